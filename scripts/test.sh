@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds every configuration and runs every
+# test: the sanitizer build, the fuzz targets, then the plain build, whose
+# CTest summary ends the output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh --all
+jobs=$(nproc)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+bash scripts/fuzz.sh
+ctest --test-dir build --output-on-failure -j "$jobs"
