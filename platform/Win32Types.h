@@ -21,6 +21,12 @@ using LRESULT = std::intptr_t;
 using INT_PTR = std::intptr_t;
 using HANDLE = void*;
 
+struct HWND__;
+struct HINSTANCE__;
+using HWND = HWND__*;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 inline constexpr DWORD MAX_PATH = 260;
