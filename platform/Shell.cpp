@@ -106,7 +106,8 @@ bool IsExecutableFile(const std::string& path)
     return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// A path that the starter takes as a path, never as a name to search on PATH.
+// A path that the starter takes as a path, never as a name to search on PATH,
+// and that a program never takes for an option.
 std::string AsPath(const std::string& path)
 {
     if (path.find('/') != std::string::npos)
@@ -173,7 +174,7 @@ UINT OpenFile(const std::string& file, const std::string& parameters, const std:
         return Start(AsPath(path), SplitOnBlanks(parameters)) ? kShellStarted : SE_ERR_FNF;
     if (!IsRegularFile(path) || EndsWithIgnoringCase(path, ".exe"))
         return SE_ERR_FNF;
-    return Start(kOpener, {path}) ? kShellStarted : SE_ERR_FNF;
+    return Start(kOpener, {AsPath(path)}) ? kShellStarted : SE_ERR_FNF;
 }
 
 bool IsNotepad(const std::string& program)
@@ -186,7 +187,7 @@ UINT OpenInTextViewer(const std::string& file)
     const std::string path = ResolvePath(Unquote(TrimBlanks(file)));
     if (!IsRegularFile(path))
         return kExecFileNotFound;
-    return Start(kOpener, {path}) ? kExecStarted : kExecFileNotFound;
+    return Start(kOpener, {AsPath(path)}) ? kExecStarted : kExecFileNotFound;
 }
 
 // A program in the working folder is started from there; any other name is searched on PATH.
