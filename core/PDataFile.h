@@ -1,0 +1,55 @@
+#pragma once
+// A data file read whole into memory: the loose file on disk (unscrambled
+// when the scramble flag is set), else the first registered pack archive
+// entry of the same lower-cased path (always scrambled). The typed reads
+// walk the buffer from a read position and never leave it.
+
+#include "platform/Win32Types.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+class CPPackArchive;
+struct PackEntry;
+
+class CPDataFile
+{
+public:
+    explicit CPDataFile(const std::string& path, bool scrambled = false);
+    virtual ~CPDataFile() = default;
+
+    // Reads the file again; S_OK or E_FAIL. The read position is kept.
+    HRESULT Load();
+
+    char* GetData() { return m_buffer.data(); }
+    const char* GetData() const { return m_buffer.data(); }
+    int GetLength() const { return static_cast<int>(m_buffer.size()); }
+    int GetPosition() const { return m_position; }
+    const std::string& GetPath() const { return m_path; }
+
+    // Copies `count` bytes and advances past them. Past the end, copies what
+    // is left, zero-fills the rest of `destination` and returns E_FAIL.
+    HRESULT Read(void* destination, int count);
+    // Little-endian 32-bit values; 0 when fewer than 4 bytes are left.
+    std::int32_t ReadInt();
+    float ReadFloat();
+    // A 32-bit length n, then n bytes, cut at the first zero byte. A length
+    // of zero or below gives an empty string; a length beyond the end gives
+    // an empty string and moves the position to the end.
+    std::string ReadString();
+
+private:
+    HRESULT LoadLooseFile(std::istream& file);
+    HRESULT LoadFromPackArchives();
+    HRESULT LoadPackEntry(std::istream& archive, const PackEntry& entry);
+    HRESULT ReadIntoBuffer(std::istream& file, std::int64_t length);
+    int Remaining() const;
+    void SkipToEnd();
+
+    std::vector<char> m_buffer;
+    std::string m_path;
+    bool m_scrambled;
+    int m_position = 0;
+};
