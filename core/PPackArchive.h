@@ -19,7 +19,7 @@ public:
     explicit CPPackArchive(const std::string& path) : m_path(path) {}
 
     const std::string& GetPath() const { return m_path; }
-    std::size_t GetEntryCount() const { return m_entries.size(); }
+    const std::unordered_map<std::string, PackEntry>& GetEntries() const { return m_entries; }
 
     // Adds an entry; false (entry left out) when its offset or length is
     // negative or the path is already there.
