@@ -25,6 +25,7 @@ inline constexpr DWORD WS_TABSTOP = 0x00010000u;
 inline constexpr DWORD DS_SETFONT = 0x40u;
 // Button styles.
 inline constexpr DWORD BS_PUSHBUTTON = 0x0u;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x3u;
 inline constexpr DWORD BS_GROUPBOX = 0x7u;
 inline constexpr DWORD BS_AUTO3STATE = 0x6u;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9u;
@@ -39,6 +40,7 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr WORD BN_CLICKED = 0;
 
 inline constexpr int IDOK = 1;
@@ -46,6 +48,10 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr UINT BST_UNCHECKED = 0;
 inline constexpr UINT BST_CHECKED = 1;
 inline constexpr UINT BST_INDETERMINATE = 2;
+
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWLP_ID = -12;
+inline constexpr int GWLP_USERDATA = -21;
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
@@ -55,8 +61,14 @@ inline constexpr UINT MB_ICONERROR = 0x10;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
 
-constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(WPARAM value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(WPARAM value)
+{
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
 {
     return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
@@ -66,13 +78,15 @@ inline LPCSTR MAKEINTRESOURCEA(int id)
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
 }
 
+using LONG_PTR = std::intptr_t;
 using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
 // The kinds of control a template can hold.
 enum class ControlKind
 {
     PushButton,
-    CheckBox,    // three states: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+    CheckBox,    // three states: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE; a click
+                 // cycles through all three with BS_AUTO3STATE, else sets checked/unchecked
     RadioButton, // radio buttons between two WS_GROUP controls form one group
     GroupBox,    // a frame with a caption; controls may be placed inside it
     Static,      // a label, or a filled rectangle with SS_BLACKRECT
@@ -141,3 +155,10 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void PostQuitMessage(int exitCode);
+BOOL IsWindow(HWND window);
+// GWL_STYLE, GWLP_ID and GWLP_USERDATA; GWL_STYLE and GWLP_ID are read-only here.
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// The next (or previous) visible, enabled WS_TABSTOP control after `control`
+// in template order, wrapping around; the first one when `control` is null.
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
