@@ -24,12 +24,6 @@ std::string LowerCase(const std::string& text)
     return lower;
 }
 
-bool EntryLiesInside(const PackEntry& entry, std::int64_t archiveLength)
-{
-    return entry.offset >= 0 && entry.length >= 0 &&
-           std::int64_t{entry.offset} + entry.length <= archiveLength;
-}
-
 } // namespace
 
 CPDataFile::CPDataFile(const std::string& path, bool scrambled)
@@ -67,7 +61,7 @@ HRESULT CPDataFile::LoadFromPackArchives()
         if (entry == nullptr)
             continue;
         std::ifstream file(ResolvePath(archive.GetPath()), std::ios::binary);
-        if (file && EntryLiesInside(*entry, StreamLength(file)))
+        if (file && entry->LiesWithin(StreamLength(file)))
             return LoadPackEntry(file, *entry);
     }
     return E_FAIL;

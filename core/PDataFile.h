@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class CPPackArchive;
 struct PackEntry;
 
 class CPDataFile

@@ -11,6 +11,11 @@ struct PackEntry
 {
     std::int32_t offset = 0; // of the file's first byte, from the archive's start
     std::int32_t length = 0;
+
+    bool LiesWithin(std::int64_t archiveLength) const
+    {
+        return offset >= 0 && length >= 0 && std::int64_t{offset} + length <= archiveLength;
+    }
 };
 
 class CPPackArchive

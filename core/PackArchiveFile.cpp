@@ -65,8 +65,7 @@ bool ReadEntry(ByteCursor& cursor, std::int64_t archiveLength, CPPackArchive& ar
     if (!cursor.ReadInt(pathLength) || !cursor.ReadText(pathLength, path) ||
         !cursor.ReadInt(entry.offset) || !cursor.ReadInt(entry.length))
         return false;
-    if (entry.offset >= 0 && entry.length >= 0 &&
-        std::int64_t{entry.offset} + entry.length <= archiveLength)
+    if (entry.LiesWithin(archiveLength))
         archive.AddEntry(path, entry);
     return true;
 }
