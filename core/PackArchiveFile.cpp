@@ -70,6 +70,21 @@ bool ReadEntry(ByteCursor& cursor, std::int64_t archiveLength, CPPackArchive& ar
     return true;
 }
 
+// Reads the header and the directory it announces, checked against the
+// archive's length before anything is allocated.
+bool ReadHead(std::istream& file, std::int64_t archiveLength, std::vector<char>& head)
+{
+    head.resize(kHeaderLength);
+    if (archiveLength < kHeaderLength ||
+        ReadBytes(file, head.data(), kHeaderLength) != kHeaderLength)
+        return false;
+    const std::int64_t directorySize = DecodeInt32(head.data() + sizeof kMagic);
+    if (directorySize < 0 || directorySize > archiveLength - kHeaderLength)
+        return false;
+    head.resize(static_cast<std::size_t>(kHeaderLength + directorySize));
+    return ReadBytes(file, head.data() + kHeaderLength, directorySize) == directorySize;
+}
+
 std::int64_t DirectoryLength(const std::vector<PackFile>& files)
 {
     std::int64_t length = 4;
@@ -137,18 +152,9 @@ HRESULT AddPackArchive(const std::string& path)
 {
     std::ifstream file(ResolvePath(path), std::ios::binary);
     const std::int64_t archiveLength = file ? StreamLength(file) : -1;
-    char header[kHeaderLength];
-    if (archiveLength < kHeaderLength || ReadBytes(file, header, kHeaderLength) != kHeaderLength)
-        return E_FAIL;
-    const std::int64_t directorySize = DecodeInt32(header + sizeof kMagic);
-    if (directorySize < 0 || directorySize > archiveLength - kHeaderLength)
-        return E_FAIL;
-    std::vector<char> head(header, header + kHeaderLength);
-    head.resize(static_cast<std::size_t>(kHeaderLength + directorySize));
-    if (ReadBytes(file, head.data() + kHeaderLength, directorySize) != directorySize)
-        return E_FAIL;
+    std::vector<char> head;
     CPPackArchive archive(path);
-    if (!ParsePackArchive(head, archiveLength, archive))
+    if (!ReadHead(file, archiveLength, head) || !ParsePackArchive(head, archiveLength, archive))
         return E_FAIL;
     g_PackArchives().push_back(std::move(archive));
     return S_OK;
