@@ -1,0 +1,113 @@
+#include "core/PObject.h"
+
+#include <cstdint>
+#include <iterator>
+
+CPObject::CPObject() { g_ObjectRegistry().Add(this); }
+
+CPObject::CPObject(const CPObject&) : CPObject() {}
+
+CPObject& CPObject::operator=(const CPObject&) { return *this; }
+
+CPObject::~CPObject()
+{
+    g_ObjectRegistry().Remove(this);
+    g_DeleteQueue().RemoveAll(this);
+}
+
+void CPObject::AddRef() { ++m_refCount; }
+
+void CPObject::Release() { m_refCount = 0; }
+
+void CPObjectRegistry::Add(CPObject* object)
+{
+    m_order.push_back(object);
+    try
+    {
+        m_index.emplace(object, std::prev(m_order.end()));
+    }
+    catch (...)
+    {
+        m_order.pop_back();
+        throw;
+    }
+}
+
+void CPObjectRegistry::Remove(const CPObject* object)
+{
+    const auto found = m_index.find(object);
+    if (found == m_index.end())
+        return;
+    m_order.erase(found->second);
+    m_index.erase(found);
+}
+
+void CPDeleteQueue::push_back(CPObject* object)
+{
+    m_entries.push_back(object);
+    if (object == nullptr)
+        return;
+    try
+    {
+        ++m_counts[object];
+    }
+    catch (...)
+    {
+        m_entries.pop_back();
+        throw;
+    }
+}
+
+CPObject* CPDeleteQueue::PopFront()
+{
+    CPObject* object = m_entries.front();
+    m_entries.pop_front();
+    if (object != nullptr)
+    {
+        const auto found = m_counts.find(object);
+        if (--found->second == 0)
+            m_counts.erase(found);
+    }
+    return object;
+}
+
+void CPDeleteQueue::RemoveAll(const CPObject* object)
+{
+    if (m_counts.erase(object) == 0)
+        return;
+    std::erase(m_entries, object);
+}
+
+CPObjectRegistry& g_ObjectRegistry()
+{
+    static CPObjectRegistry* const registry = new CPObjectRegistry;
+    return *registry;
+}
+
+CPDeleteQueue& g_DeleteQueue()
+{
+    static CPDeleteQueue* const queue = new CPDeleteQueue;
+    return *queue;
+}
+
+bool IsLiveObject(const CPObject* object)
+{
+    return object != nullptr && g_ObjectRegistry().Contains(object);
+}
+
+void DeleteQueuedObjects()
+{
+    CPDeleteQueue& queue = g_DeleteQueue();
+    while (!queue.empty())
+    {
+        CPObject* object = queue.PopFront();
+        // A repeated entry of this object leaves the queue in its destructor.
+        if (IsLiveObject(object))
+            delete object;
+    }
+}
+
+std::string ObjectIdText(const void* object)
+{
+    return std::to_string(reinterpret_cast<std::intptr_t>(object));
+}
