@@ -1,12 +1,14 @@
 // Data files and pack archives over arbitrary bytes. Each input is written
-// to "input.bin" in a private temporary folder (the current directory), then
-// read as a data file with a mix of typed reads, scrambled and unscrambled
-// again, and parsed as a pack archive whose entries are then loaded.
+// to a file in a private temporary folder, then read as a data file with a
+// mix of typed reads, scrambled and unscrambled again, and parsed as a pack
+// archive whose entries are then loaded. The current directory is left alone
+// so that libFuzzer's relative corpus and artifact paths keep working.
 
 #include "core/PDataFile.h"
 #include "core/PPackArchive.h"
 #include "core/PackArchiveFile.h"
 #include "core/Scramble.h"
+#include "core/StringHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,13 +18,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-const char* const kInputName = "input.bin";
 
 class PrivateFolder
 {
@@ -32,7 +33,6 @@ public:
                  ("fuzz_datafile-" + std::to_string(std::random_device{}())))
     {
         std::filesystem::create_directories(m_path);
-        std::filesystem::current_path(m_path);
     }
     ~PrivateFolder()
     {
@@ -40,20 +40,29 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
 
+    std::string InputPath() const { return (m_path / "input.bin").string(); }
+
 private:
     std::filesystem::path m_path;
 };
 
+const std::string& InputPath()
+{
+    static const PrivateFolder folder;
+    static const std::string path = folder.InputPath();
+    return path;
+}
+
 void WriteInput(const std::uint8_t* data, std::size_t size)
 {
-    std::ofstream out(kInputName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // Reads the file with typed reads chosen by its own bytes until the end.
 void ReadTyped(bool scrambled)
 {
-    CPDataFile file(kInputName, scrambled);
+    CPDataFile file(InputPath(), scrambled);
     if (FAILED(file.Load()))
         std::abort();
     char bytes[64];
@@ -87,30 +96,50 @@ void CheckScrambleRoundTrip(const std::uint8_t* data, std::size_t size)
         std::abort();
 }
 
-// Only plain names, so that looking for a loose file never leaves the folder.
-bool IsPlainName(const std::string& path)
+bool IsPlainNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+}
+
+// Lower-cased names in the current folder, read once.
+const std::set<std::string>& LooseNames()
+{
+    static const std::set<std::string> names = []
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+        {
+            std::string name = entry.path().filename().string();
+            ToLower(name);
+            found.insert(name);
+        }
+        return found;
+    }();
+    return names;
+}
+
+// Only plain names that no loose file answers to, so that every load comes
+// from the archive and no path leaves the current folder.
+bool IsArchiveOnlyName(const std::string& path)
 {
     return !path.empty() && path != "." && path != ".." &&
-           std::all_of(path.begin(), path.end(),
-                       [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '.' ||
-                                  c == '_';
-                       });
+           std::all_of(path.begin(), path.end(), IsPlainNameCharacter) &&
+           !LooseNames().contains(path);
 }
 
 void LoadPackEntries(const std::uint8_t* data, std::size_t size)
 {
-    CPPackArchive archive(kInputName);
+    CPPackArchive archive(InputPath());
     const auto* bytes = reinterpret_cast<const char*>(data);
     if (!ParsePackArchive({bytes, size}, static_cast<std::int64_t>(size), archive))
         return;
     g_PackArchives().assign(1, archive);
     for (const auto& [path, entry] : archive.GetEntries())
     {
-        if (!IsPlainName(path))
+        if (!IsArchiveOnlyName(path))
             continue;
         CPDataFile file(path);
-        if (SUCCEEDED(file.Load()) && path != kInputName && file.GetLength() != entry.length)
+        if (FAILED(file.Load()) || file.GetLength() != entry.length)
             std::abort();
     }
     g_PackArchives().clear();
@@ -120,7 +149,6 @@ void LoadPackEntries(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static PrivateFolder folder;
     WriteInput(data, size);
     ReadTyped(false);
     ReadTyped(true);
