@@ -1,0 +1,10 @@
+#include "launcher/LauncherDialog.h"
+#include "launcher/WinMain.h"
+#include "platform/Shell.h"
+
+int main()
+{
+    RegisterLauncherResources();
+    char noCommandLine[] = "";
+    return WinMain(GetModuleHandleA(nullptr), nullptr, noCommandLine, SW_SHOWNORMAL);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The launcher: loads the configuration, shows the start dialog and hands
+// over to the game, the statistics page, or nothing else, through the shell.
+
+#include "platform/Win32Types.h"
+
+class CPLauncher
+{
+public:
+    // Sets g_Launcher.
+    CPLauncher();
+    // Sets g_Launcher back to null.
+    virtual ~CPLauncher();
+    CPLauncher(const CPLauncher&) = delete;
+    CPLauncher& operator=(const CPLauncher&) = delete;
+
+    // Runs the start dialog modally, then starts what its ending asks for.
+    void Run(HINSTANCE instance, int showCommand);
+};
+
+// Set to 1 once the launcher's run is over.
+extern BYTE g_ShuttingDown;

@@ -1,0 +1,16 @@
+#include "launcher/WinMain.h"
+
+#include "core/Globals.h"
+#include "launcher/PLauncher.h"
+#include "platform/Ole.h"
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+{
+    CoInitialize(nullptr);
+    new CPLauncher();
+    g_Launcher->Run(instance, showCommand);
+    g_ShuttingDown = 1;
+    delete g_Launcher;
+    CoUninitialize();
+    return 0;
+}
