@@ -57,7 +57,10 @@ constexpr std::array<ConfigSetting, kConfigSettingCount> kSettings = {
 
 } // namespace
 
-const std::array<ConfigSetting, kConfigSettingCount>& ConfigSettings() { return kSettings; }
+const std::array<ConfigSetting, kConfigSettingCount>& ConfigSettings()
+{
+    return kSettings;
+}
 
 void ResetConfigSettings()
 {

@@ -30,16 +30,55 @@ CPAnimationManager* g_AnimationManager = nullptr;
 float g_FrameTime = 0.0f;
 double g_TotalTime = 0.0;
 
-CPRender* GetRender() { return g_Render; }
-CPLevel* GetCurrentLevel() { return g_CurrentLevel; }
-CPGameState* GetGameState() { return g_GameState; }
-CPSoundManager* GetSoundManager() { return g_SoundManager; }
-CPEffectPool* GetEffectPool() { return g_EffectPool; }
-CPTextManager* GetTextManager() { return g_TextManager; }
-CPPhysicsWorld* GetPhysicsWorld() { return g_PhysicsWorld; }
-CPCommandDispatcher* GetCommandDispatcher() { return g_CommandDispatcher; }
-CPSceneLoader* GetSceneLoader() { return g_SceneLoader; }
-CPMaterialManager* GetMaterialManager() { return g_MaterialManager; }
-CPTextureManager* GetTextureManager() { return g_TextureManager; }
-CPAnimationManager* GetAnimationManager() { return g_AnimationManager; }
-CPAIManager* GetAIManager() { return g_AIManager; }
+CPRender* GetRender()
+{
+    return g_Render;
+}
+CPLevel* GetCurrentLevel()
+{
+    return g_CurrentLevel;
+}
+CPGameState* GetGameState()
+{
+    return g_GameState;
+}
+CPSoundManager* GetSoundManager()
+{
+    return g_SoundManager;
+}
+CPEffectPool* GetEffectPool()
+{
+    return g_EffectPool;
+}
+CPTextManager* GetTextManager()
+{
+    return g_TextManager;
+}
+CPPhysicsWorld* GetPhysicsWorld()
+{
+    return g_PhysicsWorld;
+}
+CPCommandDispatcher* GetCommandDispatcher()
+{
+    return g_CommandDispatcher;
+}
+CPSceneLoader* GetSceneLoader()
+{
+    return g_SceneLoader;
+}
+CPMaterialManager* GetMaterialManager()
+{
+    return g_MaterialManager;
+}
+CPTextureManager* GetTextureManager()
+{
+    return g_TextureManager;
+}
+CPAnimationManager* GetAnimationManager()
+{
+    return g_AnimationManager;
+}
+CPAIManager* GetAIManager()
+{
+    return g_AIManager;
+}

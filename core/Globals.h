@@ -30,32 +30,32 @@ class CPEffectManager;
 class CPTextureManager;
 class CPAnimationManager;
 
-extern CPLauncher* g_Launcher;               // set and cleared by the launcher object
-extern CPConfig* g_Config;                   // set and cleared by the configuration
-extern CPLevel* g_CurrentLevel;              // set by the level, cleared when it ends
-extern CPBaseCamera* g_CurrentCamera;        // the camera that culling uses
-extern CPRender* g_Render;                   // the renderer
-extern CPGameState* g_GameState;             // the career state
-extern CPSoundManager* g_SoundManager;       // sound effects by logical name
-extern CPSoundLibrary* g_SoundLibrary;       // sound loading and the sound device
-extern CPMusic* g_Music;                     // the music player
-extern CPInputManager* g_InputManager;       // input actions and key bindings
+extern CPLauncher* g_Launcher;                   // set and cleared by the launcher object
+extern CPConfig* g_Config;                       // set and cleared by the configuration
+extern CPLevel* g_CurrentLevel;                  // set by the level, cleared when it ends
+extern CPBaseCamera* g_CurrentCamera;            // the camera that culling uses
+extern CPRender* g_Render;                       // the renderer
+extern CPGameState* g_GameState;                 // the career state
+extern CPSoundManager* g_SoundManager;           // sound effects by logical name
+extern CPSoundLibrary* g_SoundLibrary;           // sound loading and the sound device
+extern CPMusic* g_Music;                         // the music player
+extern CPInputManager* g_InputManager;           // input actions and key bindings
 extern CPCommandDispatcher* g_CommandDispatcher; // commands to the scripts
-extern CPTaskList* g_TaskList;               // the repeating work
-extern CPPhysicsWorld* g_PhysicsWorld;       // the physics simulation
-extern CPAIManager* g_AIManager;             // the opponents' manager
-extern CPParticleManager* g_ParticleManager; // particle types and emitters
-extern CPEffectPool* g_EffectPool;           // named shot effects
-extern CPTextManager* g_TextManager;         // fonts and texts of the scripts
-extern CPTask* g_GlobalTimer;                // the scripts' global timer task
-extern CPEnemyCatalogue* g_EnemyCatalogue;   // enemy names and their values
-extern CPAVIPlayer* g_AVIPlayer;             // the first video player
-extern CPAVIPlayer1* g_AVIPlayer1;           // the second video player
-extern CPSceneLoader* g_SceneLoader;         // scene descriptions
-extern CPMaterialManager* g_MaterialManager; // material cache
-extern CPEffectManager* g_EffectManager;     // effect cache
-extern CPTextureManager* g_TextureManager;   // texture cache
-extern CPAnimationManager* g_AnimationManager; // animation cache
+extern CPTaskList* g_TaskList;                   // the repeating work
+extern CPPhysicsWorld* g_PhysicsWorld;           // the physics simulation
+extern CPAIManager* g_AIManager;                 // the opponents' manager
+extern CPParticleManager* g_ParticleManager;     // particle types and emitters
+extern CPEffectPool* g_EffectPool;               // named shot effects
+extern CPTextManager* g_TextManager;             // fonts and texts of the scripts
+extern CPTask* g_GlobalTimer;                    // the scripts' global timer task
+extern CPEnemyCatalogue* g_EnemyCatalogue;       // enemy names and their values
+extern CPAVIPlayer* g_AVIPlayer;                 // the first video player
+extern CPAVIPlayer1* g_AVIPlayer1;               // the second video player
+extern CPSceneLoader* g_SceneLoader;             // scene descriptions
+extern CPMaterialManager* g_MaterialManager;     // material cache
+extern CPEffectManager* g_EffectManager;         // effect cache
+extern CPTextureManager* g_TextureManager;       // texture cache
+extern CPAnimationManager* g_AnimationManager;   // animation cache
 
 // Duration of the last frame in seconds, and the total running time; the host
 // advances both every frame.

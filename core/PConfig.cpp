@@ -44,7 +44,10 @@ void CPConfig::RegisterKeys()
     }
 }
 
-void CPConfig::Register(const std::string& name, CPDator* binding) { m_bindings[name] = binding; }
+void CPConfig::Register(const std::string& name, CPDator* binding)
+{
+    m_bindings[name] = binding;
+}
 
 void CPConfig::Load(const std::string& path)
 {

@@ -20,8 +20,8 @@ locale_t ClassicLocale()
 std::string FormatClassic(const char* format, va_list arguments)
 {
     const locale_t classic = ClassicLocale();
-    const locale_t previous = classic != static_cast<locale_t>(0) ? ::uselocale(classic)
-                                                                  : static_cast<locale_t>(0);
+    const locale_t previous =
+        classic != static_cast<locale_t>(0) ? ::uselocale(classic) : static_cast<locale_t>(0);
     std::string text;
     va_list counting;
     va_copy(counting, arguments);

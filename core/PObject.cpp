@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <iterator>
 
-CPObject::CPObject() { g_ObjectRegistry().Add(this); }
+CPObject::CPObject()
+{
+    g_ObjectRegistry().Add(this);
+}
 
 CPObject::CPObject(const CPObject&) : CPObject() {}
 
-CPObject& CPObject::operator=(const CPObject&) { return *this; }
+CPObject& CPObject::operator=(const CPObject&)
+{
+    return *this;
+}
 
 CPObject::~CPObject()
 {
@@ -15,9 +21,15 @@ CPObject::~CPObject()
     g_DeleteQueue().RemoveAll(this);
 }
 
-void CPObject::AddRef() { ++m_refCount; }
+void CPObject::AddRef()
+{
+    ++m_refCount;
+}
 
-void CPObject::Release() { m_refCount = 0; }
+void CPObject::Release()
+{
+    m_refCount = 0;
+}
 
 void CPObjectRegistry::Add(CPObject* object)
 {

@@ -45,8 +45,7 @@ private:
 };
 
 // The same pointer with the type of its object; T derives from CPObject.
-template <class T>
-class CPRefPtrT : public CPRefPtr
+template <class T> class CPRefPtrT : public CPRefPtr
 {
 public:
     constexpr CPRefPtrT() noexcept = default;

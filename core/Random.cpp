@@ -16,6 +16,12 @@ int EngineRand()
     return static_cast<int>((g_RandomState >> 16) & 0x7FFFu);
 }
 
-void EngineSeed(unsigned int seed) { g_RandomState = seed; }
+void EngineSeed(unsigned int seed)
+{
+    g_RandomState = seed;
+}
 
-float RandomFraction() { return static_cast<float>(EngineRand()) / 32767.0f; }
+float RandomFraction()
+{
+    return static_cast<float>(EngineRand()) / 32767.0f;
+}

@@ -17,7 +17,10 @@ namespace
 
 std::string g_FilePath;
 
-void RemoveFile() { ::unlink(g_FilePath.c_str()); }
+void RemoveFile()
+{
+    ::unlink(g_FilePath.c_str());
+}
 
 void CheckSettings(const CPConfig& config)
 {

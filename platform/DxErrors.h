@@ -21,7 +21,10 @@ constexpr HRESULT MAKE_HRESULT(std::uint32_t severity, std::uint32_t facility, s
 inline constexpr std::uint32_t FACILITY_D3D = 0x876;
 inline constexpr std::uint32_t FACILITY_DSOUND = 0x878;
 
-constexpr HRESULT MakeD3DStatus(std::uint32_t code) { return MAKE_HRESULT(1, FACILITY_D3D, code); }
+constexpr HRESULT MakeD3DStatus(std::uint32_t code)
+{
+    return MAKE_HRESULT(1, FACILITY_D3D, code);
+}
 constexpr HRESULT MakeDSoundStatus(std::uint32_t code)
 {
     return MAKE_HRESULT(1, FACILITY_DSOUND, code);

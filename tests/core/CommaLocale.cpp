@@ -71,8 +71,8 @@ CommaLocale::CommaLocale() : m_savedLocale(std::setlocale(LC_ALL, nullptr))
         if (::mkdtemp(pattern.data()) == nullptr)
             return;
         m_folder = pattern;
-        const std::string command = "localedef -i de_DE -f UTF-8 '" + m_folder + "/" + kName +
-                                    "' >/dev/null 2>&1";
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + m_folder + "/" + kName + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return;
         ::setenv("LOCPATH", m_folder.c_str(), 1);

@@ -88,13 +88,14 @@ TEST_F(Config, FolderInPlaceOfTheFileLeavesEveryDefault)
 TEST_F(Config, RegistersThe32KeysInOrderWithTheirKinds)
 {
     const char* const keys[] = {
-        "screenWidth", "screenHeight", "screenBPP",   "fullScreen", "weight_div", "static",
-        "rolling",     "texlod",       "quadlevels",  "bboxes",     "channels",   "frequency",
-        "bitrate",     "soundVolume",  "musicVolume", "mouse",      "plane",      "cam_speed",
-        "distance",    "startmenu",    "friction",    "restitution", "shadows",   "bloom",
-        "lensflare",   "dust",         "wheel",       "psystems",   "weather",    "blur",
+        "screenWidth", "screenHeight", "screenBPP",   "fullScreen",  "weight_div", "static",
+        "rolling",     "texlod",       "quadlevels",  "bboxes",      "channels",   "frequency",
+        "bitrate",     "soundVolume",  "musicVolume", "mouse",       "plane",      "cam_speed",
+        "distance",    "startmenu",    "friction",    "restitution", "shadows",    "bloom",
+        "lensflare",   "dust",         "wheel",       "psystems",    "weather",    "blur",
         "contrast",    "aniso"};
-    const std::string floatKeys = " soundVolume musicVolume mouse plane friction restitution aniso ";
+    const std::string floatKeys =
+        " soundVolume musicVolume mouse plane friction restitution aniso ";
     ASSERT_EQ(ConfigSettings().size(), 32u);
     CPConfig config;
     EXPECT_EQ(config.KeyCount(), 32u);
@@ -335,8 +336,8 @@ TEST_F(Config, ReadsTheFirst1023CharactersOfALongLineAndSkipsTheRest)
 TEST_F(Config, CutsALongValueAt1023Characters)
 {
     // "screenWidth=" and 1011 digits fill the line: the number is too big and changes nothing.
-    LoadText("screenWidth=" + std::string(1011, '1') + "\nscreenHeight=" +
-             std::string(1100, '0') + "7\n");
+    LoadText("screenWidth=" + std::string(1011, '1') + "\nscreenHeight=" + std::string(1100, '0') +
+             "7\n");
     EXPECT_EQ(g_ScreenWidth, 640);
     // The zeros fill the line; the 7 after them is skipped.
     EXPECT_EQ(g_ScreenHeight, 0);
@@ -382,24 +383,15 @@ TEST_F(Config, GarbageValues)
         float soundVolume;
     };
     const Case cases[] = {
-        {"screenWidth=abc", 640, 0.5f},
-        {"screenWidth=", 640, 0.5f},
-        {"screenWidth=12abc", 12, 0.5f},
-        {"screenWidth=-12", -12, 0.5f},
-        {"screenWidth=+12", 12, 0.5f},
-        {"screenWidth=1.9", 1, 0.5f},
-        {"screenWidth=0x400", 0, 0.5f},
-        {"screenWidth=99999999999", 640, 0.5f},
-        {"screenWidth=-99999999999", 640, 0.5f},
-        {"screenWidth=2147483647", 2147483647, 0.5f},
-        {"screenWidth=- 5", 640, 0.5f},
-        {"soundVolume=abc", 640, 0.5f},
-        {"soundVolume=0,8", 640, 0.0f},
-        {"soundVolume=.75x", 640, 0.75f},
-        {"soundVolume=1e39", 640, 0.5f},
-        {"soundVolume=inf", 640, 0.5f},
-        {"soundVolume=nan", 640, 0.5f},
-        {"soundVolume=1e", 640, 0.5f},
+        {"screenWidth=abc", 640, 0.5f},          {"screenWidth=", 640, 0.5f},
+        {"screenWidth=12abc", 12, 0.5f},         {"screenWidth=-12", -12, 0.5f},
+        {"screenWidth=+12", 12, 0.5f},           {"screenWidth=1.9", 1, 0.5f},
+        {"screenWidth=0x400", 0, 0.5f},          {"screenWidth=99999999999", 640, 0.5f},
+        {"screenWidth=-99999999999", 640, 0.5f}, {"screenWidth=2147483647", 2147483647, 0.5f},
+        {"screenWidth=- 5", 640, 0.5f},          {"soundVolume=abc", 640, 0.5f},
+        {"soundVolume=0,8", 640, 0.0f},          {"soundVolume=.75x", 640, 0.75f},
+        {"soundVolume=1e39", 640, 0.5f},         {"soundVolume=inf", 640, 0.5f},
+        {"soundVolume=nan", 640, 0.5f},          {"soundVolume=1e", 640, 0.5f},
         {"soundVolume=-0.5", 640, -0.5f},
     };
     for (const Case& c : cases)

@@ -91,7 +91,8 @@ TEST_F(Log, DXErrorReportOfAnUnknownCode)
 {
     ReportDXError("Sound\\NSound", 3, static_cast<HRESULT>(0x80001234u));
     ASSERT_EQ(GetLog().Reports().size(), 1u);
-    EXPECT_EQ(GetLog().Reports().front().text, "DXError if Sound\\NSound on line 3\nUnknown\nn/a\n");
+    EXPECT_EQ(GetLog().Reports().front().text,
+              "DXError if Sound\\NSound on line 3\nUnknown\nn/a\n");
 }
 
 TEST_F(Log, SuccessCodesAreNotReported)

@@ -84,8 +84,7 @@ TEST(ObjectRegistry, ListsObjectsInConstructionOrderAndDropsDestroyedOnes)
     auto second = std::make_unique<CountingObject>();
     auto third = std::make_unique<CountingObject>();
     EXPECT_EQ(g_ObjectRegistry().size(), before + 3);
-    EXPECT_EQ(LastRegistered(3),
-              (std::vector<CPObject*>{first.get(), second.get(), third.get()}));
+    EXPECT_EQ(LastRegistered(3), (std::vector<CPObject*>{first.get(), second.get(), third.get()}));
 
     CPObject* const secondAddress = second.get();
     second.reset();
@@ -224,7 +223,8 @@ TEST_F(DeleteQueue, ObjectsQueuedWhileEmptyingAreDeletedToo)
 TEST(ObjectId, IsTheFullWidthSignedAddress)
 {
     EXPECT_EQ(ObjectIdText(nullptr), "0");
-    const void* high = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x7fff12345678ull));
+    const void* high =
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x7fff12345678ull));
     EXPECT_EQ(ObjectIdText(high), "140733498807928");
     const void* top = reinterpret_cast<const void*>(~std::uintptr_t{0});
     EXPECT_EQ(ObjectIdText(top), "-1");
