@@ -29,7 +29,8 @@ bool IsRadio(const Window& control)
 
 Window::Window(const DialogTemplate& dialog, DLGPROC procedure, const RECT& bounds,
                const RECT& frame)
-    : m_description(DialogDescription(dialog)), m_iconPath(dialog.iconPath), m_bounds(bounds),
+    : m_description(DialogDescription(dialog)), m_iconPath(dialog.iconPath),
+      m_fontName(dialog.fontName), m_fontPointSize(dialog.fontPointSize), m_bounds(bounds),
       m_frame(frame), m_procedure(procedure)
 {
     LiveWindows().insert(this);

@@ -40,6 +40,8 @@ public:
     const std::string& ToolTip() const { return m_description.toolTip; }
     bool Bold() const { return m_description.bold; }
     const std::string& IconPath() const { return m_iconPath; }
+    const std::string& FontName() const { return m_fontName; }
+    int FontPointSize() const { return m_fontPointSize; }
     bool Visible() const { return (Style() & WS_VISIBLE) != 0; }
     bool Enabled() const { return (Style() & WS_DISABLED) == 0; }
     bool IsTabStop() const { return (Style() & WS_TABSTOP) != 0 && Visible() && Enabled(); }
@@ -94,6 +96,8 @@ private:
     Window* m_dialog = nullptr;
     DialogControl m_description;
     std::string m_iconPath;
+    std::string m_fontName;
+    int m_fontPointSize = 0;
     RECT m_bounds;
     RECT m_frame;
     UINT m_checkState = BST_UNCHECKED;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -54,6 +55,17 @@ std::string TextOf(HWND window)
 }
 
 } // namespace
+
+TEST(WindowBackendChoice, AutomaticChoiceRunsHeadlessWithoutADisplay)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (WindowBackendKind kind : {WindowBackendKind::Automatic, WindowBackendKind::Gtk})
+    {
+        SetWindowBackend(kind);
+        EXPECT_EQ(ActiveWindowBackend(), WindowBackendKind::Headless);
+    }
+}
 
 TEST_F(HeadlessDialog, UnknownTemplatesAndMissingProceduresFail)
 {
