@@ -29,6 +29,8 @@ CPAnimationManager* g_AnimationManager = nullptr;
 
 float g_FrameTime = 0.0f;
 double g_TotalTime = 0.0;
+int g_FrameCounter = 0;
+int g_ShortParticleCount = 0;
 
 CPRender* GetRender()
 {

@@ -62,6 +62,13 @@ extern CPAnimationManager* g_AnimationManager;   // animation cache
 extern float g_FrameTime;
 extern double g_TotalTime;
 
+// Advanced by the host once per frame, so work inside physics steps can run
+// once per frame.
+extern int g_FrameCounter;
+// Short-lived particles emitted this frame; the host sets it back to 0 once per
+// frame.
+extern int g_ShortParticleCount;
+
 CPRender* GetRender();
 CPLevel* GetCurrentLevel();
 CPGameState* GetGameState();
