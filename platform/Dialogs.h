@@ -33,6 +33,7 @@ inline constexpr DWORD BS_FLAT = 0x8000u;
 // Static styles.
 inline constexpr DWORD SS_LEFT = 0x0u;
 inline constexpr DWORD SS_BLACKRECT = 0x4u;
+inline constexpr DWORD SS_LEFTNOWORDWRAP = 0xCu;
 
 // Messages.
 inline constexpr UINT WM_CLOSE = 0x0010;

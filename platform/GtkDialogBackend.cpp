@@ -19,7 +19,8 @@ constexpr const char* kBaseCss = R"css(
 .win32-dialog button.win32-flat:hover { background-color: #f0f0f0; }
 .win32-dialog button.win32-flat:active { background-color: #c8c8c8; }
 .win32-dialog checkbutton, .win32-dialog radiobutton { padding: 0; min-height: 0; }
-.win32-dialog checkbutton check, .win32-dialog radiobutton radio { margin: 0 4px 0 0; }
+.win32-dialog checkbutton check, .win32-dialog radiobutton radio { margin: 0 3px 0 0; }
+.win32-dialog checkbutton label, .win32-dialog radiobutton label { margin: 0; }
 .win32-dialog frame > border { border-radius: 0; }
 frame.win32-border > border { border: 1px solid #000000; border-radius: 0; }
 )css";
@@ -89,6 +90,10 @@ void StyleLabel(const Window& control, GtkWidget* widget)
         pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
     gtk_label_set_attributes(label, attributes);
     pango_attr_list_unref(attributes);
+    if (control.Kind() == ControlKind::GroupBox)
+        return;
+    // The template decides the width: a label asks for no more than that.
+    gtk_label_set_max_width_chars(label, 1);
     if (control.Kind() == ControlKind::Static)
         return;
     gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
@@ -113,7 +118,7 @@ GtkWidget* CreateStatic(const Window& control)
     if (IsBlackRect(control))
         return gtk_drawing_area_new();
     GtkWidget* label = gtk_label_new(nullptr);
-    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap(GTK_LABEL(label), (control.Style() & 0x1Fu) != SS_LEFTNOWORDWRAP);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
     return label;
@@ -183,7 +188,9 @@ GtkDialogBackend::~GtkDialogBackend()
     g_object_unref(m_css);
 }
 
-// One style class per template font: the family first, then look-alikes.
+// One style class per template font. Narrow look-alikes come first: the
+// classic dialog fonts are narrower than the usual Linux sans fonts, and an
+// unknown family would otherwise fall to the default sans at once.
 std::string GtkDialogBackend::FontClass(const std::string& fontName, int pointSize)
 {
     const std::string key = CssFamily(fontName) + "/" + std::to_string(pointSize);
@@ -192,9 +199,10 @@ std::string GtkDialogBackend::FontClass(const std::string& fontName, int pointSi
         return found->second;
     const std::string name = "win32-font-" + std::to_string(m_fontClasses.size());
     m_fontClasses[key] = name;
-    m_cssText += "." + name + " { font-family: \"" + CssFamily(fontName) +
-                 "\", \"Liberation Sans\", Arial, \"DejaVu Sans Condensed\", sans-serif; " +
-                 "font-size: " + std::to_string(pointSize > 0 ? pointSize : 8) + "pt; }\n";
+    m_cssText += "." + name +
+                 " { font-family: \"DejaVu Sans Condensed\", \"Liberation Sans Narrow\", \"" +
+                 CssFamily(fontName) + "\", \"Liberation Sans\", sans-serif; font-size: " +
+                 std::to_string(pointSize > 0 ? pointSize : 8) + "pt; }\n";
     gtk_css_provider_load_from_data(m_css, m_cssText.c_str(), -1, nullptr);
     return name;
 }
