@@ -30,10 +30,7 @@ PhysicsKitBody::PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools, i
 
 PhysicsKitBody::~PhysicsKitBody()
 {
-    if (m_Active)
-    {
-        m_World.RemoveBody(*m_State);
-    }
+    LeaveWorld();
 }
 
 PhysicsKitGeometry* PhysicsKitBody::AddGeometry()
@@ -94,24 +91,15 @@ void PhysicsKitBody::SetActive(bool active)
     {
         return;
     }
+    LeaveWorld();
     m_Active = active;
-    if (active)
-    {
-        m_World.AddBody(*m_State);
-    }
-    else
-    {
-        m_World.RemoveBody(*m_State);
-    }
+    EnterWorld();
 }
 
 void PhysicsKitBody::Reinsert()
 {
-    if (m_Active)
-    {
-        m_World.RemoveBody(*m_State);
-        m_World.AddBody(*m_State);
-    }
+    LeaveWorld();
+    EnterWorld();
 }
 
 void PhysicsKitBody::ApplyChangedShape()
@@ -121,13 +109,23 @@ void PhysicsKitBody::ApplyChangedShape()
         return;
     }
     m_ShapeChanged = false;
-    if (m_Active)
-    {
-        m_World.RemoveBody(*m_State);
-    }
+    LeaveWorld();
     m_State->RebuildShape(m_Geometries);
+    EnterWorld();
+}
+
+void PhysicsKitBody::EnterWorld()
+{
     if (m_Active)
     {
         m_World.AddBody(*m_State);
+    }
+}
+
+void PhysicsKitBody::LeaveWorld()
+{
+    if (m_Active)
+    {
+        m_World.RemoveBody(*m_State);
     }
 }

@@ -67,6 +67,9 @@ private:
 
     void OnGeometryChanged() { m_ShapeChanged = true; }
     void ApplyChangedShape();
+    // Put an active body into the world and take it out; nothing for an inactive one.
+    void EnterWorld();
+    void LeaveWorld();
 
     PhysicsKitWorld& m_World;
     PhysicsKitPools& m_Pools;

@@ -269,6 +269,36 @@ TEST(PhysicsKitRigidBody, BoundsFollowTheGeometriesAfterUpdateBoundingInfo)
     ExpectNear(body.GetBounds().minimum, {9.0f, -5.0f, -7.0f}, 1e-5f);
 }
 
+TEST(PhysicsKitRigidBody, GeometryRotationMapsGeometryAxesToItsColumns)
+{
+    auto simulator = MakeSimulator(kNoGravity);
+    PhysicsKitRigidBody& body = *simulator->CreateRigidBody();
+    PhysicsKitGeometry& bar = *body.AddGeometry();
+    bar.SetBoxSize(6.0f, 0.4f, 1.0f);
+    // Turned 30 degrees about z: the bar's x axis (the first column) points to (cos, sin, 0).
+    const float c = std::cos(static_cast<float>(M_PI) / 6.0f);
+    const float s = std::sin(static_cast<float>(M_PI) / 6.0f);
+    bar.SetTransform({{{{c, -s, 0.0f}, {s, c, 0.0f}, {0.0f, 0.0f, 1.0f}}}, {0.0f, 0.0f, 0.0f}});
+    body.UpdateBoundingInfo();
+    PhysicsKitRigidBody& probe = *simulator->CreateRigidBody();
+    PhysicsKitSensor& sensor = *probe.AddSensor();
+    sensor.SetLineSensor({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -10.0f});
+    struct Case
+    {
+        PhysicsKitVector3 at;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{2.2f, 1.27f, 5.0f}, true}, {{2.2f, -1.27f, 5.0f}, false}, {{-2.2f, -1.27f, 5.0f}, true}};
+    for (const Case& probeCase : cases)
+    {
+        probe.SetPosition(probeCase.at);
+        AdvanceSteps(*simulator, 1);
+        EXPECT_EQ(sensor.GetDetectionDepth() > 0.0f, probeCase.hit)
+            << probeCase.at.x << "," << probeCase.at.y;
+    }
+}
+
 TEST(PhysicsKitRigidBody, GeometryWithoutShapeDoesNotCollide)
 {
     auto simulator = MakeSimulator(kEarthGravity);
