@@ -172,6 +172,44 @@ TEST(FrameLoop, TaskDeletedDuringAFrameLeavesTheList)
     EXPECT_EQ(runtime.TaskList().size(), 2u);
 }
 
+TEST(FrameLoop, TaskRestartingItselfRunsOncePerFrame)
+{
+    ScopedRuntime runtime;
+    Log log;
+    RecordingTask restarter("restarter", &log, 1), after("after", &log, 2);
+    restarter.onUpdate = [&]
+    {
+        restarter.Finish();
+        runtime.TaskList().AddTask(&restarter);
+    };
+    runtime.TaskList().AddTask(&restarter);
+    runtime.TaskList().AddTask(&after);
+
+    RunFrame(0.1f);
+    RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"restarter", "after", "restarter", "after"}));
+    EXPECT_EQ(runtime.TaskList().size(), 2u);
+}
+
+TEST(FrameLoop, TaskDeletingItselfDuringItsUpdate)
+{
+    ScopedRuntime runtime;
+    Log log;
+    auto* doomed = new RecordingTask("doomed", &log, 1);
+    RecordingTask after("after", &log, 2);
+    doomed->onUpdate = [doomed]
+    {
+        g_DeleteQueue().push_back(doomed);
+        DeleteQueuedObjects();
+    };
+    runtime.TaskList().AddTask(doomed);
+    runtime.TaskList().AddTask(&after);
+
+    RunFrame(0.1f);
+    EXPECT_EQ(log, (Log{"doomed", "after"}));
+    EXPECT_EQ(runtime.TaskList().GetTasks(), std::vector<CPTask*>{&after});
+}
+
 TEST(FrameLoop, EmptiesTheDeleteQueueAfterTheTasks)
 {
     ScopedRuntime runtime;
