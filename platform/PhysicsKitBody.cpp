@@ -93,6 +93,7 @@ void PhysicsKitBody::SetActive(bool active)
     }
     LeaveWorld();
     m_Active = active;
+    m_Entering = active;
     EnterWorld();
 }
 
@@ -112,6 +113,15 @@ void PhysicsKitBody::ApplyChangedShape()
     LeaveWorld();
     m_State->RebuildShape(m_Geometries);
     EnterWorld();
+}
+
+void PhysicsKitBody::SettleEntryPose()
+{
+    if (m_Active && m_Entering)
+    {
+        m_Entering = false;
+        m_State->ForgetMotion();
+    }
 }
 
 void PhysicsKitBody::EnterWorld()

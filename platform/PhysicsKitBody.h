@@ -67,6 +67,9 @@ private:
 
     void OnGeometryChanged() { m_ShapeChanged = true; }
     void ApplyChangedShape();
+    // Before the first step after the body entered the simulation: its pose so far is where it was
+    // placed, not a move it made, so an animated body does not push with it.
+    void SettleEntryPose();
     // Put an active body into the world and take it out; nothing for an inactive one.
     void EnterWorld();
     void LeaveWorld();
@@ -79,4 +82,5 @@ private:
     void* m_UserData = nullptr;
     bool m_Active = true;
     bool m_ShapeChanged = false;
+    bool m_Entering = true;
 };

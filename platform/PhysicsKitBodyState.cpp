@@ -85,6 +85,11 @@ void PhysicsKitBodyState::SetPose(const btTransform& pose)
     m_Body->setCenterOfMassTransform(pose);
 }
 
+void PhysicsKitBodyState::ForgetMotion()
+{
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+}
+
 void PhysicsKitBodyState::GetShapeAabb(btVector3& minimum, btVector3& maximum) const
 {
     m_Shape->getAabb(m_Body->getWorldTransform(), minimum, maximum);

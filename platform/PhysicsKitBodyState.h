@@ -38,6 +38,8 @@ public:
     // Moves the body. A kinematic body keeps its previous pose as the start of its motion, so the
     // move gives it a velocity for the next step; a dynamic body is placed without one.
     void SetPose(const btTransform& pose);
+    // Makes the current pose the start of the kinematic body's next move.
+    void ForgetMotion();
     void GetShapeAabb(btVector3& minimum, btVector3& maximum) const;
 
 private:

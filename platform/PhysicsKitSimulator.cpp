@@ -77,6 +77,7 @@ int32_t PhysicsKitSimulator::Advance(float frameTime)
     const int32_t steps = TakeDueSteps(frameTime);
     for (int32_t step = 0; step < steps; ++step)
     {
+        SettleEntryPoses();
         m_World->Step(kStepTime, m_CollisionCallback);
     }
     return steps;
@@ -117,6 +118,14 @@ void PhysicsKitSimulator::ApplyChangedShapes()
     for (const std::unique_ptr<PhysicsKitAnimatedBody>& body : m_AnimatedBodies)
     {
         body->ApplyChangedShape();
+    }
+}
+
+void PhysicsKitSimulator::SettleEntryPoses()
+{
+    for (const std::unique_ptr<PhysicsKitAnimatedBody>& body : m_AnimatedBodies)
+    {
+        body->SettleEntryPose();
     }
 }
 

@@ -67,6 +67,7 @@ private:
     int32_t NextSerial();
     int32_t TakeDueSteps(float frameTime);
     void ApplyChangedShapes();
+    void SettleEntryPoses();
     void BeforeStep(float timeStep);
 
     PhysicsKitSizeInfo m_SizeInfo;

@@ -56,3 +56,23 @@ TEST(PhysicsKitAnimatedBody, PushesRigidBodiesOutOfItsWay)
     EXPECT_GT(box.GetPosition().x, 3.0f);
     EXPECT_GE(box.GetPosition().x - pusher.GetPosition().x, 0.95f);
 }
+
+TEST(PhysicsKitAnimatedBody, PlacingItAfterCreationOrActivationPushesNothing)
+{
+    auto simulator = MakeSimulator(kEarthGravity);
+    PhysicsKitAnimatedBody& floor = *simulator->CreateAnimatedBody();
+    AddBox(floor, {10.0f, 10.0f, 1.0f});
+    floor.SetPosition({0.0f, 0.0f, 50.0f});
+    PhysicsKitRigidBody& box = *simulator->CreateRigidBody();
+    AddBox(box, {1.0f, 1.0f, 1.0f});
+    box.SetPosition({0.0f, 0.0f, 51.0f});
+    AdvanceSteps(*simulator, 30);
+    ExpectNear(box.GetPosition(), {0.0f, 0.0f, 51.0f}, 0.02f);
+
+    floor.SetActive(false);
+    floor.SetPosition({0.0f, 0.0f, 80.0f});
+    box.SetPosition({0.0f, 0.0f, 81.0f});
+    floor.SetActive(true);
+    AdvanceSteps(*simulator, 30);
+    ExpectNear(box.GetPosition(), {0.0f, 0.0f, 81.0f}, 0.02f);
+}
