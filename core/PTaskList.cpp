@@ -1,6 +1,7 @@
 #include "core/PTaskList.h"
 
 #include <algorithm>
+#include <iterator>
 
 // Counts a walk in progress for as long as it lives; the outermost walk tidies
 // the list when it ends.
