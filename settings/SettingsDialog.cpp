@@ -1,7 +1,9 @@
 #include "settings/SettingsDialog.h"
 
+#include "platform/PathResolver.h"
 #include "platform/Shell.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace
@@ -12,6 +14,7 @@ constexpr const char* kMissingFileText = "setup.ini file was not found. Make sur
 constexpr const char* kMissingFileCaption = "Missing file!";
 constexpr const char* kSavedText = "Settings saved successfully.";
 constexpr const char* kSavedCaption = "Settings Saved";
+constexpr const char* kLogFile = "TLRQ-Game.log";
 constexpr const char* kLogViewerCommand = "Notepad.exe TLRQ-Game.log";
 constexpr UINT kFirstWinExecSuccess = 32;
 
@@ -198,8 +201,18 @@ void SettingsDialog::Accept(HWND dialog)
     EndDialog(dialog, kSettingsDone);
 }
 
+// A game that has not logged yet has no log file: that is said, and the
+// window stays open.
 void SettingsDialog::ViewLog(HWND dialog)
 {
+    if (!std::filesystem::is_regular_file(ResolvePath(kLogFile)))
+    {
+        MessageBoxA(dialog,
+                    "There is no log file yet. The game writes TLRQ-Game.log into the game "
+                    "folder when logging is enabled.",
+                    "View Log", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (WinExec(kLogViewerCommand, SW_SHOWNORMAL) < kFirstWinExecSuccess)
         Fail(dialog, "The log file viewer could not be started.", "View Log");
 }

@@ -5,29 +5,26 @@
 
 xvfb_start() {
     local size=${1:-1280x1024}
-    local display
-    for display in $(seq 90 190); do
-        [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-        Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp > /dev/null 2>&1 &
-        XVFB_PID=$!
-        local waited=0
-        while [ ! -e "/tmp/.X11-unix/X$display" ]; do
-            if ! kill -0 "$XVFB_PID" 2> /dev/null; then
-                break
-            fi
-            sleep 0.1
-            waited=$((waited + 1))
-            [ "$waited" -gt 100 ] && break
-        done
-        if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$XVFB_PID" 2> /dev/null; then
-            export DISPLAY=":$display"
-            trap xvfb_stop EXIT
-            return 0
+    local number_file
+    number_file=$(mktemp)
+    # Xvfb picks a free display itself and writes its number once it is ready,
+    # so that servers started side by side never race for the same display.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
+    XVFB_PID=$!
+    local waited=0
+    while [ "$(wc -l < "$number_file")" -lt 1 ]; do
+        if ! kill -0 "$XVFB_PID" 2> /dev/null || [ "$waited" -gt 200 ]; then
+            rm -f "$number_file"
+            xvfb_stop
+            echo "xvfb: no display could be started" >&2
+            return 1
         fi
-        kill "$XVFB_PID" 2> /dev/null
+        sleep 0.05
+        waited=$((waited + 1))
     done
-    echo "xvfb: no display could be started" >&2
-    return 1
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
+    trap xvfb_stop EXIT
 }
 
 xvfb_stop() {
