@@ -1,0 +1,269 @@
+#pragma once
+// Stand-ins for the components of game objects (visuals, part animations,
+// physics data, weapon component, materials) that record what the game object
+// calls on them, and a fixture that plays the host: it provides the task list
+// and the command dispatcher and deletes every engine object a test leaves
+// alive, game objects first (they hold references to the others; the fakes
+// hold none).
+
+#include "Render/PAnimatedObject.h"
+#include "Render/PMaterial.h"
+#include "Render/PPartAnimation.h"
+#include "Render/PParticleSystem.h"
+#include "Render/PRenderObject.h"
+#include "core/PGameObject.h"
+#include "core/PScriptTask.h"
+#include "world/PPhysicData.h"
+#include "world/PWeaponComponent.h"
+
+#include "tests/support/ScopedRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class FakeMaterial : public CPMaterial
+{
+public:
+    unsigned int GetInstanceSize() const override { return sizeof(FakeMaterial); }
+    std::string GetTypeName() const override { return "FakeMaterial"; }
+};
+
+// A light or a sprite: a render node that only knows how to be copied.
+class FakeRenderNode : public CPRenderNode
+{
+public:
+    explicit FakeRenderNode(CPGameObject* owner) : owner(owner) {}
+
+    unsigned int GetInstanceSize() const override { return sizeof(FakeRenderNode); }
+    std::string GetTypeName() const override { return "FakeRenderNode"; }
+    CPRefPtrT<CPRenderNode> CopyFor(CPGameObject* newOwner) const override
+    {
+        auto* copy = new FakeRenderNode(newOwner);
+        copy->source = this;
+        return copy;
+    }
+
+    CPGameObject* owner;
+    const FakeRenderNode* source = nullptr;
+};
+
+class FakeRenderObject : public CPRenderObject
+{
+public:
+    explicit FakeRenderObject(CPGameObject* owner) : owner(owner) {}
+
+    unsigned int GetInstanceSize() const override { return sizeof(FakeRenderObject); }
+    std::string GetTypeName() const override { return "FakeRenderObject"; }
+    void SetWorldMatrix(const D3DXMATRIX& world) override
+    {
+        worldMatrix = world;
+        ++worldMatrixCopies;
+    }
+    void TransformVertices(const D3DXMATRIX& transform) override
+    {
+        transforms.push_back(transform);
+    }
+    void SetMaterial(CPRefPtrT<CPMaterial> newMaterial) override { material = newMaterial.Get(); }
+    CPRefPtrT<CPRenderNode> CopyFor(CPGameObject* newOwner) const override
+    {
+        auto* copy = new FakeRenderObject(newOwner);
+        copy->source = this;
+        return copy;
+    }
+
+    CPGameObject* owner;
+    const FakeRenderObject* source = nullptr;
+    D3DXMATRIX worldMatrix;
+    int worldMatrixCopies = 0;
+    std::vector<D3DXMATRIX> transforms;
+    CPMaterial* material = nullptr; // not referenced, so fakes can be deleted in any order
+};
+
+class FakeAnimatedObject : public CPAnimatedObject
+{
+public:
+    struct Play
+    {
+        std::string name;
+        double startTime;
+    };
+
+    FakeAnimatedObject(CPGameObject* owner, std::set<std::string> names)
+        : owner(owner), names(std::move(names))
+    {
+    }
+
+    unsigned int GetInstanceSize() const override { return sizeof(FakeAnimatedObject); }
+    std::string GetTypeName() const override { return "FakeAnimatedObject"; }
+    const std::string& GetAnimationName() const override { return playing; }
+    bool HasAnimation(const std::string& name) const override { return names.count(name) != 0; }
+    void PlayAnimation(const CPAnimationRequest& request, double startTime) override
+    {
+        plays.push_back({request.name, startTime});
+        playing = request.name;
+    }
+    void SetMaterial(CPRefPtrT<CPMaterial> newMaterial) override { material = newMaterial.Get(); }
+    CPRefPtrT<CPRenderNode> CopyFor(CPGameObject* newOwner) const override
+    {
+        return new FakeAnimatedObject(newOwner, names);
+    }
+
+    CPGameObject* owner;
+    std::set<std::string> names;
+    std::string playing;
+    std::vector<Play> plays;
+    CPMaterial* material = nullptr; // not referenced, so fakes can be deleted in any order
+};
+
+class FakeParticleSystem : public CPParticleSystem
+{
+public:
+    using CPParticleSystem::CPParticleSystem;
+
+    unsigned int GetInstanceSize() const override { return sizeof(FakeParticleSystem); }
+    std::string GetTypeName() const override { return "FakeParticleSystem"; }
+    void Update() override {}
+    int GetTag() const override { return 1; }
+    void Clone(CPRefPtr& copy) const override
+    {
+        auto* clone = new FakeParticleSystem(GetOwner());
+        clone->source = this;
+        copy = clone;
+    }
+
+    const FakeParticleSystem* source = nullptr;
+};
+
+class FakePartAnimation : public CPPartAnimation
+{
+public:
+    unsigned int GetInstanceSize() const override { return sizeof(FakePartAnimation); }
+    std::string GetTypeName() const override { return "FakePartAnimation"; }
+    void Update() override {}
+    int GetTag() const override { return 1; }
+    CPRefPtrT<CPPartAnimation> CopyFor(CPGameObject* target) const override
+    {
+        auto* copy = new FakePartAnimation;
+        copy->SetTarget(target);
+        copy->SetLoop(IsLooping());
+        copy->source = this;
+        return copy;
+    }
+
+    const FakePartAnimation* source = nullptr;
+};
+
+class FakePhysicData : public CPPhysicData
+{
+public:
+    explicit FakePhysicData(CPGameObject* owner) : owner(owner) {}
+
+    unsigned int GetInstanceSize() const override { return sizeof(FakePhysicData); }
+    std::string GetTypeName() const override { return "FakePhysicData"; }
+    void SetPosition(float x, float y, float z) override { positions.emplace_back(x, y, z); }
+    void SetRotation(float x, float y, float z, float w) override
+    {
+        rotations.emplace_back(x, y, z, w);
+    }
+    CPRefPtrT<CPPhysicData> CopyFor(CPGameObject* newOwner) const override
+    {
+        auto* copy = new FakePhysicData(newOwner);
+        copy->source = this;
+        return copy;
+    }
+
+    CPGameObject* owner;
+    const FakePhysicData* source = nullptr;
+    std::vector<D3DXVECTOR3> positions;
+    std::vector<D3DXQUATERNION> rotations;
+};
+
+class FakeWeapon : public CPWeaponComponent
+{
+public:
+    struct Hit
+    {
+        D3DXVECTOR3 point;
+        D3DXVECTOR3 direction;
+        float amount;
+        bool noEffect;
+        bool oilOnly;
+    };
+
+    void OnAnimationEnd() override { calls.push_back("animation end"); }
+    void Update() override { calls.push_back("update"); }
+    void OnHit(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, bool noEffect,
+               bool oilOnly) override
+    {
+        calls.push_back("hit");
+        hits.push_back({point, direction, amount, noEffect, oilOnly});
+    }
+
+    std::vector<std::string> calls;
+    std::vector<Hit> hits;
+};
+
+// Engine objects made in a test body with `new` are deleted when the test
+// ends; the script tasks and the runtime belong to the fixture.
+class GameObjectTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const CPObject* object : g_ObjectRegistry().Objects())
+            m_before.insert(object);
+    }
+
+    void TearDown() override
+    {
+        std::vector<CPObject*> made;
+        for (CPObject* object : g_ObjectRegistry().Objects())
+        {
+            if (m_before.count(object) == 0)
+                made.insert(made.begin(), object); // newest first
+        }
+        DeleteAll(made, [](CPObject* object) { return dynamic_cast<CPGameObject*>(object); });
+        DeleteAll(made, [](CPObject*) { return true; });
+    }
+
+    // The commands queued in the receiver, oldest first, each as
+    // "name:parameter,parameter".
+    static std::vector<std::string> Drain(CPScriptTask& receiver)
+    {
+        std::vector<std::string> commands;
+        while (receiver.SetNextCommand())
+        {
+            const CPCommand* command = receiver.GetCurrentCommand();
+            std::string text = command->GetName() + ":";
+            for (std::size_t i = 0; i < command->GetParams().size(); ++i)
+                text += (i == 0 ? "" : ",") + command->GetParams()[i];
+            commands.push_back(text);
+        }
+        return commands;
+    }
+
+    ScopedRuntime m_runtime;
+    CPScriptTask m_receiver;
+    CPScriptTask m_otherReceiver;
+
+private:
+    template <class Selected>
+    static void DeleteAll(std::vector<CPObject*>& objects, Selected selected)
+    {
+        for (CPObject*& object : objects)
+        {
+            if (object != nullptr && selected(object))
+            {
+                delete object;
+                object = nullptr;
+            }
+        }
+    }
+
+    std::unordered_set<const CPObject*> m_before;
+};
