@@ -174,7 +174,7 @@ private:
     void ReleaseBindings();
     bool OutsideReferencesToImplicitSurfaces() const;
     void FillTarget(D3DSurface* surface, const RECT* rect, D3DCOLOR color);
-    HRESULT CheckDrawable(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount) const;
+    HRESULT CheckDrawable(D3DPRIMITIVETYPE primitiveType) const;
     HRESULT CopyStreamVertices(UINT firstVertex, UINT count, D3DDrawRecord& record) const;
     HRESULT CopyBufferIndices(UINT startIndex, UINT count, D3DDrawRecord& record) const;
     void Record(D3DDrawRecord record);

@@ -57,6 +57,11 @@ struct D3DDeviceState
     // The documented defaults of a device whose back buffer is width x height.
     static D3DDeviceState Defaults(UINT width, UINT height, bool autoDepthStencil);
 
+    // Whether a code names a state of the device (gaps in the tables do not).
+    static bool IsRenderState(D3DRENDERSTATETYPE state);
+    static bool IsStageState(D3DTEXTURESTAGESTATETYPE type);
+    static bool IsSamplerState(D3DSAMPLERSTATETYPE type);
+
     DWORD RenderState(D3DRENDERSTATETYPE state) const { return renderStates.at(state); }
     float RenderStateFloat(D3DRENDERSTATETYPE state) const;
     DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const;

@@ -1,0 +1,29 @@
+#pragma once
+// The Direct3D object: one adapter whose devices are D3DDevice stand-ins.
+
+#include "platform/D3D9.h"
+
+class D3DInstance final : public IDirect3D9
+{
+public:
+    D3DInstance() = default;
+    D3DInstance(const D3DInstance&) = delete;
+    D3DInstance& operator=(const D3DInstance&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    UINT GetAdapterCount() override { return 1; }
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override;
+    // A null focus window is allowed: the device never shows anything.
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* presentationParameters,
+                         IDirect3DDevice9** returnedDevice) override;
+
+private:
+    ~D3DInstance() = default;
+
+    ULONG m_references = 1;
+};
