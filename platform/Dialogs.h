@@ -30,10 +30,12 @@ inline constexpr DWORD BS_GROUPBOX = 0x7u;
 inline constexpr DWORD BS_AUTO3STATE = 0x6u;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9u;
 inline constexpr DWORD BS_FLAT = 0x8000u;
+inline constexpr DWORD BS_TYPEMASK = 0xFu;
 // Static styles.
 inline constexpr DWORD SS_LEFT = 0x0u;
 inline constexpr DWORD SS_BLACKRECT = 0x4u;
 inline constexpr DWORD SS_LEFTNOWORDWRAP = 0xCu;
+inline constexpr DWORD SS_TYPEMASK = 0x1Fu;
 
 // Messages.
 inline constexpr UINT WM_CLOSE = 0x0010;
@@ -61,6 +63,7 @@ inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_ICONERROR = 0x10;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
+inline constexpr UINT MB_ICONMASK = 0xF0;
 
 constexpr WORD LOWORD(WPARAM value)
 {
@@ -155,6 +158,7 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT state);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Ends every running dialog; their DialogBoxParamA calls return 0.
 void PostQuitMessage(int exitCode);
 BOOL IsWindow(HWND window);
 // GWL_STYLE, GWLP_ID and GWLP_USERDATA; GWL_STYLE and GWLP_ID are read-only here.

@@ -54,7 +54,7 @@ bool HasOwnBorder(const Window& dialog)
 
 bool IsBlackRect(const Window& control)
 {
-    return control.Kind() == ControlKind::Static && (control.Style() & 0x1Fu) == SS_BLACKRECT;
+    return control.Kind() == ControlKind::Static && (control.Style() & SS_TYPEMASK) == SS_BLACKRECT;
 }
 
 // Font families may only hold plain name characters inside the CSS text.
@@ -118,7 +118,7 @@ GtkWidget* CreateStatic(const Window& control)
     if (IsBlackRect(control))
         return gtk_drawing_area_new();
     GtkWidget* label = gtk_label_new(nullptr);
-    gtk_label_set_line_wrap(GTK_LABEL(label), (control.Style() & 0x1Fu) != SS_LEFTNOWORDWRAP);
+    gtk_label_set_line_wrap(GTK_LABEL(label), (control.Style() & SS_TYPEMASK) != SS_LEFTNOWORDWRAP);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
     return label;
@@ -144,7 +144,7 @@ GtkWidget* CreateWidget(const Window& control)
 
 GtkMessageType MessageTypeOf(UINT type)
 {
-    switch (type & 0xF0u)
+    switch (type & MB_ICONMASK)
     {
     case MB_ICONERROR:
         return GTK_MESSAGE_ERROR;

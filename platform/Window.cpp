@@ -95,7 +95,7 @@ void Window::SetVisible(bool visible)
 
 UINT Window::CheckStateAfterClick() const
 {
-    if ((Style() & 0xFu) == BS_AUTO3STATE)
+    if ((Style() & BS_TYPEMASK) == BS_AUTO3STATE)
         return (m_checkState + 1) % 3;
     return m_checkState == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
 }

@@ -392,3 +392,28 @@ TEST_F(GtkBackendDialog, AutomaticChoiceTakesGtkWhenADisplayIsThere)
     EXPECT_EQ(ActiveWindowBackend(), WindowBackendKind::Headless);
     SetWindowBackend(WindowBackendKind::Gtk);
 }
+
+TEST_F(GtkBackendDialog, TemplateIconBecomesTheWindowIcon)
+{
+    const std::string iconPath = std::string(g_get_tmp_dir()) + "/window-test-icon.png";
+    GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
+    gdk_pixbuf_fill(image, 0x2060C0FF);
+    ASSERT_TRUE(gdk_pixbuf_save(image, iconPath.c_str(), "png", nullptr, nullptr));
+    g_object_unref(image);
+    DialogTemplate dialog = SampleTemplate();
+    dialog.iconPath = iconPath;
+    int iconWidth = 0;
+    recorder.handler = [&](HWND window, UINT message, WPARAM, LPARAM) -> INT_PTR
+    {
+        if (message == WM_INITDIALOG)
+        {
+            GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(GetNativeWindow(window)));
+            iconWidth = icon != nullptr ? gdk_pixbuf_get_width(icon) : 0;
+            EndDialog(window, 1);
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(RunRecordedDialog(kTemplateId, dialog, recorder), 1);
+    EXPECT_EQ(iconWidth, 16);
+    std::remove(iconPath.c_str());
+}

@@ -369,6 +369,12 @@ TEST_F(HeadlessDialog, RectanglesFollowTheLayoutAndMoveWindow)
     EXPECT_EQ(movedClient.bottom, 275);
 }
 
+TEST_F(HeadlessDialog, QuitRequestEndsTheRunningDialogWithZero)
+{
+    recorder.handler = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    EXPECT_EQ(Run([](HWND) { PostQuitMessage(3); }), 0);
+}
+
 TEST_F(HeadlessDialog, ScreenSizeIsSettable)
 {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
