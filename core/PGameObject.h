@@ -17,9 +17,9 @@
 // the task list and tells the receiver (a script task) "add_object"; it also
 // reports "delete_object", "animation_end" and "damage" to the receiver.
 //
-// The first attached record is kept for its owner and never followed; every
-// later one follows the object's position, rotation, static and shadow flags
-// and render transform.
+// The object of the first attached record is left alone; the object of every
+// later record follows this object's position, rotation, static and shadow
+// flags and render transform.
 
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
@@ -72,8 +72,9 @@ public:
     static constexpr int kFlameTaskKey = 200;
 
     explicit CPGameObject(std::string name);
-    // Deactivates the object, takes it out of its parent and leaves its
-    // children without a parent.
+    // Deactivates the object, takes it out of its parent's list and name map
+    // and finishes a particle visual. The children are not deleted: they are
+    // left without a parent.
     ~CPGameObject() override;
     CPGameObject(const CPGameObject&) = delete;
     CPGameObject& operator=(const CPGameObject&) = delete;
