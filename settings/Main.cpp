@@ -1,6 +1,8 @@
 #include "platform/ModuleFile.h"
+#include "platform/WindowBackend.h"
 #include "settings/SettingsDialog.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -21,5 +23,10 @@ std::string IconBesideProgram()
 
 int main()
 {
+    if (ActiveWindowBackend() != WindowBackendKind::Gtk)
+    {
+        std::fputs("settings: no display to show the settings window on\n", stderr);
+        return kSettingsFailed;
+    }
     return SettingsDialog(SetupFile(), IconBesideProgram()).Run();
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end test of the settings program on a private Xvfb display.
-# Usage: settings_e2e.sh <settings program> <artifact folder> accept|missing-file
+# Usage: settings_e2e.sh <settings program> <artifact folder> accept|missing-file|no-display
 #   accept:       clicks controls in a game folder, presses Accept, compares
 #                 the written files byte for byte; keeps a screenshot.
 #   missing-file: without setup.ini only the "Missing file!" message appears;
 #                 the program ends once it is answered.
+#   no-display:   without a display the program says so and ends at once.
 set -euo pipefail
 program=$1
 artifacts=$2
@@ -104,9 +105,19 @@ missing_file() {
     [ ! -e setup.ini ] && [ ! -e setup.tmp ] || fail "files were written"
 }
 
+no_display() {
+    printf 'dynamiclighting=1\r\n' > setup.ini
+    exit_code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$program" 2> errors || exit_code=$?
+    [ "$exit_code" -eq 1 ] || fail "exit code $exit_code without a display"
+    grep -q "no display" errors || fail "no word about the missing display"
+    [ ! -e setup.tmp ] || fail "files were written"
+}
+
 case $scenario in
     accept) accept ;;
     missing-file) missing_file ;;
+    no-display) no_display ;;
     *) fail "unknown scenario $scenario" ;;
 esac
 echo "settings e2e: $scenario passed"
