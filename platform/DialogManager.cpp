@@ -4,7 +4,6 @@
 #include "platform/GtkDialogBackend.h"
 #include "platform/HeadlessDialogBackend.h"
 
-
 namespace
 {
 

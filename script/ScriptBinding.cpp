@@ -1,0 +1,146 @@
+#include "script/ScriptBinding.h"
+
+#include "core/Int32Conversion.h"
+#include "core/PLog.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+
+namespace script
+{
+
+double ReadNumber(lua_State* L, int index)
+{
+    return lua_tonumber(L, index);
+}
+
+float ReadFloat(lua_State* L, int index)
+{
+    const double value = ReadNumber(L, index);
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+        return value > 0 ? FLT_MAX : -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+std::int32_t ReadInt(lua_State* L, int index)
+{
+    return TruncateToInt32(ReadNumber(L, index));
+}
+
+bool ReadBool(lua_State* L, int index)
+{
+    return lua_toboolean(L, index) != 0;
+}
+
+bool ReadString(lua_State* L, int index, std::string& text)
+{
+    std::size_t length = 0;
+    const char* chars = lua_tolstring(L, index, &length);
+    if (chars == nullptr)
+        return false;
+    text.assign(chars, length);
+    return true;
+}
+
+std::string_view ReadCheckedString(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    const char* chars = luaL_checklstring(L, index, &length);
+    return {chars, length};
+}
+
+CPObject* LiveObjectAt(const void* address)
+{
+    const auto* object = static_cast<const CPObject*>(address);
+    if (!IsLiveObject(object))
+        return nullptr;
+    return const_cast<CPObject*>(object);
+}
+
+CPObject* ReadObject(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TLIGHTUSERDATA)
+        return nullptr;
+    return LiveObjectAt(lua_touserdata(L, index));
+}
+
+std::string ObjectToText(const CPObject* object)
+{
+    return ObjectIdText(object);
+}
+
+CPObject* ObjectFromText(std::string_view text)
+{
+    std::intptr_t address = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), address);
+    if (error != std::errc() || end != text.data() + text.size())
+        return nullptr;
+    return LiveObjectAt(reinterpret_cast<const void*>(address));
+}
+
+CPObject* ObjectFromNumber(double number)
+{
+    constexpr double kAddressLimit = 9007199254740992.0; // 2^53: doubles are exact below it
+    if (!(std::fabs(number) < kAddressLimit) || std::trunc(number) != number)
+        return nullptr;
+    return LiveObjectAt(reinterpret_cast<const void*>(static_cast<std::intptr_t>(number)));
+}
+
+bool ReserveStack(lua_State* L, int count)
+{
+    if (lua_checkstack(L, count) != 0)
+        return true;
+    GetLog().Print(0, "Script stack cannot hold %d more values\n", count);
+    return false;
+}
+
+void PushNumber(lua_State* L, double value)
+{
+    lua_pushnumber(L, value);
+}
+
+void PushString(lua_State* L, const std::string& text)
+{
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+void PushBool(lua_State* L, bool value)
+{
+    lua_pushboolean(L, value ? 1 : 0);
+}
+
+void PushObject(lua_State* L, const CPObject* object)
+{
+    lua_pushlightuserdata(L, const_cast<CPObject*>(object));
+}
+
+void PushStringList(lua_State* L, const std::vector<std::string>& texts)
+{
+    lua_newtable(L);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        lua_pushnumber(L, static_cast<double>(i + 1));
+        PushString(L, texts[i]);
+        lua_settable(L, -3);
+    }
+}
+
+void ReportFailure(const char* what) noexcept
+{
+    try
+    {
+        GetLog().Print(0, "Script function failed: %s\n", what);
+    }
+    catch (...)
+    {
+        // The log itself could not keep the report; the function still returns.
+    }
+}
+
+int DoNothing(lua_State*)
+{
+    return 0;
+}
+
+} // namespace script

@@ -1,0 +1,101 @@
+#pragma once
+// The conventions every script function follows: how arguments are read, how
+// results are pushed, and how engine objects cross into scripts.
+//
+// Arguments are read by position. Unchecked readers never fail: a number that
+// is not one reads as 0, a missing string as no string, a missing object as
+// null. Checked readers raise Lua's standard argument error. Debian's Lua is
+// built as C, so that error unwinds with longjmp: a function reads its checked
+// arguments before it makes any object with a destructor.
+//
+// Engine objects cross as light userdata holding the object's CPObject
+// address; "no object" is a light userdata holding null. A pointer that comes
+// back from a script is used only while it names a live engine object of the
+// expected kind, so a stale or forged pointer reads as null. The engine holds
+// no reference on the script's behalf; a function that keeps an object across
+// engine calls holds a CPRefPtrT for the duration.
+//
+// A function returns the number of results it pushed. Every function is
+// registered through Guarded<>, which keeps C++ exceptions inside it: a
+// function that throws is logged and returns no results.
+
+#include "core/PObject.h"
+
+#include <cstdint>
+#include <lua.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace script
+{
+
+// Unchecked readers.
+double ReadNumber(lua_State* L, int index);
+// The number narrowed to a 32-bit float; finite numbers beyond its range are clamped.
+float ReadFloat(lua_State* L, int index);
+// The number truncated toward zero, clamped to 32 bits; NaN gives 0.
+std::int32_t ReadInt(lua_State* L, int index);
+// False only for nil, false and an absent argument.
+bool ReadBool(lua_State* L, int index);
+// A string or a number (converted to a string in place); false for anything else.
+bool ReadString(lua_State* L, int index, std::string& text);
+
+// Checked reader: a string or a number, else the standard argument error. The
+// view lives as long as the argument stays on the stack.
+std::string_view ReadCheckedString(lua_State* L, int index);
+
+// The live engine object at `index`, or null.
+CPObject* ReadObject(lua_State* L, int index);
+// The live engine object of kind T at `index`, or null.
+template <class T> T* ReadObject(lua_State* L, int index)
+{
+    return dynamic_cast<T*>(ReadObject(L, index));
+}
+// The live engine object at `address`, or null.
+CPObject* LiveObjectAt(const void* address);
+
+// An object's identity as text ("0" for null), and back: the live object the
+// text names, or null for text that is not a number or names no live object.
+std::string ObjectToText(const CPObject* object);
+CPObject* ObjectFromText(std::string_view text);
+// The live engine object whose identity is `number`, or null. Lua prints
+// numbers with 14 digits, too few for a 64-bit address, so identities held as
+// numbers are read from the number itself.
+CPObject* ObjectFromNumber(double number);
+
+// Makes room for `count` more values; false (and logged) when the stack cannot grow.
+bool ReserveStack(lua_State* L, int count);
+
+void PushNumber(lua_State* L, double value);
+void PushString(lua_State* L, const std::string& text);
+void PushBool(lua_State* L, bool value);
+// A light userdata holding the object's CPObject address (null stays null).
+void PushObject(lua_State* L, const CPObject* object);
+// A new table holding `texts` under the keys 1, 2, ...
+void PushStringList(lua_State* L, const std::vector<std::string>& texts);
+
+// Logs a function that failed with an exception.
+void ReportFailure(const char* what) noexcept;
+
+template <lua_CFunction Function> int Guarded(lua_State* L)
+{
+    try
+    {
+        return Function(L);
+    }
+    catch (const std::exception& error)
+    {
+        ReportFailure(error.what());
+    }
+    catch (...)
+    {
+        ReportFailure("unknown exception");
+    }
+    return 0;
+}
+
+// The function registered under several names that reads nothing and pushes nothing.
+int DoNothing(lua_State* L);
+
+} // namespace script

@@ -1,0 +1,59 @@
+#include "script/GameFolderPath.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+struct PathCase
+{
+    std::string text;
+    bool accepted;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+    *out << '[' << c.text << ']';
+}
+
+class GameFolderPaths : public testing::TestWithParam<PathCase>
+{
+};
+
+class WebAddresses : public testing::TestWithParam<PathCase>
+{
+};
+
+} // namespace
+
+TEST_P(GameFolderPaths, AreAcceptedOnlyInsideTheGameFolder)
+{
+    EXPECT_EQ(IsGameFolderPath(GetParam().text), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameFolderPaths,
+    testing::Values(PathCase{"Actions.cfg", true}, PathCase{"Data\\Interface\\menu.tga", true},
+                    PathCase{"data/readme.txt", true}, PathCase{"./notes..txt", true},
+                    PathCase{"..hidden", true}, PathCase{"", false}, PathCase{"..", false},
+                    PathCase{"../Actions.cfg", false}, PathCase{"Data\\..\\..\\x", false},
+                    PathCase{"Data/..", false}, PathCase{"/etc/passwd", false},
+                    PathCase{"\\Windows\\win.ini", false}, PathCase{"C:\\autoexec.bat", false},
+                    PathCase{"c:relative", false}, PathCase{"file:///etc/passwd", false},
+                    PathCase{"http://example.org", false}, PathCase{"Data/a:b", false},
+                    PathCase{std::string("ok\0.txt", 7), false}));
+
+TEST_P(WebAddresses, AreOnlyHttpAndHttps)
+{
+    EXPECT_EQ(IsWebAddress(GetParam().text), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WebAddresses,
+    testing::Values(PathCase{"http://example.org/", true},
+                    PathCase{"HTTPS://example.org/stats?x=1", true}, PathCase{"http://", false},
+                    PathCase{"https://", false}, PathCase{"ftp://example.org", false},
+                    PathCase{"file:///etc/passwd", false}, PathCase{"javascript:alert(1)", false},
+                    PathCase{"http://a b", false}, PathCase{"http://a\nb", false},
+                    PathCase{"--help http://x", false}, PathCase{"readme.txt", false}));
