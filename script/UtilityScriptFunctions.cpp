@@ -3,10 +3,10 @@
 #include "core/PDataFile.h"
 #include "core/PLog.h"
 #include "core/PTokenizer.h"
+#include "platform/D3DX9Tex.h"
 #include "platform/PathResolver.h"
 #include "platform/Shell.h"
 #include "script/GameFolderPath.h"
-#include "script/ImageHeader.h"
 #include "script/ScriptBinding.h"
 
 #include <filesystem>
@@ -31,15 +31,24 @@ bool CanOpenForReading(const std::string& name)
     return file.is_open();
 }
 
+struct ImageSize
+{
+    UINT width = 0;
+    UINT height = 0;
+};
+
+// The image file's own size from its header; no device is needed for it.
 ImageSize ImageFileSize(const std::string& name)
 {
-    ImageSize size;
     if (!IsGameFolderPath(name))
-        return size;
+        return {};
     CPDataFile file(name, false);
-    if (SUCCEEDED(file.Load()))
-        ReadImageSize(file.GetData(), static_cast<std::size_t>(file.GetLength()), size);
-    return size;
+    D3DXIMAGE_INFO info{};
+    if (FAILED(file.Load()) ||
+        FAILED(D3DXGetImageInfoFromFileInMemory(file.GetData(),
+                                                static_cast<UINT>(file.GetLength()), &info)))
+        return {};
+    return {info.Width, info.Height};
 }
 
 void OpenWithDesktop(const std::string& target)
