@@ -131,7 +131,8 @@ start_server
 
 start_launcher
 check_page_and_keep_screenshot
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no program icon"
+icon=$(xprop -id "$window" _NET_WM_ICON)
+[[ $icon == *"Icon (64 x 64)"* ]] || fail "the window has no program icon"
 click_fullscreen
 finish_launcher
 wait_for 20 has_started 1 || fail "the full-screen game did not start"
