@@ -44,9 +44,8 @@ ImageSize ImageFileSize(const std::string& name)
         return {};
     CPDataFile file(name, false);
     D3DXIMAGE_INFO info{};
-    if (FAILED(file.Load()) ||
-        FAILED(D3DXGetImageInfoFromFileInMemory(file.GetData(),
-                                                static_cast<UINT>(file.GetLength()), &info)))
+    if (FAILED(file.Load()) || FAILED(D3DXGetImageInfoFromFileInMemory(
+                                   file.GetData(), static_cast<UINT>(file.GetLength()), &info)))
         return {};
     return {info.Width, info.Height};
 }

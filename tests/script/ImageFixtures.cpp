@@ -1,18 +1,52 @@
 #include "tests/script/ImageFixtures.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
 namespace
 {
 
-void AppendLittleEndian(std::string& bytes, std::uint32_t value, int count)
+constexpr int kChannels = 3;
+
+void AppendLittleEndian(std::string& bytes, std::uint32_t value)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < 4; ++i)
         bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-void AppendBigEndian(std::string& bytes, std::uint32_t value, int count)
+void AppendToString(void* context, void* data, int size)
 {
-    for (int i = count - 1; i >= 0; --i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+std::vector<unsigned char> GreyPixels(int width, int height)
+{
+    return std::vector<unsigned char>(static_cast<std::size_t>(width * height * kChannels), 128);
+}
+
+using Writer = int (*)(stbi_write_func*, void*, int, int, int, const void*);
+
+std::string Encode(Writer write, int width, int height)
+{
+    const std::vector<unsigned char> pixels = GreyPixels(width, height);
+    std::string bytes;
+    write(AppendToString, &bytes, width, height, kChannels, pixels.data());
+    return bytes;
+}
+
+int WritePng(stbi_write_func* out, void* context, int width, int height, int channels,
+             const void* pixels)
+{
+    return stbi_write_png_to_func(out, context, width, height, channels, pixels, 0);
+}
+
+int WriteJpeg(stbi_write_func* out, void* context, int width, int height, int channels,
+              const void* pixels)
+{
+    return stbi_write_jpg_to_func(out, context, width, height, channels, pixels, 90);
 }
 
 } // namespace
@@ -20,82 +54,34 @@ void AppendBigEndian(std::string& bytes, std::uint32_t value, int count)
 std::string DdsImage(std::uint32_t width, std::uint32_t height)
 {
     std::string bytes = "DDS ";
-    AppendLittleEndian(bytes, 124, 4); // header size
-    AppendLittleEndian(bytes, 0x1007, 4);
-    AppendLittleEndian(bytes, height, 4);
-    AppendLittleEndian(bytes, width, 4);
+    AppendLittleEndian(bytes, 124);    // header size
+    AppendLittleEndian(bytes, 0x1007); // caps, height, width, pixel format
+    AppendLittleEndian(bytes, height);
+    AppendLittleEndian(bytes, width);
+    bytes.resize(76, '\0');
+    AppendLittleEndian(bytes, 32);  // pixel format size
+    AppendLittleEndian(bytes, 0x4); // four-character code
+    bytes += "DXT1";
     bytes.resize(128, '\0');
     return bytes;
 }
 
-std::string PngImage(std::uint32_t width, std::uint32_t height)
+std::string PngImage(int width, int height)
 {
-    std::string bytes = "\x89PNG\r\n\x1A\n";
-    AppendBigEndian(bytes, 13, 4);
-    bytes += "IHDR";
-    AppendBigEndian(bytes, width, 4);
-    AppendBigEndian(bytes, height, 4);
-    bytes += std::string("\x08\x06\x00\x00\x00", 5);
-    AppendBigEndian(bytes, 0, 4); // checksum, not checked
-    return bytes;
+    return Encode(WritePng, width, height);
 }
 
-std::string JpegImage(std::uint16_t width, std::uint16_t height, std::uint8_t frameMarker)
+std::string JpegImage(int width, int height)
 {
-    std::string bytes = "\xFF\xD8";
-    bytes += "\xFF\xE0";
-    AppendBigEndian(bytes, 16, 2);
-    bytes += std::string("JFIF\0\x01\x01\x00\x00\x01\x00\x01\x00\x00", 14);
-    bytes += "\xFF\xC4";
-    AppendBigEndian(bytes, 5, 2);
-    bytes += std::string("\x00\x10\x20", 3);
-    bytes += "\xFF";
-    bytes += static_cast<char>(frameMarker);
-    AppendBigEndian(bytes, 11, 2);
-    bytes += '\x08';
-    AppendBigEndian(bytes, height, 2);
-    AppendBigEndian(bytes, width, 2);
-    bytes += std::string("\x01\x01\x11\x00", 4);
-    return bytes;
+    return Encode(WriteJpeg, width, height);
 }
 
-std::string BmpImage(std::int32_t width, std::int32_t height)
+std::string BmpImage(int width, int height)
 {
-    std::string bytes = "BM";
-    AppendLittleEndian(bytes, 54, 4); // file size
-    AppendLittleEndian(bytes, 0, 4);
-    AppendLittleEndian(bytes, 54, 4); // pixel offset
-    AppendLittleEndian(bytes, 40, 4); // info header size
-    AppendLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
-    AppendLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
-    AppendLittleEndian(bytes, 1, 2);
-    AppendLittleEndian(bytes, 24, 2);
-    bytes.resize(54, '\0');
-    return bytes;
+    return Encode(stbi_write_bmp_to_func, width, height);
 }
 
-std::string CoreBmpImage(std::uint16_t width, std::uint16_t height)
+std::string TgaImage(int width, int height)
 {
-    std::string bytes = "BM";
-    AppendLittleEndian(bytes, 26, 4);
-    AppendLittleEndian(bytes, 0, 4);
-    AppendLittleEndian(bytes, 26, 4);
-    AppendLittleEndian(bytes, 12, 4); // core header size
-    AppendLittleEndian(bytes, width, 2);
-    AppendLittleEndian(bytes, height, 2);
-    AppendLittleEndian(bytes, 1, 2);
-    AppendLittleEndian(bytes, 24, 2);
-    return bytes;
-}
-
-std::string TgaImage(std::uint16_t width, std::uint16_t height, std::uint8_t imageType)
-{
-    std::string bytes(3, '\0');
-    bytes[2] = static_cast<char>(imageType);
-    bytes.resize(12, '\0');
-    AppendLittleEndian(bytes, width, 2);
-    AppendLittleEndian(bytes, height, 2);
-    bytes += '\x20'; // 32 bits per pixel
-    bytes += '\x08';
-    return bytes;
+    return Encode(stbi_write_tga_to_func, width, height);
 }

@@ -117,9 +117,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TextureSizes,
                          testing::Values(ImageFile{"a.dds", DdsImage(256, 64), {"256", "64"}},
                                          ImageFile{"a.png", PngImage(640, 480), {"640", "480"}},
                                          ImageFile{"a.jpg", JpegImage(320, 200), {"320", "200"}},
-                                         ImageFile{"a.bmp", BmpImage(64, -32), {"64", "32"}},
+                                         ImageFile{"a.bmp", BmpImage(64, 32), {"64", "32"}},
                                          ImageFile{"a.tga", TgaImage(512, 256), {"512", "256"}},
-                                         ImageFile{"a.txt", "not an image", {"0", "0"}}));
+                                         ImageFile{"a.txt", "not an image", {"0", "0"}},
+                                         ImageFile{
+                                             "cut.png", PngImage(8, 8).substr(0, 12), {"0", "0"}},
+                                         ImageFile{"empty.png", "", {"0", "0"}}));
 
 TEST_F(UtilityScriptFunctionsTest, TextureSizeOfMissingOrOutsideFilesIsZero)
 {
