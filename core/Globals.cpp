@@ -31,6 +31,7 @@ float g_FrameTime = 0.0f;
 double g_TotalTime = 0.0;
 int g_FrameCounter = 0;
 int g_ShortParticleCount = 0;
+BYTE g_ShuttingDown = 0;
 
 CPRender* GetRender()
 {

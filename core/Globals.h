@@ -3,6 +3,8 @@
 // pointers are null at start-up; the host (or the named owner) sets them. The
 // accessors return the pointer as it is, without adding a reference.
 
+#include "platform/Win32Types.h"
+
 class CPLauncher;
 class CPConfig;
 class CPLevel;
@@ -68,6 +70,9 @@ extern int g_FrameCounter;
 // Short-lived particles emitted this frame; the host sets it back to 0 once per
 // frame.
 extern int g_ShortParticleCount;
+
+// Set to 1 once the launcher's run is over; text script functions then do nothing.
+extern BYTE g_ShuttingDown;
 
 CPRender* GetRender();
 CPLevel* GetCurrentLevel();

@@ -10,8 +10,6 @@
 
 #include <string>
 
-BYTE g_ShuttingDown = 0;
-
 namespace
 {
 

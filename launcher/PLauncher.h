@@ -17,6 +17,3 @@ public:
     // Runs the start dialog modally, then starts what its ending asks for.
     void Run(HINSTANCE instance, int showCommand);
 };
-
-// Set to 1 once the launcher's run is over.
-extern BYTE g_ShuttingDown;
