@@ -2,6 +2,7 @@
 #include "script/ScriptFunctionTables.h"
 
 #include "tests/support/ScriptRunner.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -134,4 +135,34 @@ TEST(ScriptRegistrationTest, EmptyFunctionReturnsNothingWhateverItIsGiven)
         end
     )")) << runner.Error();
     EXPECT_EQ(runner.GlobalList("counts"), (std::vector<std::string>{"0", "0", "0", "0"}));
+}
+
+// Whatever a script passes, a function either does its work or raises Lua's
+// standard argument error; it never fails in another way.
+TEST(ScriptRegistrationTest, EveryFunctionSurvivesArgumentsOfAnyType)
+{
+    TempFolder folder;
+    ScriptRunner runner;
+    ASSERT_TRUE(runner.Run(R"(
+        local argumentSets = {
+            {}, {nil}, {{}}, {true, false}, {0/0, 1e300, -1e300}, {'', ''},
+            {'../x', '/etc/passwd', 'C:\\x'}, {newproxy(), print}, {-1, -2, -3, -4, -5, -6, -7},
+        }
+        failures = {}
+        function Probe(name)
+            for _, arguments in ipairs(argumentSets) do
+                local ok, message = pcall(_G[name], unpack(arguments))
+                if not ok and not string.find(tostring(message), 'bad argument', 1, true) then
+                    table.insert(failures, name .. ': ' .. tostring(message))
+                end
+            end
+        end
+    )")) << runner.Error();
+    for (const Table& table : Tables())
+    {
+        for (const luaL_Reg* entry = table.entries; entry->name != nullptr; ++entry)
+            ASSERT_TRUE(runner.Run(std::string("Probe('") + entry->name + "')")) << runner.Error();
+    }
+    EXPECT_EQ(runner.GlobalList("failures"), std::vector<std::string>{});
+    EXPECT_TRUE(runner.ShellStarts().empty());
 }
