@@ -400,9 +400,7 @@ bool FxParser::ParseDeclaration(FxEffectText* effect)
         }
         if (m_position + 1 < m_tokens.size() && m_tokens[m_position + 1].Is('('))
         {
-            ++m_position;
-            return SkipBalanced('(', ')') &&
-                   (CurrentIs('{') ? SkipBalanced('{', '}') : SkipUntilSemicolon());
+            return ParseFunction();
         }
         if (!ParseDeclarator(type, isStatic, effect))
         {
@@ -419,6 +417,17 @@ bool FxParser::ParseDeclaration(FxEffectText* effect)
         }
         ++m_position;
     }
+}
+
+bool FxParser::ParseFunction()
+{
+    ++m_position;
+    FxParameterDeclaration returned;
+    if (!SkipBalanced('(', ')') || !ParseSemantic(&returned))
+    {
+        return false;
+    }
+    return CurrentIs('{') ? SkipBalanced('{', '}') : SkipUntilSemicolon();
 }
 
 bool FxParser::ParseSemantic(FxParameterDeclaration* declaration)

@@ -42,6 +42,7 @@ private:
     bool ParseDeclaration(FxEffectText* effect);
     bool ParseType(FxParameterDeclaration* declaration);
     bool ParseDeclarator(const FxParameterDeclaration& type, bool isStatic, FxEffectText* effect);
+    bool ParseFunction();
     bool ParseSemantic(FxParameterDeclaration* declaration);
     bool ParseInitialValue(FxParameterDeclaration* declaration);
 
