@@ -111,6 +111,7 @@ CPRender::CPRender()
 
 CPRender::~CPRender()
 {
+    m_sky.reset();
     ReleaseStaticBuffers();
     ReleaseInterface(m_loadingBackground);
     ReleaseInterface(m_loadingBar);

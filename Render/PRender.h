@@ -41,7 +41,8 @@ public:
     using SkyFactory = std::function<std::shared_ptr<CPDynamicSky>(const std::string& fileName)>;
 
     CPRender();
-    // Releases the device, the loading-screen textures and the static buffers.
+    // Ends the sky and releases the static buffers, the loading-screen textures
+    // and the device.
     ~CPRender();
     CPRender(const CPRender&) = delete;
     CPRender& operator=(const CPRender&) = delete;

@@ -55,10 +55,18 @@ const std::vector<CPRenderIndex> kSquareIndices = {0, 1, 2, 2, 1, 3};
 
 } // namespace
 
-TEST_F(RenderTest, GetRenderReturnsTheGlobalRenderer)
+TEST_F(RenderTest, TheHostSetsTheRendererAndTheManagersInTheirGlobals)
 {
     EXPECT_EQ(GetRender(), &render);
     EXPECT_EQ(render.GetDevice(), &device);
+    EXPECT_EQ(render.GetMaxAnisotropy(), 16);
+    EXPECT_EQ(render.GetFadeMaximum(), RenderTestHost::kFadeMaximum);
+    EXPECT_EQ(g_EffectManager, &host.Effects());
+    EXPECT_NE(host.Effects().GetEffectPool(), nullptr);
+    EXPECT_EQ(GetTextureManager(), &host.Textures());
+    EXPECT_EQ(GetAnimationManager(), &host.Animations());
+    EXPECT_EQ(GetMaterialManager(), &host.Materials());
+    EXPECT_EQ(g_ParticleManager, &host.Particles());
 }
 
 TEST_F(RenderTest, FadeFractionsAreClampedToTheFadeMaximum)

@@ -10,7 +10,8 @@ RenderTestHost::RenderTestHost(int width, int height)
       m_render(std::make_unique<CPRender>()), m_effects(std::make_unique<CPEffectManager>()),
       m_textures(std::make_unique<CPTextureManager>()),
       m_animations(std::make_unique<CPAnimationManager>()),
-      m_materials(std::make_unique<CPMaterialManager>())
+      m_materials(std::make_unique<CPMaterialManager>()),
+      m_particles(std::make_unique<CPParticleManager>())
 {
     g_ScreenWidth = width;
     g_ScreenHeight = height;
@@ -30,15 +31,19 @@ RenderTestHost::RenderTestHost(int width, int height)
     g_TextureManager = m_textures.get();
     g_AnimationManager = m_animations.get();
     g_MaterialManager = m_materials.get();
+    g_ParticleManager = m_particles.get();
 }
 
-// The renderer goes first (it holds the shadow material), then the materials
-// (they hold effects and texture blocks), the texture blocks with the
-// textures, the effects and the animations; the device goes last.
+// The renderer goes first (it holds the shadow material), then the particle
+// prototypes, the materials (they hold effects and texture blocks), the
+// texture blocks with the textures, the effects and the animations; the
+// device goes last.
 RenderTestHost::~RenderTestHost()
 {
     m_render.reset();
     g_Render = nullptr;
+    m_particles.reset();
+    g_ParticleManager = nullptr;
     m_materials.reset();
     m_textures.reset();
     m_effects.reset();

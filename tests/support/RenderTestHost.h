@@ -1,12 +1,14 @@
 #pragma once
 // Plays the host's rendering duties for tests: a window-less device of the
-// configured screen size, the renderer holding it (g_Render), the effect pool
-// and the effect, texture, animation and material managers, each set in its
-// global pointer. Ends them in a safe order and clears the globals.
+// configured screen size, the renderer holding it (g_Render), the effect pool,
+// the effect, texture, animation and material managers and the particle
+// manager, each set in its global pointer. Ends them in a safe order and
+// clears the globals.
 
 #include "Render/PAnimationManager.h"
 #include "Render/PEffectManager.h"
 #include "Render/PMaterialManager.h"
+#include "Render/PParticleManager.h"
 #include "Render/PRender.h"
 #include "Render/PTextureManager.h"
 #include "platform/D3DDevice.h"
@@ -30,6 +32,7 @@ public:
     CPTextureManager& Textures() const { return *m_textures; }
     CPAnimationManager& Animations() const { return *m_animations; }
     CPMaterialManager& Materials() const { return *m_materials; }
+    CPParticleManager& Particles() const { return *m_particles; }
 
 private:
     int m_previousWidth;
@@ -40,4 +43,5 @@ private:
     std::unique_ptr<CPTextureManager> m_textures;
     std::unique_ptr<CPAnimationManager> m_animations;
     std::unique_ptr<CPMaterialManager> m_materials;
+    std::unique_ptr<CPParticleManager> m_particles;
 };
