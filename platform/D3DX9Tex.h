@@ -9,13 +9,16 @@
 // used as given (the image is resampled with a box filter). Mip levels:
 // D3DX_DEFAULT (or 0) makes a full chain, D3DX_FROM_FILE takes the file's,
 // any other value is used as given; levels the file lacks are made with a box
-// filter. A non-zero colour key turns every pixel of that exact ARGB colour
+// filter. DDS pixels in formats other than A8R8G8B8 and X8R8G8B8 are never
+// resampled: they keep the file's size and at most the file's levels. A
+// non-zero colour key turns every pixel of that exact ARGB colour
 // into transparent black. Format D3DFMT_UNKNOWN or D3DFMT_FROM_FILE keeps the
 // image's format; A8R8G8B8 and X8R8G8B8 may be asked of decoded images.
 //
 // Failures: D3DERR_INVALIDCALL for a missing device, output or data, a zero
 // size or an unsupported format; D3DXERR_INVALIDDATA for data that no reader
-// understands; E_OUTOFMEMORY when the pixels cannot be held.
+// understands; E_OUTOFMEMORY when the pixels cannot be held (images over
+// 16384 pixels a side are not decoded).
 
 #include "platform/D3D9.h"
 

@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr int kRgba = 4;
+// The largest side decoded; larger images are refused before any pixel is read.
+constexpr UINT kMaxSide = 16384;
 
 struct StbFree
 {
@@ -89,6 +91,10 @@ HRESULT D3DXStbDecoder::Read(D3DXImage* image) const
     if (FAILED(described))
     {
         return described;
+    }
+    if (info.Width > kMaxSide || info.Height > kMaxSide)
+    {
+        return E_OUTOFMEMORY;
     }
     int width = 0;
     int height = 0;

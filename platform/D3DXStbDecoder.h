@@ -16,7 +16,8 @@ public:
 
     // D3DXERR_INVALIDDATA when stb_image cannot read the data.
     HRESULT ReadInfo(D3DXIMAGE_INFO* info) const;
-    // Throws std::bad_alloc when the pixels cannot be held.
+    // E_OUTOFMEMORY for images over 16384 pixels a side; throws std::bad_alloc
+    // when the pixels cannot be held.
     HRESULT Read(D3DXImage* image) const;
 
 private:

@@ -419,6 +419,21 @@ TEST_F(D3DXTextureTest, UnreadableDataIsInvalidData)
     EXPECT_EQ(device->LiveResourceCount(D3DPOOL_MANAGED), 0u);
 }
 
+TEST_F(D3DXTextureTest, HugeImagesAreNotDecoded)
+{
+    std::string header = TgaFile(1, 1, {kRed}, true);
+    header[12] = static_cast<char>(0x20);
+    header[13] = static_cast<char>(0x4E);
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(
+        D3DXGetImageInfoFromFileInMemory(header.data(), static_cast<UINT>(header.size()), &info),
+        D3D_OK);
+    EXPECT_EQ(info.Width, 20000u);
+    ComRef<IDirect3DTexture9> texture;
+    EXPECT_EQ(Load(header, texture), E_OUTOFMEMORY);
+    EXPECT_EQ(texture.Get(), nullptr);
+}
+
 TEST_F(D3DXTextureTest, BadArgumentsAreInvalidCalls)
 {
     const std::string file = TgaFile(2, 2, kQuad, true);
