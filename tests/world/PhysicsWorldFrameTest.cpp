@@ -1,0 +1,126 @@
+#include "core/FrameLoop.h"
+
+#include "tests/support/ScopedRuntime.h"
+#include "tests/world/PhysicsTestObjects.h"
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Keeps the contacts the kit reports.
+class RecordingPhysicsWorld : public CPPhysicsWorld
+{
+public:
+    void OnCollision(const PhysicsKitCollisionInfo& collision) override
+    {
+        contacts.push_back(collision);
+    }
+
+    std::vector<PhysicsKitCollisionInfo> contacts;
+};
+
+// The host's part: a task list with the physics world in it, a level's terrain
+// (a 40 x 40 square placed one unit up) and a box-shaped crate dropped from
+// z = 4.
+class PhysicsWorldFrames : public testing::Test
+{
+protected:
+    PhysicsWorldFrames()
+    {
+        TestMesh ground;
+        ground.Square(-20.0f, -20.0f, 20.0f, 20.0f, 0.0f);
+        D3DXMATRIX raised;
+        D3DXMatrixTranslation(&raised, 0.0f, 0.0f, 1.0f);
+        BuildTerrain(world, ground, raised);
+        CreateLevelWorld(world);
+        crate.WithBox(1.0f, 1.0f, 1.0f, 5.0f);
+        crate.object->SetPosition(2.0f, 3.0f, 4.0f);
+        world.RegisterObject(crate.object.get());
+        world.AddObject(crate.object.get(), true, CPPhysicsWorld::kWorldMaterial);
+        crate.data->BuildBody();
+        runtime.TaskList().AddTask(&world);
+    }
+
+    static void RunFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            RunFrame(kFrame);
+    }
+
+    ScopedWeightDiv weightDiv{0};
+    ScopedRuntime runtime;
+    RecordingPhysicsWorld world;
+    PhysicalObject crate{"crate"};
+};
+} // namespace
+
+TEST_F(PhysicsWorldFrames, TheObjectFollowsItsBodyFrameByFrame)
+{
+    RunFrames(10);
+    const PhysicsKitVector3 body = crate.data->GetRigidBody()->GetPosition();
+    EXPECT_LT(body.z, 4.0f);
+    ExpectNear(body, crate.object->GetPosition(), 0.0f);
+    EXPECT_TRUE(crate.object->AreTransformsDirty());
+}
+
+TEST_F(PhysicsWorldFrames, ABoxFallsOntoTheTerrainAndRestsThere)
+{
+    RunFrames(180);
+    ExpectNear(crate.object->GetPosition(), D3DXVECTOR3(2.0f, 3.0f, 1.5f), 0.03f);
+    ExpectNear(crate.data->GetRigidBody()->GetVelocity(), D3DXVECTOR3(), 0.05f);
+    EXPECT_GT(crate.data->GetTerrainCandidates().count, 0);
+    ASSERT_FALSE(world.contacts.empty());
+    const PhysicsKitCollisionInfo& contact = world.contacts.back();
+    EXPECT_EQ(contact.bodyA, crate.data->GetRigidBody());
+    EXPECT_EQ(contact.bodyB, nullptr);
+    EXPECT_EQ(contact.bodyA->GetUserData(), crate.object.get());
+    EXPECT_EQ(contact.materialIdA, CPPhysicsWorld::kWorldMaterial);
+    EXPECT_NEAR(contact.worldContactPointA.z, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsWorldFrames, AnUnregisteredObjectNoLongerMovesWithTheSimulation)
+{
+    RunFrames(5);
+    world.UnregisterObject(crate.object.get());
+    const D3DXVECTOR3 stopped = crate.object->GetPosition();
+    RunFrames(5);
+    EXPECT_EQ(crate.object->GetPosition(), stopped);
+    ExpectNear(crate.data->GetRigidBody()->GetPosition(), stopped, 0.0f);
+}
+
+TEST_F(PhysicsWorldFrames, ARegisteredObjectThatEndsLeavesTheSet)
+{
+    PhysicalObject barrel("barrel");
+    barrel.WithBox(1.0f, 1.0f, 1.0f, 5.0f);
+    barrel.object->SetPosition(-5.0f, 0.0f, 4.0f);
+    world.RegisterObject(barrel.object.get());
+    world.AddObject(barrel.object.get(), true, CPPhysicsWorld::kWorldMaterial);
+    barrel.data->BuildBody();
+    RunFrame(kFrame);
+    barrel.object.reset();
+    RunFrames(60);
+    EXPECT_EQ(world.GetRegisteredObjects(), std::vector<CPGameObject*>{crate.object.get()});
+    // Its body, whose object ended, finds no terrain and falls through.
+    EXPECT_LT(barrel.data->GetRigidBody()->GetPosition().z, 0.0f);
+    EXPECT_NEAR(crate.object->GetPosition().z, 1.5f, 0.03f);
+}
+
+TEST_F(PhysicsWorldFrames, ANewLevelStartsWithoutTheOldBodies)
+{
+    RunFrames(5);
+    TestMesh ground;
+    ground.Square(-20.0f, -20.0f, 20.0f, 20.0f, -3.0f);
+    BuildTerrain(world, ground);
+    CreateLevelWorld(world);
+    EXPECT_FALSE(crate.data->HasBody());
+    const D3DXVECTOR3 kept = crate.object->GetPosition();
+    RunFrames(5);
+    EXPECT_EQ(crate.object->GetPosition(), kept);
+
+    world.RegisterObject(crate.object.get());
+    world.AddObject(crate.object.get(), true, CPPhysicsWorld::kWorldMaterial);
+    crate.data->BuildBody();
+    EXPECT_NE(crate.data->GetRigidBody(), nullptr);
+    RunFrames(240);
+    EXPECT_NEAR(crate.object->GetPosition().z, -2.5f, 0.03f);
+}

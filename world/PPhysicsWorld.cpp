@@ -1,0 +1,382 @@
+#include "world/PPhysicsWorld.h"
+
+#include "Render/PMaterial.h"      // completes PGameObject.h
+#include "Render/PPartAnimation.h" // completes PGameObject.h
+#include "core/ConfigSettings.h"
+#include "core/Globals.h"
+#include "core/PGameObject.h"
+#include "platform/PhysicsKitAnimatedBody.h"
+#include "platform/PhysicsKitGeometry.h"
+#include "platform/PhysicsKitRigidBody.h"
+#include "platform/PhysicsKitSimulator.h"
+#include "world/KitConversions.h"
+#include "world/PCar.h"
+#include "world/PPhysicData.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr PhysicsKitVector3 kGravity{0.0f, 0.0f, -9.8f};
+
+PhysicsKitSizeInfo LevelSizeInfo()
+{
+    PhysicsKitSizeInfo sizes;
+    sizes.rigidBodiesCount = 500;
+    sizes.animatedBodiesCount = 1000;
+    sizes.rigidParticleCount = 500;
+    sizes.controllersCount = 50;
+    sizes.overlappedPairsCount = 1500;
+    sizes.geometriesCount = 5000;
+    sizes.constraintsCount = 150;
+    sizes.constraintSetsCount = 150;
+    sizes.constraintBufferSize = 10;
+    sizes.sensorsCount = 1000;
+    sizes.terrainNodesStartCount = 200;
+    sizes.terrainNodesGrowByCount = -1;
+    return sizes;
+}
+
+PhysicsKitPose GeometryPose(const CPPhysicGeometry& record)
+{
+    return {KitRotationOf(record.rotation), ToKit(record.position)};
+}
+
+// False for a kind without a shape: its geometry gets no shape, pose or
+// material.
+bool ShapeGeometry(PhysicsKitGeometry& geometry, const CPPhysicGeometry& record)
+{
+    if (record.kind == CPPhysicGeometry::kBox)
+        geometry.SetBoxSize(record.size1, record.size3, record.size2);
+    else if (record.kind == CPPhysicGeometry::kCylinder)
+        geometry.SetCylinder(record.diameter, record.size2);
+    else
+        return false;
+    geometry.SetTransform(GeometryPose(record));
+    return true;
+}
+} // namespace
+
+CPPhysicsWorld::CPPhysicsWorld()
+{
+    SetKey(kTaskKey);
+}
+
+CPPhysicsWorld::~CPPhysicsWorld()
+{
+    ForgetBodies();
+}
+
+unsigned int CPPhysicsWorld::GetInstanceSize() const
+{
+    return sizeof(CPPhysicsWorld);
+}
+
+std::string CPPhysicsWorld::GetTypeName() const
+{
+    return "CPPhysicsWorld";
+}
+
+void CPPhysicsWorld::Update()
+{
+    if (m_simulator == nullptr)
+        return;
+    m_simulator->Advance(g_FrameTime);
+    FollowBodies();
+}
+
+void CPPhysicsWorld::Create(const D3DXVECTOR3&, const D3DXVECTOR3&, std::int32_t, std::int32_t,
+                            std::int32_t)
+{
+    EndSimulation();
+    m_simulator = PhysicsKitSimulator::CreateSimulator(LevelSizeInfo(), kGravity);
+    SetUpSimulator();
+}
+
+void CPPhysicsWorld::EndSimulation()
+{
+    ForgetBodies();
+    ClearRegisteredObjects();
+    DropEarlierLevelSupplies();
+    m_parked.clear();
+    m_parkingDepth = kFirstParkingDepth;
+    m_simulator.reset();
+}
+
+void CPPhysicsWorld::ForgetBodies()
+{
+    for (CPPhysicData* data : m_bodyHolders)
+        data->ForgetBody();
+    m_bodyHolders.clear();
+}
+
+void CPPhysicsWorld::ClearRegisteredObjects()
+{
+    for (CPGameObject* object : m_registered)
+    {
+        if (IsLiveObject(object) && object->GetPhysicData() != nullptr)
+            object->GetPhysicData()->SetActive(false);
+    }
+    m_registered.clear();
+}
+
+// The terrain and the meshes supplied since the last Create belong to the
+// level being created; older ones belong to the level that ends.
+void CPPhysicsWorld::DropEarlierLevelSupplies()
+{
+    if (!m_terrainIsForNextLevel)
+        m_terrain.Clear();
+    m_terrainIsForNextLevel = false;
+    m_meshes.erase(m_meshes.begin(),
+                   m_meshes.begin() + static_cast<std::ptrdiff_t>(m_meshesOfCurrentLevel));
+    m_meshesOfCurrentLevel = m_meshes.size();
+}
+
+void CPPhysicsWorld::SetUpSimulator()
+{
+    m_simulator->SetMaterial(kCarMaterial, g_Friction, g_Restitution);
+    m_simulator->SetMaterial(kWorldMaterial, g_Friction, g_Restitution);
+    m_simulator->SetCollisionCallback([this](const PhysicsKitCollisionInfo& collision)
+                                      { OnCollision(collision); });
+    PhysicsKitCollisionTable& table = m_simulator->GetCollisionTable();
+    table.Set(0, PhysicsKitCollisionTable::kTerrainId, PhysicsKitResponse::ImpulseAndCallback);
+    table.Set(0, 0, PhysicsKitResponse::ImpulseAndCallback);
+    m_simulator->SetTerrainTriangleQueryCallback(
+        [this](const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
+               PhysicsKitRigidBody& body, PhysicsKitTerrainCandidates& answer)
+        { QueryTerrainTriangles(minimum, maximum, body, answer); });
+}
+
+void CPPhysicsWorld::AddObject(CPGameObject* object, bool active, std::int32_t material)
+{
+    if (object == nullptr || object->GetPhysicData() == nullptr)
+        return;
+    CPPhysicData& data = *object->GetPhysicData();
+    AddBodyFromData(data, object->GetPosition(), object->GetRotation(), active, material);
+    if (PhysicsKitBody* body = data.GetBody())
+        body->SetUserData(object);
+}
+
+void CPPhysicsWorld::AddBodyFromData(CPPhysicData& data, const D3DXVECTOR3& position,
+                                     const D3DXQUATERNION& rotation, bool active,
+                                     std::int32_t material)
+{
+    if (m_simulator == nullptr)
+        return;
+    data.Remove();
+    if (data.GetShape().mass < 0.0f)
+        MakeAnimatedBody(data, position, rotation, material);
+    else
+        MakeRigidBody(data, material);
+    data.SetActive(active);
+    if (data.HasBody())
+        m_bodyHolders.push_back(&data);
+}
+
+void CPPhysicsWorld::MakeAnimatedBody(CPPhysicData& data, const D3DXVECTOR3& position,
+                                      const D3DXQUATERNION& rotation, std::int32_t material)
+{
+    PhysicsKitAnimatedBody* body = m_simulator->CreateAnimatedBody();
+    if (body == nullptr)
+        return;
+    data.AttachAnimatedBody(body, *this);
+    AddGeometries(data, *body, material);
+    body->UpdateBoundingInfo();
+    body->SetPosition(ToKit(position));
+    body->SetRotation(ToKit(DividedByLength(rotation)));
+}
+
+void CPPhysicsWorld::MakeRigidBody(CPPhysicData& data, std::int32_t material)
+{
+    PhysicsKitRigidBody* body =
+        data.IsParticle() ? m_simulator->CreateRigidParticle() : m_simulator->CreateRigidBody();
+    if (body == nullptr)
+        return;
+    data.AttachRigidBody(body, *this);
+    AddGeometries(data, *body, material);
+    body->UpdateBoundingInfo();
+}
+
+void CPPhysicsWorld::AddGeometries(CPPhysicData& data, PhysicsKitBody& body, std::int32_t material)
+{
+    for (CPPhysicGeometry& record : data.GetGeometries())
+    {
+        record.kitGeometry = body.AddGeometry();
+        if (record.kitGeometry != nullptr && ShapeGeometry(*record.kitGeometry, record))
+            record.kitGeometry->SetMaterialIndex(material);
+    }
+}
+
+void CPPhysicsWorld::CreateCar(CPGameObject* object, bool withSounds)
+{
+    if (object == nullptr)
+        return;
+    auto* car = new CPCar(object);
+    object->SetCar(car);
+    car->Build(m_simulator.get(), withSounds);
+    // The engine ("main.wav"), skid ("vizg.wav") and nitro ("nitro.wav")
+    // sounds of a car with sounds are loaded here once there is a sound
+    // manager to load them from.
+}
+
+void CPPhysicsWorld::DriveCar(CPGameObject* object, float throttle, float steering)
+{
+    if (object == nullptr)
+        return;
+    if (const CPRefPtrT<CPCar> car = object->GetCar(); car.IsSet())
+        car->SetInputs(throttle, steering);
+}
+
+void CPPhysicsWorld::RemoveBody(CPPhysicData& data)
+{
+    if (PhysicsKitBody* body = data.GetBody())
+    {
+        ParkBody(*body);
+        StopHolding(data);
+    }
+    LowerParkingDepth();
+}
+
+void CPPhysicsWorld::ParkBody(PhysicsKitBody& body)
+{
+    m_parked.push_back(&body);
+    body.SetPosition({0.0f, 0.0f, m_parkingDepth});
+    body.SetActive(false);
+}
+
+void CPPhysicsWorld::LowerParkingDepth()
+{
+    m_parkingDepth -= kParkingStep;
+    if (m_parkingDepth < kLowestParkingDepth)
+        m_parkingDepth = kFirstParkingDepth;
+}
+
+void CPPhysicsWorld::StopHolding(CPPhysicData& data)
+{
+    data.ForgetBody();
+    std::erase(m_bodyHolders, &data);
+}
+
+void CPPhysicsWorld::ForgetData(CPPhysicData& data)
+{
+    if (PhysicsKitBody* body = data.GetBody())
+    {
+        body->SetActive(false);
+        body->SetUserData(nullptr);
+    }
+    StopHolding(data);
+}
+
+void CPPhysicsWorld::RegisterObject(CPGameObject* object)
+{
+    if (object == nullptr || object->GetPhysicData() == nullptr)
+        return;
+    if (!IsRegistered(object))
+        m_registered.push_back(object);
+    object->GetPhysicData()->SetActive(true);
+}
+
+void CPPhysicsWorld::UnregisterObject(CPGameObject* object)
+{
+    if (object == nullptr || object->GetPhysicData() == nullptr)
+        return;
+    CPPhysicData& data = *object->GetPhysicData();
+    std::erase(m_registered, object);
+    data.SetActive(false);
+    PhysicsKitBody* body = data.GetRigidBody();
+    if (body == nullptr)
+        body = data.GetAnimatedBody();
+    if (body != nullptr && body->IsActive() != data.IsActive())
+        body->SetActive(data.IsActive());
+}
+
+bool CPPhysicsWorld::IsRegistered(const CPGameObject* object) const
+{
+    return std::find(m_registered.begin(), m_registered.end(), object) != m_registered.end();
+}
+
+// Registered objects that ended since the last frame leave the set first.
+void CPPhysicsWorld::FollowBodies()
+{
+    std::erase_if(m_registered, [](CPGameObject* object) { return !IsLiveObject(object); });
+    for (CPGameObject* object : m_registered)
+        FollowBody(*object);
+}
+
+void CPPhysicsWorld::FollowBody(CPGameObject& object)
+{
+    const CPPhysicData* data = object.GetPhysicData();
+    if (data == nullptr || data->GetRigidBody() == nullptr || !data->GetRigidBody()->IsActive())
+        return;
+    const PhysicsKitRigidBody& body = *data->GetRigidBody();
+    const PhysicsKitVector3 position = body.GetPosition();
+    const PhysicsKitQuaternion rotation = body.GetRotation();
+    object.SetPosition(position.x, position.y, position.z);
+    object.SetRotation(rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
+void CPPhysicsWorld::AddMesh(CPRenderNode* mesh)
+{
+    m_meshes.emplace_back(mesh);
+}
+
+void CPPhysicsWorld::BuildTerrain(std::span<const CPRenderVertex> vertices,
+                                  std::span<const CPRenderIndex> indices, const D3DXMATRIX& world)
+{
+    m_terrain.Build(vertices, indices, world);
+    m_terrainIsForNextLevel = true;
+}
+
+CPTerrainCellIndex CPPhysicsWorld::GetCellOf(const D3DXVECTOR3& point) const
+{
+    return m_terrain.GetCellOf(point);
+}
+
+const CPTerrainCell& CPPhysicsWorld::GetCell(std::int32_t column, std::int32_t row) const
+{
+    return m_terrain.GetCell(column, row);
+}
+
+bool CPPhysicsWorld::CellHasTriangle(std::int32_t triangle, std::int32_t column,
+                                     std::int32_t row) const
+{
+    return m_terrain.CellHasTriangle(triangle, column, row);
+}
+
+float CPPhysicsWorld::GetGroundHeight(const D3DXVECTOR3& point) const
+{
+    return m_terrain.GetGroundHeight(point);
+}
+
+void CPPhysicsWorld::QueryTerrainTriangles(const PhysicsKitVector3& minimum,
+                                           const PhysicsKitVector3& maximum,
+                                           PhysicsKitRigidBody& body,
+                                           PhysicsKitTerrainCandidates& answer)
+{
+    CPPhysicData* data = PhysicDataOf(body);
+    if (data == nullptr)
+        return;
+    CPTerrainCandidates& candidates = data->GetTerrainCandidates();
+    m_terrain.CollectCandidates(FromKit(minimum), FromKit(maximum), candidates);
+    answer.candidates = candidates.indices.data();
+    answer.candidateCount = candidates.count;
+    answer.triangles = m_terrain.GetTriangles().data();
+    answer.triangleCount = static_cast<std::int32_t>(m_terrain.GetTriangles().size());
+    answer.vertices = m_terrain.GetVertices().data();
+    answer.vertexCount = static_cast<std::int32_t>(m_terrain.GetVertices().size());
+}
+
+CPPhysicData* CPPhysicsWorld::PhysicDataOf(PhysicsKitRigidBody& body)
+{
+    auto* object = static_cast<CPGameObject*>(body.GetUserData());
+    if (object == nullptr || !IsLiveObject(object))
+        return nullptr;
+    CPPhysicData* data = object->GetPhysicData();
+    if (data == nullptr || data->GetRigidBody() != &body)
+        return nullptr;
+    return data;
+}
+
+// The response to contacts (dents, sparks and the "slam" sound for cars) is
+// the collision response's work; nothing reacts to contacts yet.
+void CPPhysicsWorld::OnCollision(const PhysicsKitCollisionInfo&) {}

@@ -1,0 +1,152 @@
+#pragma once
+// The physics simulation of the current level: the physics kit's simulator
+// with its materials, collision handler and terrain query, the kit bodies made
+// from the objects' physics data, the cars' physical models, the set of
+// registered objects and the level's terrain grid. One instance, reached
+// through g_PhysicsWorld.
+//
+// As a task (key 400) it advances the kit by the frame time and then moves
+// every registered object to the pose of its active rigid body.
+//
+// Create starts the simulation of a new level and ends the previous one: the
+// old bodies are forgotten by their physics data, the registered set and the
+// parked bodies are emptied, and the terrain and meshes are dropped unless they
+// were supplied for the new level (BuildTerrain and AddMesh are called before
+// Create).
+
+#include "Render/PRenderNode.h"
+#include "Render/PRenderVertex.h"
+#include "core/PRefPtr.h"
+#include "core/PTask.h"
+#include "platform/D3DX9Math.h"
+#include "platform/PhysicsKitTypes.h"
+#include "world/PTerrainGrid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CPGameObject;
+class CPPhysicData;
+class PhysicsKitBody;
+class PhysicsKitRigidBody;
+class PhysicsKitSimulator;
+
+class CPPhysicsWorld : public CPTask
+{
+public:
+    static constexpr int kTaskKey = 400;
+    // Material of the terrain and the level's objects, and of the cars.
+    static constexpr std::int32_t kWorldMaterial = 0;
+    static constexpr std::int32_t kCarMaterial = 1;
+    // Where the first removed body is parked; each next one 500 below, back
+    // to this depth after passing kLowestParkingDepth.
+    static constexpr float kFirstParkingDepth = -1000.0f;
+    static constexpr float kParkingStep = 500.0f;
+    static constexpr float kLowestParkingDepth = -100000.0f;
+
+    CPPhysicsWorld();
+    // Every physics data still holding a body of this world forgets it.
+    ~CPPhysicsWorld() override;
+    CPPhysicsWorld(const CPPhysicsWorld&) = delete;
+    CPPhysicsWorld& operator=(const CPPhysicsWorld&) = delete;
+
+    unsigned int GetInstanceSize() const override;
+    std::string GetTypeName() const override;
+    int GetTag() const override { return 0; }
+    void Update() override;
+
+    // Ends the previous level's simulation and creates the simulator: the
+    // kit's sizes, gravity (0, 0, -9.8), both materials from "friction" and
+    // "restitution", impulse and callback for body against terrain and body
+    // against body, the collision handler and the terrain query. The box and
+    // the counts are not used.
+    void Create(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum, std::int32_t, std::int32_t,
+                std::int32_t);
+    // Null before Create.
+    PhysicsKitSimulator* GetSimulator() const { return m_simulator.get(); }
+
+    // Makes the object's body from its physics data at the object's pose and
+    // gives the body the object as its user data. Nothing without physics data.
+    void AddObject(CPGameObject* object, bool active, std::int32_t material);
+    // Makes the kit body of the data: an animated body for a negative mass
+    // (placed at once), else a rigid body or rigid particle (placed and given
+    // its mass by CPPhysicData::BuildBody). What the kit cannot create is
+    // skipped. A body the data already had is removed first.
+    void AddBodyFromData(CPPhysicData& data, const D3DXVECTOR3& position,
+                         const D3DXQUATERNION& rotation, bool active, std::int32_t material);
+    // Gives the object a new physical car model in its car slot and builds it.
+    void CreateCar(CPGameObject* object, bool withSounds);
+    // Hands the inputs to the object's car model; nothing without one.
+    void DriveCar(CPGameObject* object, float throttle, float steering);
+    // Parks the data's body below the level, takes it out of the simulation
+    // and makes the data forget it; the parking depth moves down in every case.
+    void RemoveBody(CPPhysicData& data);
+    // A physics data that ends while holding a body of this world: the body
+    // leaves the simulation and no longer names the data's owner.
+    void ForgetData(CPPhysicData& data);
+
+    // Objects with physics data join the registered set once; their data
+    // becomes active.
+    void RegisterObject(CPGameObject* object);
+    // The object leaves the set, its data becomes inactive and so does its body.
+    void UnregisterObject(CPGameObject* object);
+    bool IsRegistered(const CPGameObject* object) const;
+    const std::vector<CPGameObject*>& GetRegisteredObjects() const { return m_registered; }
+
+    float GetParkingDepth() const { return m_parkingDepth; }
+    // Removed bodies in order of removal.
+    const std::vector<PhysicsKitBody*>& GetParkedBodies() const { return m_parked; }
+    // Physics data that hold a body of the current simulator.
+    std::size_t GetBodyCount() const { return m_bodyHolders.size(); }
+
+    void AddMesh(CPRenderNode* mesh);
+    const std::vector<CPRefPtrT<CPRenderNode>>& GetMeshes() const { return m_meshes; }
+
+    // Terrain.
+    void BuildTerrain(std::span<const CPRenderVertex> vertices,
+                      std::span<const CPRenderIndex> indices, const D3DXMATRIX& world);
+    const CPTerrainGrid& GetTerrain() const { return m_terrain; }
+    CPTerrainCellIndex GetCellOf(const D3DXVECTOR3& point) const;
+    const CPTerrainCell& GetCell(std::int32_t column, std::int32_t row) const;
+    bool CellHasTriangle(std::int32_t triangle, std::int32_t column, std::int32_t row) const;
+    float GetGroundHeight(const D3DXVECTOR3& point) const;
+    // The kit's terrain query: the candidates go into the physics data of the
+    // body's game object. A body without a live game object whose physics data
+    // holds it gets none.
+    void QueryTerrainTriangles(const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
+                               PhysicsKitRigidBody& body, PhysicsKitTerrainCandidates& answer);
+
+    // The kit's collision handler, called for every contact between a body
+    // and the terrain or two bodies.
+    virtual void OnCollision(const PhysicsKitCollisionInfo& collision);
+
+private:
+    void EndSimulation();
+    void ForgetBodies();
+    void ClearRegisteredObjects();
+    void DropEarlierLevelSupplies();
+    void SetUpSimulator();
+    void MakeAnimatedBody(CPPhysicData& data, const D3DXVECTOR3& position,
+                          const D3DXQUATERNION& rotation, std::int32_t material);
+    void MakeRigidBody(CPPhysicData& data, std::int32_t material);
+    void AddGeometries(CPPhysicData& data, PhysicsKitBody& body, std::int32_t material);
+    void ParkBody(PhysicsKitBody& body);
+    void LowerParkingDepth();
+    void StopHolding(CPPhysicData& data);
+    void FollowBodies();
+    static void FollowBody(CPGameObject& object);
+    static CPPhysicData* PhysicDataOf(PhysicsKitRigidBody& body);
+
+    std::unique_ptr<PhysicsKitSimulator> m_simulator;
+    float m_parkingDepth = kFirstParkingDepth;
+    std::vector<PhysicsKitBody*> m_parked;
+    std::vector<CPPhysicData*> m_bodyHolders;
+    std::vector<CPGameObject*> m_registered;
+    CPTerrainGrid m_terrain;
+    bool m_terrainIsForNextLevel = false;
+    std::vector<CPRefPtrT<CPRenderNode>> m_meshes;
+    std::size_t m_meshesOfCurrentLevel = 0;
+};

@@ -1,0 +1,282 @@
+#include "world/PTerrainGrid.h"
+
+#include "world/KitConversions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kCellsPerUnit = 1.0f / CPTerrainGrid::kCellSize;
+constexpr float kZeroDistanceSquared = 1.0e-6f;
+
+const CPTerrainCell kEmptyCell;
+
+// The point placed by a row-vector matrix, without a perspective divide.
+D3DXVECTOR3 Placed(const D3DXVECTOR3& p, const D3DXMATRIX& m)
+{
+    return {p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0) + m(3, 0),
+            p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1) + m(3, 1),
+            p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2) + m(3, 2)};
+}
+
+D3DXVECTOR3 Minimum(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+
+D3DXVECTOR3 Maximum(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+std::int32_t CellsOver(float extent)
+{
+    return static_cast<std::int32_t>(std::ceil(extent * kCellsPerUnit)) +
+           CPTerrainGrid::kSpareCells;
+}
+
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    const D3DXVECTOR3 d = a - b;
+    const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+    return squared < kZeroDistanceSquared ? 0.0f : std::sqrt(squared);
+}
+} // namespace
+
+void CPTerrainGrid::Build(std::span<const CPRenderVertex> vertices,
+                          std::span<const CPRenderIndex> indices, const D3DXMATRIX& world)
+{
+    Clear();
+    PlaceVertices(vertices, world);
+    MakeTriangles(indices);
+    for (std::size_t triangle = 0; triangle < m_triangles.size(); ++triangle)
+        FileTriangle(static_cast<std::int32_t>(triangle));
+}
+
+void CPTerrainGrid::Clear()
+{
+    m_vertices.clear();
+    m_triangles.clear();
+    m_origin = D3DXVECTOR3();
+    m_columns = 0;
+    m_rows = 0;
+    m_cells.clear();
+}
+
+void CPTerrainGrid::PlaceVertices(std::span<const CPRenderVertex> vertices, const D3DXMATRIX& world)
+{
+    D3DXVECTOR3 minimum;
+    D3DXVECTOR3 maximum;
+    m_vertices.reserve(vertices.size());
+    for (const CPRenderVertex& vertex : vertices)
+    {
+        const D3DXVECTOR3 placed = Placed(vertex.position, world);
+        m_vertices.push_back(ToKit(placed));
+        minimum = Minimum(minimum, placed);
+        maximum = Maximum(maximum, placed);
+    }
+    LayOutCells(minimum, maximum);
+}
+
+void CPTerrainGrid::LayOutCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum)
+{
+    m_origin = minimum;
+    m_columns = CellsOver(maximum.x - minimum.x);
+    m_rows = CellsOver(maximum.y - minimum.y);
+    m_cells.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+}
+
+void CPTerrainGrid::MakeTriangles(std::span<const CPRenderIndex> indices)
+{
+    m_triangles.resize(indices.size() / 3);
+    for (std::size_t triangle = 0; triangle < m_triangles.size(); ++triangle)
+    {
+        for (std::size_t corner = 0; corner < 3; ++corner)
+            m_triangles[triangle].indices[corner] = indices[triangle * 3 + corner];
+    }
+}
+
+// Scans from one cell before the lowest vertex cell up to the highest vertex
+// cell; each cell is visited once per triangle, so no triangle is filed twice.
+void CPTerrainGrid::FileTriangle(std::int32_t triangle)
+{
+    const PhysicsKitTerrainTriangle& record = m_triangles[triangle];
+    if (!HasValidVertices(record))
+        return;
+    const D3DXVECTOR3 t1 = VertexAt(record.indices[0]);
+    const D3DXVECTOR3 t2 = VertexAt(record.indices[1]);
+    const D3DXVECTOR3 t3 = VertexAt(record.indices[2]);
+    const CPTerrainCellIndex c1 = GetCellOf(t1);
+    const CPTerrainCellIndex c2 = GetCellOf(t2);
+    const CPTerrainCellIndex c3 = GetCellOf(t3);
+    const std::int32_t columnLow = std::min({c1.column, c2.column, c3.column});
+    const std::int32_t columnHigh = std::max({c1.column, c2.column, c3.column});
+    const std::int32_t rowLow = std::min({c1.row, c2.row, c3.row});
+    const std::int32_t rowHigh = std::max({c1.row, c2.row, c3.row});
+    const std::int32_t columnEnd = std::min(m_columns - 1, columnHigh + 1);
+    const std::int32_t rowEnd = std::min(m_rows - 1, rowHigh + 1);
+    for (std::int32_t column = std::max(0, columnLow - 1); column < columnEnd; ++column)
+    {
+        for (std::int32_t row = std::max(0, rowLow - 1); row < rowEnd; ++row)
+        {
+            if (CellOverlapsTriangle(SquareOf(column, row), t1, t2, t3))
+                CellAt(column, row).triangles.push_back(triangle);
+        }
+    }
+}
+
+bool CPTerrainGrid::HasValidVertices(const PhysicsKitTerrainTriangle& triangle) const
+{
+    const auto vertexCount = static_cast<std::int32_t>(m_vertices.size());
+    return std::all_of(std::begin(triangle.indices), std::end(triangle.indices),
+                       [vertexCount](std::int32_t index)
+                       { return index >= 0 && index < vertexCount; });
+}
+
+D3DXVECTOR3 CPTerrainGrid::VertexAt(std::int32_t index) const
+{
+    return FromKit(m_vertices[static_cast<std::size_t>(index)]);
+}
+
+CellSquare CPTerrainGrid::SquareOf(std::int32_t column, std::int32_t row) const
+{
+    const float left = m_origin.x + kCellSize * static_cast<float>(column);
+    const float right = m_origin.x + kCellSize * static_cast<float>(column + 1);
+    const float lower = m_origin.y + kCellSize * static_cast<float>(row);
+    const float upper = m_origin.y + kCellSize * static_cast<float>(row + 1);
+    return {{left, lower, m_origin.z},
+            {right, lower, m_origin.z},
+            {left, upper, m_origin.z},
+            {right, upper, m_origin.z}};
+}
+
+CPTerrainCellIndex CPTerrainGrid::GetCellOf(const D3DXVECTOR3& point) const
+{
+    return {ClampedCell((point.x - m_origin.x) * kCellsPerUnit, m_columns),
+            ClampedCell((point.y - m_origin.y) * kCellsPerUnit, m_rows)};
+}
+
+// Clamped as a float first, so that no far or undefined offset is converted
+// out of the integer range.
+std::int32_t CPTerrainGrid::ClampedCell(float offset, std::int32_t count) const
+{
+    const std::int32_t last = std::max(count - 1, 0);
+    if (!(offset >= 0.0f))
+        return 0;
+    if (offset >= static_cast<float>(last))
+        return last;
+    return static_cast<std::int32_t>(offset);
+}
+
+bool CPTerrainGrid::IsInGrid(std::int32_t column, std::int32_t row) const
+{
+    return column >= 0 && column < m_columns && row >= 0 && row < m_rows;
+}
+
+const CPTerrainCell& CPTerrainGrid::GetCell(std::int32_t column, std::int32_t row) const
+{
+    if (!IsInGrid(column, row))
+        return kEmptyCell;
+    return m_cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(m_rows) +
+                   static_cast<std::size_t>(row)];
+}
+
+CPTerrainCell& CPTerrainGrid::CellAt(std::int32_t column, std::int32_t row)
+{
+    return m_cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(m_rows) +
+                   static_cast<std::size_t>(row)];
+}
+
+bool CPTerrainGrid::CellHasTriangle(std::int32_t triangle, std::int32_t column,
+                                    std::int32_t row) const
+{
+    const std::vector<std::int32_t>& triangles = GetCell(column, row).triangles;
+    return std::find(triangles.begin(), triangles.end(), triangle) != triangles.end();
+}
+
+float CPTerrainGrid::GetGroundHeight(const D3DXVECTOR3& point) const
+{
+    const CPTerrainCellIndex cell = GetCellOf(point);
+    float bestDistance = kGroundSearchDistance;
+    float height = 0.0f;
+    for (std::int32_t triangle : GetCell(cell.column, cell.row).triangles)
+    {
+        for (std::int32_t index : m_triangles[static_cast<std::size_t>(triangle)].indices)
+        {
+            const D3DXVECTOR3 vertex = VertexAt(index);
+            const float distance = Distance(point, vertex);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                height = vertex.z;
+            }
+        }
+    }
+    return height;
+}
+
+void CPTerrainGrid::CollectCandidates(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                      CPTerrainCandidates& candidates) const
+{
+    candidates.count = 0;
+    if (IsEmpty())
+        return;
+    ProbeCells probes;
+    const std::size_t probeCount = CollectProbeCells(minimum, maximum, probes);
+    const auto probesEnd = probes.begin() + static_cast<std::ptrdiff_t>(probeCount);
+    for (auto probe = probes.begin(); probe != probesEnd; ++probe)
+    {
+        if (!AppendCell(*probe, candidates))
+            return;
+    }
+    const auto [columnLow, columnHigh] =
+        std::minmax_element(probes.begin(), probesEnd,
+                            [](const auto& a, const auto& b) { return a.column < b.column; });
+    const auto [rowLow, rowHigh] = std::minmax_element(
+        probes.begin(), probesEnd, [](const auto& a, const auto& b) { return a.row < b.row; });
+    const std::int32_t columnEnd = std::min(m_columns - 1, columnHigh->column + 1);
+    const std::int32_t rowEnd = std::min(m_rows - 1, rowHigh->row + 1);
+    for (std::int32_t column = std::max(0, columnLow->column - 1); column <= columnEnd; ++column)
+    {
+        for (std::int32_t row = std::max(0, rowLow->row - 1); row <= rowEnd; ++row)
+        {
+            const CPTerrainCellIndex cell{column, row};
+            if (std::find(probes.begin(), probesEnd, cell) != probesEnd)
+                continue;
+            if (!AppendCell(cell, candidates))
+                return;
+        }
+    }
+}
+
+// The cells of the box's minimum, maximum, (min x, max y, min z),
+// (max x, min y, max z) and centre, each cell once, in that order.
+std::size_t CPTerrainGrid::CollectProbeCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                             ProbeCells& cells) const
+{
+    const std::array<D3DXVECTOR3, kProbeCount> points = {
+        minimum, maximum, D3DXVECTOR3(minimum.x, maximum.y, minimum.z),
+        D3DXVECTOR3(maximum.x, minimum.y, maximum.z), minimum + (maximum - minimum) * 0.5f};
+    std::size_t count = 0;
+    for (const D3DXVECTOR3& point : points)
+    {
+        const CPTerrainCellIndex cell = GetCellOf(point);
+        const auto end = cells.begin() + static_cast<std::ptrdiff_t>(count);
+        if (std::find(cells.begin(), end, cell) == end)
+            cells[count++] = cell;
+    }
+    return count;
+}
+
+bool CPTerrainGrid::AppendCell(const CPTerrainCellIndex& cell,
+                               CPTerrainCandidates& candidates) const
+{
+    const std::vector<std::int32_t>& triangles = GetCell(cell.column, cell.row).triangles;
+    const auto count = static_cast<std::int32_t>(triangles.size());
+    if (candidates.count + count >= CPTerrainCandidates::kCapacity)
+        return false;
+    std::copy(triangles.begin(), triangles.end(), candidates.indices.begin() + candidates.count);
+    candidates.count += count;
+    return true;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The level's ground as the physics kit sees it: the ground mesh's vertices in
+// world space, its triangles in the kit's record layout, and every triangle
+// filed under the squares of a grid of 4 x 4-unit cells over the xy plane. The
+// grid starts at or below the world origin and reaches ten spare cells beyond
+// the mesh in x and y.
+//
+// The grid answers which triangles may touch a body (a fixed-size candidate
+// list, without heap allocation) and how high the ground is near a point.
+
+#include "Render/PRenderVertex.h"
+#include "platform/D3DX9Math.h"
+#include "platform/PhysicsKitTypes.h"
+#include "world/PTerrainCandidates.h"
+#include "world/TerrainPlaneTests.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct CPTerrainCell
+{
+    // Indices into the triangle array, in the order the triangles were filed.
+    std::vector<std::int32_t> triangles;
+};
+
+struct CPTerrainCellIndex
+{
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+
+    bool operator==(const CPTerrainCellIndex&) const = default;
+};
+
+class CPTerrainGrid
+{
+public:
+    static constexpr float kCellSize = 4.0f;
+    static constexpr std::int32_t kSpareCells = 10;
+    // Farther than this from every vertex of the cell's triangles, the ground
+    // height is 0.
+    static constexpr float kGroundSearchDistance = 1000.0f;
+
+    // Replaces the terrain with the mesh, placed by the world matrix (row
+    // vectors). Three indices make a triangle; an incomplete last triple is
+    // left out, and a triangle naming a vertex that does not exist is kept but
+    // filed under no cell.
+    void Build(std::span<const CPRenderVertex> vertices, std::span<const CPRenderIndex> indices,
+               const D3DXMATRIX& world);
+    // No vertices, triangles or cells any more.
+    void Clear();
+    bool IsEmpty() const { return m_cells.empty(); }
+
+    // The cell under the point, clamped to the grid.
+    CPTerrainCellIndex GetCellOf(const D3DXVECTOR3& point) const;
+    // An empty cell outside the grid.
+    const CPTerrainCell& GetCell(std::int32_t column, std::int32_t row) const;
+    bool CellHasTriangle(std::int32_t triangle, std::int32_t column, std::int32_t row) const;
+    // The height of the vertex nearest to the point among the triangles of the
+    // point's cell; 0 when there is none within the search distance or no
+    // terrain at all.
+    float GetGroundHeight(const D3DXVECTOR3& point) const;
+    // Refills the candidates with the triangles of the cells around the box:
+    // the cells of its corners and centre, then the ring of cells around them,
+    // each cell's triangles whole; the first cell that would fill the list up
+    // ends it.
+    void CollectCandidates(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                           CPTerrainCandidates& candidates) const;
+
+    const std::vector<PhysicsKitVector3>& GetVertices() const { return m_vertices; }
+    const std::vector<PhysicsKitTerrainTriangle>& GetTriangles() const { return m_triangles; }
+    const D3DXVECTOR3& GetOrigin() const { return m_origin; }
+    std::int32_t GetColumnCount() const { return m_columns; }
+    std::int32_t GetRowCount() const { return m_rows; }
+
+private:
+    static constexpr std::size_t kProbeCount = 5;
+    using ProbeCells = std::array<CPTerrainCellIndex, kProbeCount>;
+
+    void PlaceVertices(std::span<const CPRenderVertex> vertices, const D3DXMATRIX& world);
+    void LayOutCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
+    void MakeTriangles(std::span<const CPRenderIndex> indices);
+    void FileTriangle(std::int32_t triangle);
+    bool HasValidVertices(const PhysicsKitTerrainTriangle& triangle) const;
+    D3DXVECTOR3 VertexAt(std::int32_t index) const;
+    CellSquare SquareOf(std::int32_t column, std::int32_t row) const;
+    std::int32_t ClampedCell(float offset, std::int32_t count) const;
+    bool IsInGrid(std::int32_t column, std::int32_t row) const;
+    CPTerrainCell& CellAt(std::int32_t column, std::int32_t row);
+    std::size_t CollectProbeCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
+                                  ProbeCells& cells) const;
+    bool AppendCell(const CPTerrainCellIndex& cell, CPTerrainCandidates& candidates) const;
+
+    std::vector<PhysicsKitVector3> m_vertices;
+    std::vector<PhysicsKitTerrainTriangle> m_triangles;
+    D3DXVECTOR3 m_origin;
+    std::int32_t m_columns = 0;
+    std::int32_t m_rows = 0;
+    // Column by column, each column `m_rows` cells long.
+    std::vector<CPTerrainCell> m_cells;
+};
