@@ -172,3 +172,13 @@ TEST_F(EffectTest, EffectsListenForDeviceLossUntilTheyEnd)
     delete effect;
     EXPECT_EQ(std::find(listeners.begin(), listeners.end(), effect), listeners.end());
 }
+
+TEST_F(EffectTest, ASharedRequestServedBySimpleEffectDoesNotBecomeTheSharedEffect)
+{
+    Write("first.fx", kSharedEffect);
+    const CPRefPtrT<CPEffect> missing = effects.GetEffect("missing.fx,shared");
+    ASSERT_NE(missing->GetEffect(), nullptr);
+    EXPECT_EQ(effects.GetSharedEffect(), nullptr);
+    const CPRefPtrT<CPEffect> first = effects.GetEffect("first.fx,shared");
+    EXPECT_EQ(effects.GetSharedEffect(), first->GetEffect());
+}
