@@ -232,7 +232,7 @@ void CPPhysicsWorld::RemoveBody(CPPhysicData& data)
     if (PhysicsKitBody* body = data.GetBody())
     {
         ParkBody(*body);
-        StopHolding(data);
+        ReleaseBodyOf(data);
     }
     LowerParkingDepth();
 }
@@ -251,7 +251,7 @@ void CPPhysicsWorld::LowerParkingDepth()
         m_parkingDepth = kFirstParkingDepth;
 }
 
-void CPPhysicsWorld::StopHolding(CPPhysicData& data)
+void CPPhysicsWorld::ReleaseBodyOf(CPPhysicData& data)
 {
     data.ForgetBody();
     std::erase(m_bodyHolders, &data);
@@ -264,7 +264,7 @@ void CPPhysicsWorld::ForgetData(CPPhysicData& data)
         body->SetActive(false);
         body->SetUserData(nullptr);
     }
-    StopHolding(data);
+    ReleaseBodyOf(data);
 }
 
 void CPPhysicsWorld::RegisterObject(CPGameObject* object)

@@ -135,7 +135,7 @@ private:
     void AddGeometries(CPPhysicData& data, PhysicsKitBody& body, std::int32_t material);
     void ParkBody(PhysicsKitBody& body);
     void LowerParkingDepth();
-    void StopHolding(CPPhysicData& data);
+    void ReleaseBodyOf(CPPhysicData& data);
     void FollowBodies();
     static void FollowBody(CPGameObject& object);
     static CPPhysicData* PhysicDataOf(PhysicsKitRigidBody& body);
