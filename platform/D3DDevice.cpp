@@ -207,37 +207,6 @@ void D3DDevice::ReleaseBindings()
     Rebind<IDirect3DSurface9>(m_depthStencil, nullptr);
 }
 
-HRESULT D3DDevice::QueryInterface(REFIID riid, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (riid != IID_IUnknown)
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG D3DDevice::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG D3DDevice::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
-}
-
 HRESULT D3DDevice::TestCooperativeLevel()
 {
     switch (m_cooperation)

@@ -19,6 +19,7 @@
 //   an outside reference to the back buffer) lives, else it restores every
 //   state to its default and the device works again.
 
+#include "platform/ComObject.h"
 #include "platform/D3DClearRecord.h"
 #include "platform/D3DDeviceState.h"
 #include "platform/D3DDrawRecord.h"
@@ -29,7 +30,7 @@
 class D3DDeviceChild;
 class D3DSurface;
 
-class D3DDevice final : public IDirect3DDevice9
+class D3DDevice final : public ComObject<IDirect3DDevice9>
 {
 public:
     // `direct3D` (may be null) is referenced for the device's life.
@@ -42,9 +43,6 @@ public:
     static D3DDevice* From(IDirect3DDevice9* device);
 
     // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // IDirect3DDevice9
     HRESULT TestCooperativeLevel() override;
@@ -140,7 +138,7 @@ public:
     UINT PresentCount() const { return m_presentCount; }
     UINT ResetCount() const { return m_resetCount; }
     UINT EvictCount() const { return m_evictCount; }
-    ULONG ReferenceCount() const { return m_references; }
+    ULONG ReferenceCount() const { return References(); }
     // Resources of this device alive in a pool.
     UINT LiveResourceCount(D3DPOOL pool) const;
     void SetCaps(const D3DCAPS9& caps) { m_caps = caps; }
@@ -181,7 +179,6 @@ private:
     bool ValidTransform(D3DTRANSFORMSTATETYPE state) const;
     bool ValidRenderState(D3DRENDERSTATETYPE state) const;
 
-    ULONG m_references = 1;
     IDirect3D9* m_direct3D = nullptr;
     D3DPRESENT_PARAMETERS m_parameters{};
     D3DCAPS9 m_caps{};

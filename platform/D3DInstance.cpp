@@ -22,37 +22,6 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion)
     return sdkVersion == D3D_SDK_VERSION ? new D3DInstance : nullptr;
 }
 
-HRESULT D3DInstance::QueryInterface(REFIID riid, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (riid != IID_IUnknown)
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG D3DInstance::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG D3DInstance::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
-}
-
 HRESULT D3DInstance::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
 {
     if (!IsKnownAdapter(adapter) || mode == nullptr)

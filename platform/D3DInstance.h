@@ -1,18 +1,15 @@
 #pragma once
 // The Direct3D object: one adapter whose devices are D3DDevice stand-ins.
 
+#include "platform/ComObject.h"
 #include "platform/D3D9.h"
 
-class D3DInstance final : public IDirect3D9
+class D3DInstance final : public ComObject<IDirect3D9>
 {
 public:
     D3DInstance() = default;
     D3DInstance(const D3DInstance&) = delete;
     D3DInstance& operator=(const D3DInstance&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     UINT GetAdapterCount() override { return 1; }
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
@@ -24,6 +21,4 @@ public:
 
 private:
     ~D3DInstance() = default;
-
-    ULONG m_references = 1;
 };

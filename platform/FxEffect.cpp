@@ -94,37 +94,6 @@ bool FxEffect::Build(const FxEffectText& text, std::string* error)
     return true;
 }
 
-HRESULT FxEffect::QueryInterface(REFIID riid, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (riid != IID_IUnknown)
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG FxEffect::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG FxEffect::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-    {
-        delete this;
-    }
-    return remaining;
-}
-
 FxParameter* FxEffect::ParameterByName(const std::string& name) const
 {
     for (const auto& parameter : m_parameters)

@@ -2,6 +2,7 @@
 // The stand-in ID3DXEffect: parameters with values, techniques with passes,
 // and the begin/pass/end sequence reported to the stand-in device.
 
+#include "platform/ComObject.h"
 #include "platform/FxEffectPool.h"
 #include "platform/FxParameter.h"
 #include "platform/FxTechnique.h"
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-class FxEffect final : public ID3DXEffect
+class FxEffect final : public ComObject<ID3DXEffect>
 {
 public:
     // Reads the effect text; on failure `error` holds the message and the
@@ -23,9 +24,6 @@ public:
     static FxEffect* From(ID3DXEffect* effect);
 
     // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // ID3DXBaseEffect
     HRESULT GetDesc(D3DXEFFECT_DESC* desc) override;
@@ -104,7 +102,6 @@ private:
         return parameter != nullptr ? operation(parameter->Value()) : D3DERR_INVALIDCALL;
     }
 
-    ULONG m_references = 1;
     IDirect3DDevice9* m_device;
     ID3DXEffectPool* m_pool;
     std::vector<std::unique_ptr<FxParameter>> m_parameters;
