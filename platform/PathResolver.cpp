@@ -8,7 +8,10 @@
 namespace
 {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool Exists(const std::string& path)
 {
@@ -74,7 +77,10 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 } // namespace
 
@@ -129,8 +135,7 @@ std::string ResolvePath(const std::string& path)
     bool folderExists = true;
     for (const std::string& component : SplitComponents(path))
     {
-        const std::string name =
-            folderExists ? MatchComponent(resolved, component) : component;
+        const std::string name = folderExists ? MatchComponent(resolved, component) : component;
         resolved = Join(resolved, name);
         folderExists = folderExists && Exists(resolved);
     }

@@ -32,7 +32,8 @@ TEST(FileSearch, FindsMatchesInNameOrderThroughTheResolver)
     folder.WriteFile("Data/Saves/SAVE0.SAV", "00");
     folder.WriteFile("Data/Saves/notes.txt", "");
 
-    EXPECT_EQ(FindAll("DATA\\saves\\save?.sav"), (std::vector<std::string>{"SAVE0.SAV", "save1.sav"}));
+    EXPECT_EQ(FindAll("DATA\\saves\\save?.sav"),
+              (std::vector<std::string>{"SAVE0.SAV", "save1.sav"}));
     EXPECT_EQ(FindAll("data\\SAVES\\*"),
               (std::vector<std::string>{"SAVE0.SAV", "notes.txt", "save1.sav"}));
     EXPECT_TRUE(FindAll("Data\\Saves\\*.dat").empty());

@@ -65,12 +65,18 @@ TEST(Wildcard, MatchesStarAndQuestionMarkIgnoringCase)
         bool matches;
     };
     const Case cases[] = {
-        {"*.sav", "save0.sav", true},   {"*.SAV", "save0.sav", true},
-        {"save?.sav", "save1.sav", true}, {"save?.sav", "save10.sav", false},
-        {"*", "", true},                {"*.*", "readme", true},
-        {"a*b*c", "axxbyyc", true},     {"a*b*c", "axxbyy", false},
-        {"", "x", false},               {"x", "", false},
-        {"**a", "bba", true},           {"?", "", false},
+        {"*.sav", "save0.sav", true},
+        {"*.SAV", "save0.sav", true},
+        {"save?.sav", "save1.sav", true},
+        {"save?.sav", "save10.sav", false},
+        {"*", "", true},
+        {"*.*", "readme", true},
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"", "x", false},
+        {"x", "", false},
+        {"**a", "bba", true},
+        {"?", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
