@@ -4,13 +4,11 @@
 # and the splash and statistics pages served on loopback.
 # Files already in build/game/ (such as a "setup.ini" the settings tool has
 # changed) are kept; the programs are always refreshed.
+# Without a display the launcher is shown on a virtual one (Xvfb): the script
+# keeps screenshots of the start dialog and of the settings tool in
+# build/artifacts/ and then presses "Exit".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run: no display (set DISPLAY); the launcher is a desktop program" >&2
-    exit 1
-fi
 
 bash scripts/setup.sh
 bash scripts/build.sh
@@ -24,6 +22,7 @@ done
 cp build/bin/launcher build/bin/launcher.png "$game/"
 if [ -x build/bin/settings ]; then
     cp build/bin/settings "$game/settings.exe"
+    cp build/bin/settings.png "$game/"
 fi
 
 work=$(mktemp -d)
@@ -41,7 +40,13 @@ for _ in $(seq 1 100); do
 done
 [ -s "$work/port" ] || { echo "run: the page server did not start" >&2; exit 1; }
 
-(cd "$game" && TESK_WEB_BASE="http://127.0.0.1:$(cat "$work/port")" ./launcher)
+web_base="http://127.0.0.1:$(cat "$work/port")"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    (cd "$game" && TESK_WEB_BASE="$web_base" ./launcher)
+else
+    bash scripts/show_virtual.sh "$game" "$web_base" build/artifacts
+    exit 0
+fi
 
 # A browser opened for the statistics page still needs the server for a moment.
 echo "run: serving the pages for 20 more seconds (Ctrl+C ends)"
