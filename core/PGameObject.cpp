@@ -212,15 +212,42 @@ void CPGameObject::SetReceiver(CPRefPtrT<CPScriptTask> receiver)
     m_receiver = receiver.Get();
 }
 
+CPMaterial* CPGameObject::GetShadowMaterial() const
+{
+    return m_shadowMaterial.Get();
+}
+
+CPMaterial* CPGameObject::GetFlameMaterial() const
+{
+    return m_flameMaterial.Get();
+}
+
+CPPartAnimation* CPGameObject::GetCurrentAnimation() const
+{
+    return m_currentAnimation.Get();
+}
+
+CPPhysicData* CPGameObject::GetPhysicData() const
+{
+    return m_physicData.Get();
+}
+
 CPRefPtrT<CPScriptTask> CPGameObject::GetReceiver() const
 {
-    return m_receiver;
+    return LiveReceiver();
+}
+
+// A script may end its task while the object lives on: a destroyed receiver
+// reads as none, so no event is ever queued into freed memory.
+CPScriptTask* CPGameObject::LiveReceiver() const
+{
+    return IsLiveObject(m_receiver) ? m_receiver : nullptr;
 }
 
 CPRefPtrT<CPGameObject> CPGameObject::GetScriptOwner()
 {
     CPGameObject* owner = this;
-    while (owner->m_receiver == nullptr && owner->m_parent != nullptr)
+    while (owner->LiveReceiver() == nullptr && owner->m_parent != nullptr)
         owner = owner->m_parent;
     return owner;
 }
@@ -434,9 +461,9 @@ void CPGameObject::Activate(int key)
         Schedule(particles, key);
     for (const auto& child : m_children)
         child->Activate(key);
-    if (m_receiver != nullptr)
+    if (CPScriptTask* receiver = LiveReceiver())
     {
-        Schedule(m_receiver, key);
+        Schedule(receiver, key);
         PostIdentityEvent("add_object");
     }
 }
@@ -462,8 +489,9 @@ void CPGameObject::OnAnimationEnd()
 
 void CPGameObject::PostEvent(const std::string& command, const std::string& parameters) const
 {
-    if (m_receiver != nullptr && g_CommandDispatcher != nullptr)
-        g_CommandDispatcher->SendToObject(m_receiver, command, parameters);
+    CPScriptTask* receiver = LiveReceiver();
+    if (receiver != nullptr && g_CommandDispatcher != nullptr)
+        g_CommandDispatcher->SendToObject(receiver, command, parameters);
 }
 
 void CPGameObject::PostIdentityEvent(const std::string& command) const

@@ -198,7 +198,7 @@ public:
     CPParticleSystem* GetParticleSystem() const;
 
     void SetPhysicData(CPPhysicData* physicData);
-    CPPhysicData* GetPhysicData() const { return m_physicData.Get(); }
+    CPPhysicData* GetPhysicData() const;
     void SetCar(CPCar* car);
     CPRefPtrT<CPCar> GetCar() const;
     // Not owned.
@@ -206,9 +206,9 @@ public:
     CPWeaponComponent* GetWeaponComponent() const { return m_weapon; }
 
     void SetShadowMaterial(CPMaterial* material);
-    CPMaterial* GetShadowMaterial() const { return m_shadowMaterial.Get(); }
+    CPMaterial* GetShadowMaterial() const;
     void SetFlameMaterial(CPMaterial* material);
-    CPMaterial* GetFlameMaterial() const { return m_flameMaterial.Get(); }
+    CPMaterial* GetFlameMaterial() const;
     // Gives the flame material, when set, to a static or animated mesh visual,
     // then does the same on every child.
     void ApplyMaterial();
@@ -225,7 +225,7 @@ public:
     // current animation and loops. A null animation is ignored.
     void AddAnimation(const std::string& name, CPRefPtrT<CPPartAnimation> animation);
     CPRefPtrT<CPPartAnimation> GetAnimation(const std::string& name) const;
-    CPPartAnimation* GetCurrentAnimation() const { return m_currentAnimation.Get(); }
+    CPPartAnimation* GetCurrentAnimation() const;
     bool HasAnimations() const { return m_hasAnimations; }
     // Plays the named vertex animation on an animated mesh visual, unless it
     // is already playing and `restart` is false, then passes the request to
@@ -257,6 +257,7 @@ public:
     const TiXmlDocument& GetDescription() const { return m_description; }
 
 private:
+    CPScriptTask* LiveReceiver() const;
     void DetachFromParent();
     void ForgetChild(const CPGameObject* child);
     bool IsSelfOrAncestor(const CPGameObject* object) const;

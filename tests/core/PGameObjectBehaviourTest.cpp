@@ -120,6 +120,22 @@ TEST_F(GameObjectActivation, EventsCarryTheFullAddress)
     EXPECT_EQ(std::stoll(parameter), reinterpret_cast<std::intptr_t>(object));
 }
 
+TEST_F(GameObjectActivation, DestroyedReceiverReadsAsNoneAndGetsNoEvents)
+{
+    auto* object = new CPGameObject("object");
+    auto* receiver = new CPScriptTask;
+    object->SetReceiver(receiver);
+    ASSERT_EQ(object->GetReceiver().Get(), receiver);
+
+    delete receiver;
+
+    EXPECT_FALSE(object->GetReceiver().IsSet());
+    EXPECT_EQ(object->GetScriptOwner().Get(), object);
+    object->Activate(300);
+    object->Deactivate();
+    EXPECT_EQ(m_runtime.TaskList().size(), 0u);
+}
+
 TEST_F(GameObjectActivation, InactiveReceiverIsListedFirstSoItHearsAddObject)
 {
     auto* object = new CPGameObject("object");
