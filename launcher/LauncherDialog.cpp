@@ -38,7 +38,7 @@ void OpenWithShell(const char* file)
 // Truncating divisions; a screen smaller than the dialog gives negative offsets.
 void CentreOnScreen(HWND dialog)
 {
-    RECT rect;
+    RECT rect{};
     GetWindowRect(dialog, &rect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;

@@ -77,7 +77,7 @@ void CPBrowserHost::Embed(HWND window)
         return;
     m_browser->SetHostNames(u"Web Host", u"Web View");
     OleSetContainedObject(m_browser, TRUE);
-    RECT area;
+    RECT area{};
     GetClientRect(m_window, &area);
     m_browser->DoVerb(OLEIVERB_SHOW, nullptr, &m_clientSite, -1, m_window, &area);
     IWebBrowser2* webBrowser = nullptr;
