@@ -39,7 +39,7 @@ wait_exit() {
 # Answers a message box with the keyboard.
 press_return_on() {
     local id=$1
-    xdotool windowfocus --sync "$id"
+    timeout 10 xdotool windowfocus --sync "$id" || fail "the window never took the keyboard focus"
     xdotool key Return
 }
 
@@ -70,7 +70,7 @@ accept() {
     id=$(xvfb_wait_window "Game Settings")
     screenshot "$id" "$artifacts/settings.png"
 
-    xdotool windowfocus --sync "$id"
+    timeout 10 xdotool windowfocus --sync "$id" || fail "the window never took the keyboard focus"
     xdotool key Escape
     click_control "$id" 32 80 137 97     # Dynamic Lighting: checked -> clear
     click_control "$id" 120 112 169 129  # Low
