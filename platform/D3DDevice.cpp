@@ -134,6 +134,33 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
     return product;
 }
 
+// Checks the description and makes a texture of the given kind on the device.
+template <class Texture, class Interface>
+HRESULT CreateTextureOfKind(D3DDevice* device, const D3DCAPS9& caps,
+                            const D3DTextureDescription& description, Interface** texture)
+{
+    UINT levelCount = 0;
+    if (texture == nullptr)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    *texture = nullptr;
+    const HRESULT checked = D3DCheckTextureDescription(caps, description, &levelCount);
+    if (FAILED(checked))
+    {
+        return checked;
+    }
+    try
+    {
+        *texture = new Texture(device, description, levelCount);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
+    return D3D_OK;
+}
+
 } // namespace
 
 D3DDevice::D3DDevice(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presentationParameters)
@@ -334,53 +361,16 @@ HRESULT D3DDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usa
                                  D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
                                  HANDLE*)
 {
-    const D3DTextureDescription description{width, height, levels, usage, format, pool};
-    UINT levelCount = 0;
-    if (texture == nullptr)
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    *texture = nullptr;
-    const HRESULT checked = D3DCheckTextureDescription(m_caps, description, &levelCount);
-    if (FAILED(checked))
-    {
-        return checked;
-    }
-    try
-    {
-        *texture = new D3DTexture(this, description, levelCount);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return CreateTextureOfKind<D3DTexture>(
+        this, m_caps, D3DTextureDescription{width, height, levels, usage, format, pool}, texture);
 }
 
 HRESULT D3DDevice::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
                                      D3DPOOL pool, IDirect3DCubeTexture9** cubeTexture, HANDLE*)
 {
-    const D3DTextureDescription description{edgeLength, edgeLength, levels, usage, format, pool};
-    UINT levelCount = 0;
-    if (cubeTexture == nullptr)
-    {
-        return D3DERR_INVALIDCALL;
-    }
-    *cubeTexture = nullptr;
-    const HRESULT checked = D3DCheckTextureDescription(m_caps, description, &levelCount);
-    if (FAILED(checked))
-    {
-        return checked;
-    }
-    try
-    {
-        *cubeTexture = new D3DCubeTexture(this, description, levelCount);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return CreateTextureOfKind<D3DCubeTexture>(
+        this, m_caps, D3DTextureDescription{edgeLength, edgeLength, levels, usage, format, pool},
+        cubeTexture);
 }
 
 HRESULT D3DDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
