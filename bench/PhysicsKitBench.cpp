@@ -5,6 +5,7 @@
 #include "bench/BenchTerrain.h"
 #include "bench/BulletCarScene.h"
 #include "bench/KitCarScene.h"
+#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,4 +43,11 @@ void DirectBullet(benchmark::State& state)
 BENCHMARK(KitLayer)->Iterations(kSteps)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirectBullet)->Iterations(kSteps)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({RatioReporter::Pair{"KitLayer", "DirectBullet"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include "platform/D3DDevice.h"
 #include "platform/D3DX9Tex.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #define STB_IMAGE_STATIC
@@ -142,4 +144,14 @@ BENCHMARK_CAPTURE(TextureFromMemory, tga_one_level, Format::Tga, 1)->Unit(benchm
 BENCHMARK_CAPTURE(TextureFromMemory, tga_mip_chain, Format::Tga, D3DX_DEFAULT)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"TextureFromMemory/jpeg_one_level", "StbImageDecode/jpeg"},
+                            {"TextureFromMemory/jpeg_mip_chain", "StbImageDecode/jpeg"},
+                            {"TextureFromMemory/tga_one_level", "StbImageDecode/tga"},
+                            {"TextureFromMemory/tga_mip_chain", "StbImageDecode/tga"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
