@@ -238,10 +238,11 @@ CPRefPtrT<CPScriptTask> CPGameObject::GetReceiver() const
 }
 
 // A script may end its task while the object lives on: a destroyed receiver
-// reads as none, so no event is ever queued into freed memory.
+// reads as none, so no event is ever queued into freed memory, and another
+// kind of object made at its address is not taken for a script task.
 CPScriptTask* CPGameObject::LiveReceiver() const
 {
-    return IsLiveObject(m_receiver) ? m_receiver : nullptr;
+    return IsLiveObject(m_receiver) ? dynamic_cast<CPScriptTask*>(m_receiver) : nullptr;
 }
 
 CPRefPtrT<CPGameObject> CPGameObject::GetScriptOwner()

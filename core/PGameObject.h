@@ -301,7 +301,9 @@ private:
     std::string m_name;
     bool m_visible = true;
     bool m_static = true;
-    CPScriptTask* m_receiver = nullptr;
+    // Kept as an object: a freed receiver's address may come to hold an
+    // object of another kind.
+    CPObject* m_receiver = nullptr;
     bool m_pickable = true;
     std::string m_parameters;
     std::string m_descriptionFile;

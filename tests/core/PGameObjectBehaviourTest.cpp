@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,23 @@ TEST_F(GameObjectActivation, DestroyedReceiverReadsAsNoneAndGetsNoEvents)
     object->Activate(300);
     object->Deactivate();
     EXPECT_EQ(m_runtime.TaskList().size(), 0u);
+}
+
+TEST_F(GameObjectActivation, ObjectOfAnotherKindAtAFreedReceiversAddressIsNoReceiver)
+{
+    alignas(std::max_align_t) unsigned char
+        storage[std::max(sizeof(CPScriptTask), sizeof(CPGameObject))];
+    auto* receiver = new (storage) CPScriptTask;
+    auto* object = new CPGameObject("object");
+    object->SetReceiver(receiver);
+    receiver->~CPScriptTask();
+    auto* stranger = new (storage) CPGameObject("stranger");
+
+    ASSERT_FALSE(object->GetReceiver().IsSet());
+    EXPECT_EQ(object->GetScriptOwner().Get(), object);
+    object->Activate(300);
+    EXPECT_EQ(m_runtime.TaskList().size(), 0u);
+    stranger->~CPGameObject();
 }
 
 TEST_F(GameObjectActivation, InactiveReceiverIsListedFirstSoItHearsAddObject)
