@@ -8,6 +8,10 @@
 #include "core/PDataFile.h"
 #include "core/PLog.h"
 #include "platform/D3DX9Tex.h"
+#include "platform/PathResolver.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -29,6 +33,17 @@ std::string JpegName(const std::string& fileName)
     if (fileName.size() < kExtensionLength)
         return fileName + "jpg";
     return fileName.substr(0, fileName.size() - kExtensionLength) + "jpg";
+}
+
+// Whether the loose file opens for reading; a folder does not, and a file
+// held only in a pack archive does not either.
+bool OpensForReading(const std::string& path)
+{
+    const std::string resolved = ResolvePath(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(resolved, error))
+        return false;
+    return std::ifstream(resolved, std::ios::binary).is_open();
 }
 
 IDirect3DDevice9* RenderDevice()
@@ -68,18 +83,17 @@ bool CPTexture::Load(const std::string& name)
         else if (*option == kCubeOption)
             cube = true;
     }
-    CPDataFile requested(TexturePath(parts.front()));
-    CPDataFile alternative(TexturePath(JpegName(parts.front())));
-    CPDataFile* file = SUCCEEDED(requested.Load())     ? &requested
-                       : SUCCEEDED(alternative.Load()) ? &alternative
-                                                       : nullptr;
-    if (file == nullptr)
+    std::string path = TexturePath(parts.front());
+    if (!OpensForReading(path))
+        path = TexturePath(JpegName(parts.front()));
+    CPDataFile file(path);
+    if (FAILED(file.Load()))
         return false;
     ReleaseTextures();
     m_cube = cube ? 1 : 0;
-    const auto size = static_cast<UINT>(file->GetLength());
-    const HRESULT hr = cube ? CreateCubeTexture(file->GetData(), size, mipLevels)
-                            : CreateTexture(file->GetData(), size, mipLevels);
+    const auto size = static_cast<UINT>(file.GetLength());
+    const HRESULT hr = cube ? CreateCubeTexture(file.GetData(), size, mipLevels)
+                            : CreateTexture(file.GetData(), size, mipLevels);
     ReportDXError(kSourceName, __LINE__, hr);
     return SUCCEEDED(hr);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A texture loaded by name ("file[,nomip][,cube]") from "Data\Textures": a
 // 2D texture, or a cube map with the option "cube"; "nomip" makes a single
-// mip level. When the file cannot be read, the same name ending in "jpg"
-// instead of its last three characters is tried. Leaves the texture
+// mip level. When no loose file of that name opens (a copy in a pack archive
+// does not count), the same name ending in "jpg" instead of its last three
+// characters is read, from disk or a pack archive. Leaves the texture
 // manager's cache when it ends.
 
 #include "core/PObject.h"

@@ -3,6 +3,8 @@
 #include "Render/PTextureManager.h"
 #include "core/ConfigSettings.h"
 #include "core/PLog.h"
+#include "core/PPackArchive.h"
+#include "core/PackArchiveFile.h"
 #include "tests/render/TestImages.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/TempFolder.h"
@@ -20,7 +22,11 @@ protected:
         folder.WriteFile("Data/Textures/error.tga", MakeTga(2, 2, 0xFFFF00FF));
         GetLog().ClearReports();
     }
-    void TearDown() override { ResetConfigSettings(); }
+    void TearDown() override
+    {
+        g_PackArchives().clear();
+        ResetConfigSettings();
+    }
 
     void Write(const std::string& name, const std::string& bytes)
     {
@@ -101,6 +107,25 @@ TEST_F(TextureTest, ANameShorterThanItsExtensionGetsJpgAppended)
     const CPRefPtrT<CPTexture> texture = textures.GetTexture("ab");
     EXPECT_FALSE(IsErrorTexture(*texture));
     EXPECT_EQ(texture->GetWidth(), 4);
+}
+
+// Only a loose file under the requested name is read as such; otherwise the
+// JPEG name is read, which a pack archive may hold.
+TEST_F(TextureTest, AFileHeldOnlyInAPackArchiveIsReadUnderTheJpegName)
+{
+    ASSERT_EQ(
+        WritePackArchive("data.pak", {{"data\\textures\\packed.tga", MakeTga(4, 4, 0xFF102030)},
+                                      {"data\\textures\\both.tga", MakeTga(4, 4, 0xFF102030)},
+                                      {"data\\textures\\both.jpg", MakeJpeg(8, 8, 0x102030)}}),
+        S_OK);
+    ASSERT_EQ(AddPackArchive("data.pak"), S_OK);
+    Write("loose.tga", MakeTga(16, 16, 0xFF102030));
+    Write("loose.jpg", MakeJpeg(8, 8, 0x102030));
+
+    EXPECT_TRUE(IsErrorTexture(*textures.GetTexture("packed.tga")));
+    EXPECT_EQ(textures.GetTexture("both.tga")->GetWidth(), 8);
+    EXPECT_EQ(textures.GetTexture("loose.tga")->GetWidth(), 16);
+    EXPECT_TRUE(GetLog().Reports().empty());
 }
 
 TEST_F(TextureTest, MissingAndBrokenFilesAreServedByTheErrorTextureUnderTheirName)
