@@ -165,10 +165,14 @@ void CPPhysicsWorld::AddBodyFromData(CPPhysicData& data, const D3DXVECTOR3& posi
         return;
     data.Remove();
     if (data.GetShape().mass < 0.0f)
+    {
         MakeAnimatedBody(data, position, rotation, material);
+    }
     else
+    {
         MakeRigidBody(data, material);
-    data.SetActive(active);
+        data.SetActive(active);
+    }
     if (data.HasBody())
         m_bodyHolders.push_back(&data);
 }

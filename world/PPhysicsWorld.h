@@ -73,8 +73,9 @@ public:
     void AddObject(CPGameObject* object, bool active, std::int32_t material);
     // Makes the kit body of the data: an animated body for a negative mass
     // (placed at once), else a rigid body or rigid particle (placed and given
-    // its mass by CPPhysicData::BuildBody). What the kit cannot create is
-    // skipped. A body the data already had is removed first.
+    // its mass by CPPhysicData::BuildBody) whose data's active flag becomes
+    // `active`; an animated body leaves the flag as it was. What the kit cannot
+    // create is skipped. A body the data already had is removed first.
     void AddBodyFromData(CPPhysicData& data, const D3DXVECTOR3& position,
                          const D3DXQUATERNION& rotation, bool active, std::int32_t material);
     // Gives the object a new physical car model in its car slot and builds it.

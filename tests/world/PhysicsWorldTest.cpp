@@ -105,6 +105,8 @@ TEST_F(PhysicsWorldTest, NegativeMassMakesAnAnimatedBodyAtTheGivenPose)
     EXPECT_NEAR(body.GetRotation().w, 0.8f, 1e-6f);
     EXPECT_EQ(body.GetGeometryCount(), 1);
     EXPECT_EQ(world.GetBodyCount(), 1u);
+    // Only a rigid body's data takes the active flag.
+    EXPECT_FALSE(gate.data->IsActive());
 }
 
 TEST_F(PhysicsWorldTest, MassZeroMakesARigidBodyLeftForBuildBody)
