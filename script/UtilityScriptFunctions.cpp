@@ -97,10 +97,11 @@ int GoURLlink(lua_State* L)
     return 0;
 }
 
+// Pushes nothing: the script receives the topmost value of the call, which
+// for a single argument is that argument converted in place to a string.
 int CheckString(lua_State* L)
 {
     ReadCheckedString(L, 1);
-    lua_pushvalue(L, 1);
     return 1;
 }
 

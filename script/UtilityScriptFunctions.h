@@ -16,7 +16,8 @@ int GetTextureSize(lua_State* L);
 int GoURL(lua_State* L);
 // GoURLlink(link): opens an http(s) address, or a file of the game folder, with the desktop.
 int GoURLlink(lua_State* L);
-// CheckString(value): the string or number argument as a string.
+// CheckString(value): the string or number argument as a string; with more
+// arguments, the last one as it is.
 int CheckString(lua_State* L);
 // SplitString(text, separator): each token as a result (quotes group text).
 int SplitString(lua_State* L);

@@ -165,12 +165,14 @@ TEST_F(UtilityScriptFunctionsTest, GoURLlinkOpensWebAddressesAndGameFiles)
 
 TEST_F(UtilityScriptFunctionsTest, CheckStringHandsBackItsArgumentAsAString)
 {
-    Run("s = CheckString(5); kind = type(s); first = CheckString('a', 'b'); n = "
-        "select('#', CheckString('a', 'b'))");
+    Run("s = CheckString(5); kind = type(s); last = CheckString('a', 'b'); n = "
+        "select('#', CheckString('a', 'b')); number = CheckString('a', 7)");
     EXPECT_EQ(runner.Global<std::string>("s"), "5");
     EXPECT_EQ(runner.Global<std::string>("kind"), "string");
-    EXPECT_EQ(runner.Global<std::string>("first"), "a");
+    // The topmost value of the call comes back, untouched.
+    EXPECT_EQ(runner.Global<std::string>("last"), "b");
     EXPECT_EQ(runner.Global<int>("n"), 1);
+    EXPECT_EQ(runner.GlobalType("number"), LUA_TNUMBER);
 }
 
 TEST_P(SplitCases, GiveOneResultPerToken)
