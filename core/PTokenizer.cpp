@@ -51,8 +51,8 @@ void CPTokenizer::ReadQuote(Scan& scan, std::string& token)
         m_position += 2;
         return;
     }
-    // An opening quote ends a partial separator match like any other character.
-    ReleaseHeld(scan, token);
+    // Separator characters held back before a quote stay held: the match goes
+    // on after the quoted text.
     scan.inQuotes = !scan.inQuotes;
     ++m_position;
 }

@@ -62,4 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{R"(" a ",b)", ",", true, {"a", "b"}},
                     Case{R"(ab"c,d"e,f)", ",", true, {"abc,de", "f"}},
                     Case{R"("open,never closed)", ",", true, {"open,never closed"}},
-                    Case{R"("""")", ",", true, {"\""}}, Case{R"(1a"b")", "ab", true, {"1ab"}}));
+                    Case{R"("""")", ",", true, {"\""}}, Case{R"(1a"b")", "ab", true, {"1b"}},
+                    Case{R"(1a"x"b3)", "ab", true, {"1x", "3"}},
+                    Case{R"(1a"x"c3)", "ab", true, {"1xac3"}}));
