@@ -6,7 +6,7 @@
 // the identity until set.
 
 #include "core/PObject.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 
 #include "Render/PDeviceListener.h"
 #include "core/PObject.h"
-#include "platform/D3DX9Effect.h"
+#include "platform/d3dx/D3DX9Effect.h"
 
 #include <string>
 #include <vector>

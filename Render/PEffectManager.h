@@ -9,7 +9,7 @@
 // clears g_EffectManager when it points here.
 
 #include "core/PRefPtr.h"
-#include "platform/D3DX9Effect.h"
+#include "platform/d3dx/D3DX9Effect.h"
 
 #include <array>
 #include <string>

@@ -11,7 +11,7 @@
 // previous planes, so no matrix or plane ever holds a NaN.
 
 #include "Render/PBaseCamera.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <array>
 #include <string>

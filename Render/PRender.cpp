@@ -5,7 +5,7 @@
 #include "core/PDataFile.h"
 #include "core/PLog.h"
 #include "core/StringHelpers.h"
-#include "platform/D3DX9Tex.h"
+#include "platform/d3dx/D3DX9Tex.h"
 
 #include <algorithm>
 #include <cmath>

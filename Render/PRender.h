@@ -11,8 +11,8 @@
 #include "Render/PStaticBuffer.h"
 #include "Render/PViewSlot.h"
 #include "core/PRefPtr.h"
-#include "platform/D3D9.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <array>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 class CPRenderObject : public CPRenderNode
 {

@@ -3,7 +3,7 @@
 // and specular colours and two texture-coordinate pairs, 48 bytes (flexible
 // vertex format 0x2D2). Indices that go with it are unsigned 16-bit.
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <cstddef>
 #include <cstdint>

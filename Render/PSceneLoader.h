@@ -3,7 +3,7 @@
 // Its vertex colour goes into the diffuse colour of every vertex that the
 // mesh and animation readers load.
 
-#include "platform/D3DTypes.h"
+#include "platform/d3d9/D3DTypes.h"
 
 class CPSceneLoader
 {

@@ -3,7 +3,7 @@
 // buffers (managed pool) and system-memory copies of what they hold.
 
 #include "Render/PRenderVertex.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 #include <vector>
 

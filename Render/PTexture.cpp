@@ -7,8 +7,8 @@
 #include "core/Globals.h"
 #include "core/PDataFile.h"
 #include "core/PLog.h"
-#include "platform/D3DX9Tex.h"
-#include "platform/PathResolver.h"
+#include "platform/d3dx/D3DX9Tex.h"
+#include "platform/win32/PathResolver.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 // manager's cache when it ends.
 
 #include "core/PObject.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 #include <string>
 

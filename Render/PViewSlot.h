@@ -4,7 +4,7 @@
 
 #include "Render/PBaseCamera.h"
 #include "core/PRefPtr.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PhysicsKitTypes.h"
+#include "platform/physics/PhysicsKitTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "bench/KitCarScene.h"
 
 #include "bench/CarSuspension.h"
-#include "platform/PhysicsKitController.h"
-#include "platform/PhysicsKitGeometry.h"
-#include "platform/PhysicsKitInertia.h"
-#include "platform/PhysicsKitRigidBody.h"
-#include "platform/PhysicsKitSensor.h"
+#include "platform/physics/PhysicsKitController.h"
+#include "platform/physics/PhysicsKitGeometry.h"
+#include "platform/physics/PhysicsKitInertia.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
+#include "platform/physics/PhysicsKitSensor.h"
 
 namespace
 {

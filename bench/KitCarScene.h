@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bench/BenchTerrain.h"
-#include "platform/PhysicsKitControllerCallback.h"
-#include "platform/PhysicsKitSimulator.h"
+#include "platform/physics/PhysicsKitControllerCallback.h"
+#include "platform/physics/PhysicsKitSimulator.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // mip chain the engine's textures get). The ratio of the stand-in's time to
 // stb_image's is the cost of the texture layer.
 
-#include "platform/D3DDevice.h"
-#include "platform/D3DX9Tex.h"
+#include "platform/d3d9/D3DDevice.h"
+#include "platform/d3dx/D3DX9Tex.h"
 
 #include "bench/RatioReporter.h"
 

@@ -2,7 +2,7 @@
 // Ray and triangle helpers of the bounding volumes, and inverse trigonometric
 // functions that accept values slightly outside [-1, 1].
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 // The distance along the ray from `origin` in the unit `direction` to the
 // plane. Returns -1 when the ray runs parallel to the plane or leaves its

@@ -3,7 +3,7 @@
 // pointers are null at start-up; the host (or the named owner) sets them. The
 // accessors return the pointer as it is, without adding a reference.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 class CPLauncher;
 class CPConfig;

@@ -4,7 +4,7 @@
 // grow: minimum (1000000, 1000000, 1000000), maximum (-1000000, -1000000,
 // -1000000), centre and half extents zero.
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <span>
 

@@ -4,7 +4,7 @@
 // X (-1, 0, 0), Y (0, 1, 0), Z (0, 0, 1), origin zero. The axes are kept as
 // set; only RebuildXAxis and SetUpDirection normalise.
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 class CPAxisFrame
 {

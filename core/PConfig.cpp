@@ -4,7 +4,7 @@
 #include "core/PFloatDator.h"
 #include "core/PIntDator.h"
 #include "core/StringHelpers.h"
-#include "platform/PathResolver.h"
+#include "platform/win32/PathResolver.h"
 
 #include <fstream>
 

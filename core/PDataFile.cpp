@@ -5,7 +5,7 @@
 #include "core/PPackArchive.h"
 #include "core/Scramble.h"
 #include "core/StringHelpers.h"
-#include "platform/PathResolver.h"
+#include "platform/win32/PathResolver.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // entry of the same lower-cased path (always scrambled). The typed reads
 // walk the buffer from a read position and never leave it.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <cstdint>
 #include <istream>

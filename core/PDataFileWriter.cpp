@@ -2,7 +2,7 @@
 
 #include "core/LittleEndian.h"
 #include "core/Scramble.h"
-#include "platform/PathResolver.h"
+#include "platform/win32/PathResolver.h"
 
 #include <fstream>
 #include <limits>

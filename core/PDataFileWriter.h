@@ -3,7 +3,7 @@
 // scramble flag is set. The buffer itself is never scrambled, so a writer
 // can be saved any number of times.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <cstdint>
 #include <string>

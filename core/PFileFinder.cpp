@@ -1,6 +1,6 @@
 #include "core/PFileFinder.h"
 
-#include "platform/FileSearch.h"
+#include "platform/win32/FileSearch.h"
 
 CPFileFinder::CPFileFinder(const std::string& pattern) : m_pattern(pattern) {}
 

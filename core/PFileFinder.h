@@ -1,7 +1,7 @@
 #pragma once
 // Finds the first file that matches a wildcard pattern ("Data\Saves\*.sav").
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <string>
 

@@ -5,15 +5,15 @@
 #include "Render/PParticleManager.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PRenderObject.h"
+#include "car/PCar.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PRayQuery.h"
 #include "core/PScriptTask.h"
 #include "core/PTaskList.h"
 #include "core/XmlFile.h"
-#include "world/PCar.h"
+#include "weapons/PWeaponComponent.h"
 #include "world/PPhysicData.h"
-#include "world/PWeaponComponent.h"
 
 #include <algorithm>
 #include <charconv>

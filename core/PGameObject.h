@@ -25,7 +25,7 @@
 #include "core/PAnimationRequest.h"
 #include "core/POrientedBox.h"
 #include "core/PRefPtr.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <tinyxml.h>
 

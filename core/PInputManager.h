@@ -10,7 +10,7 @@
 // was.
 
 #include "core/PKeyBinding.h"
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <array>
 #include <cstddef>

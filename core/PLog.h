@@ -3,7 +3,7 @@
 // ones only); nothing is written to the console or to a file. Numbers are
 // always formatted in the "C" locale.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <cstddef>
 #include <deque>

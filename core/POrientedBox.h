@@ -10,7 +10,7 @@
 // Faces, in order: -z, +x, +y, -x, -y, +z. Each plane's normal (not
 // normalised) points out of the box unless the world matrix mirrors it.
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 // the length to its distance, so the record ends holding the nearest hit.
 
 #include "core/PRefPtr.h"
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 class CPGameObject;
 

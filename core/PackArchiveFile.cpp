@@ -4,7 +4,7 @@
 #include "core/LittleEndian.h"
 #include "core/PDataFileWriter.h"
 #include "core/Scramble.h"
-#include "platform/PathResolver.h"
+#include "platform/win32/PathResolver.h"
 
 #include <cstring>
 #include <fstream>

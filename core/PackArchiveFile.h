@@ -16,7 +16,7 @@
 // archive is left out, so its file counts as missing.
 
 #include "core/PPackArchive.h"
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 #include <cstdint>
 #include <span>

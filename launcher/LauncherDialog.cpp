@@ -1,9 +1,9 @@
 #include "launcher/LauncherDialog.h"
 
 #include "launcher/PBrowserHost.h"
-#include "platform/ModuleFile.h"
-#include "platform/Ole.h"
-#include "platform/Shell.h"
+#include "platform/ole/Ole.h"
+#include "platform/win32/ModuleFile.h"
+#include "platform/win32/Shell.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The start dialog (resource 101): its template, kept as data, and its dialog procedure.
 
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 inline constexpr int IDD_START_DIALOG = 101;
 inline constexpr int IDC_START_GAME = 1000;

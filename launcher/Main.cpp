@@ -1,6 +1,6 @@
 #include "launcher/LauncherDialog.h"
 #include "launcher/WinMain.h"
-#include "platform/Shell.h"
+#include "platform/win32/Shell.h"
 
 int main()
 {

@@ -2,7 +2,7 @@
 // The browser host's client site. It answers queries for itself and for the
 // host's in-place site, adding no reference.
 
-#include "platform/Ole.h"
+#include "platform/ole/Ole.h"
 
 class CPBrowserHost;
 

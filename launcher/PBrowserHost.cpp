@@ -1,7 +1,7 @@
 #include "launcher/PBrowserHost.h"
 
 #include "launcher/WebPages.h"
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 #include <string>
 #include <vector>

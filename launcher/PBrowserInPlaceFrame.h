@@ -2,7 +2,7 @@
 // The browser host's in-place frame: the host window, and no menus, borders
 // or accelerators.
 
-#include "platform/Ole.h"
+#include "platform/ole/Ole.h"
 
 class CPBrowserHost;
 

@@ -1,7 +1,7 @@
 #include "launcher/PBrowserInPlaceSite.h"
 
 #include "launcher/PBrowserHost.h"
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 HRESULT CPBrowserInPlaceSite::QueryInterface(REFIID riid, void** object)
 {

@@ -3,7 +3,7 @@
 // client rectangle and the host's in-place frame. Queries and references go
 // to the client site.
 
-#include "platform/Ole.h"
+#include "platform/ole/Ole.h"
 
 class CPBrowserHost;
 

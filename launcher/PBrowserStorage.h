@@ -1,7 +1,7 @@
 #pragma once
 // The browser host's storage: the control may set its class; nothing is stored.
 
-#include "platform/Ole.h"
+#include "platform/ole/Ole.h"
 
 class CPBrowserStorage final : public IStorage
 {

@@ -5,8 +5,8 @@
 #include "launcher/LauncherDialog.h"
 #include "launcher/PBrowserHost.h"
 #include "launcher/WebPages.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/win32/Shell.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The launcher: loads the configuration, shows the start dialog and hands
 // over to the game, the statistics page, or nothing else, through the shell.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 
 class CPLauncher
 {

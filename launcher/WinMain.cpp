@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "launcher/PLauncher.h"
-#include "platform/Ole.h"
+#include "platform/ole/Ole.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {

@@ -78,6 +78,9 @@ void PushStringList(lua_State* L, const std::vector<std::string>& texts);
 // Logs a function that failed with an exception.
 void ReportFailure(const char* what) noexcept;
 
+// Runs a script function. Lua is built as C++: its errors are exceptions of its
+// own that must reach its protected call, so only the engine's exceptions are
+// caught here, logged, and the function returns nothing.
 template <lua_CFunction Function> int Guarded(lua_State* L)
 {
     try
@@ -87,10 +90,6 @@ template <lua_CFunction Function> int Guarded(lua_State* L)
     catch (const std::exception& error)
     {
         ReportFailure(error.what());
-    }
-    catch (...)
-    {
-        ReportFailure("unknown exception");
     }
     return 0;
 }

@@ -3,9 +3,9 @@
 #include "core/PDataFile.h"
 #include "core/PLog.h"
 #include "core/PTokenizer.h"
-#include "platform/D3DX9Tex.h"
-#include "platform/PathResolver.h"
-#include "platform/Shell.h"
+#include "platform/d3dx/D3DX9Tex.h"
+#include "platform/win32/PathResolver.h"
+#include "platform/win32/Shell.h"
 #include "script/GameFolderPath.h"
 #include "script/ScriptBinding.h"
 

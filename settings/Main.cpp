@@ -1,5 +1,5 @@
-#include "platform/ModuleFile.h"
-#include "platform/WindowBackend.h"
+#include "platform/ui/WindowBackend.h"
+#include "platform/win32/ModuleFile.h"
 #include "settings/SettingsDialog.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "settings/SettingsDialog.h"
 
-#include "platform/PathResolver.h"
-#include "platform/Shell.h"
+#include "platform/win32/PathResolver.h"
+#include "platform/win32/Shell.h"
 
 #include <filesystem>
 #include <utility>

@@ -3,7 +3,7 @@
 // the four settings, saves them on Accept, ends on Cancel or close, and
 // opens the game's log file on View Log.
 
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 #include "settings/SetupFile.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // Conversions between the engine's D3DX vectors and quaternions and the
 // physics kit's value types.
 
-#include "platform/D3DX9Math.h"
-#include "platform/PhysicsKitTypes.h"
+#include "platform/d3dx/D3DX9Math.h"
+#include "platform/physics/PhysicsKitTypes.h"
 
 PhysicsKitVector3 ToKit(const D3DXVECTOR3& vector);
 PhysicsKitQuaternion ToKit(const D3DXQUATERNION& rotation);

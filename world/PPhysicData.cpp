@@ -4,10 +4,10 @@
 #include "Render/PPartAnimation.h" // completes PGameObject.h
 #include "core/ConfigSettings.h"
 #include "core/PGameObject.h"
-#include "platform/PhysicsKitAnimatedBody.h"
-#include "platform/PhysicsKitController.h"
-#include "platform/PhysicsKitInertia.h"
-#include "platform/PhysicsKitRigidBody.h"
+#include "platform/physics/PhysicsKitAnimatedBody.h"
+#include "platform/physics/PhysicsKitController.h"
+#include "platform/physics/PhysicsKitInertia.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
 #include "world/KitConversions.h"
 #include "world/PPhysicsWorld.h"
 

@@ -9,8 +9,8 @@
 
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
-#include "platform/D3DX9Math.h"
-#include "platform/PhysicsKitControllerCallback.h"
+#include "platform/d3dx/D3DX9Math.h"
+#include "platform/physics/PhysicsKitControllerCallback.h"
 #include "world/PPhysicGeometry.h"
 #include "world/PTerrainCandidates.h"
 

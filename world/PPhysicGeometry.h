@@ -3,7 +3,7 @@
 // a box or a cylinder placed relative to the body's origin, with its mass. A
 // plain record, copied by value.
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 #include <cstdint>
 

@@ -2,15 +2,15 @@
 
 #include "Render/PMaterial.h"      // completes PGameObject.h
 #include "Render/PPartAnimation.h" // completes PGameObject.h
+#include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
-#include "platform/PhysicsKitAnimatedBody.h"
-#include "platform/PhysicsKitGeometry.h"
-#include "platform/PhysicsKitRigidBody.h"
-#include "platform/PhysicsKitSimulator.h"
+#include "platform/physics/PhysicsKitAnimatedBody.h"
+#include "platform/physics/PhysicsKitGeometry.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
+#include "platform/physics/PhysicsKitSimulator.h"
 #include "world/KitConversions.h"
-#include "world/PCar.h"
 #include "world/PPhysicData.h"
 
 #include <algorithm>

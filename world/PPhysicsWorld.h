@@ -18,8 +18,8 @@
 #include "Render/PRenderVertex.h"
 #include "core/PRefPtr.h"
 #include "core/PTask.h"
-#include "platform/D3DX9Math.h"
-#include "platform/PhysicsKitTypes.h"
+#include "platform/d3dx/D3DX9Math.h"
+#include "platform/physics/PhysicsKitTypes.h"
 #include "world/PTerrainGrid.h"
 
 #include <cstddef>

@@ -9,8 +9,8 @@
 // list, without heap allocation) and how high the ground is near a point.
 
 #include "Render/PRenderVertex.h"
-#include "platform/D3DX9Math.h"
-#include "platform/PhysicsKitTypes.h"
+#include "platform/d3dx/D3DX9Math.h"
+#include "platform/physics/PhysicsKitTypes.h"
 #include "world/PTerrainCandidates.h"
 #include "world/TerrainPlaneTests.h"
 

@@ -2,7 +2,7 @@
 // Tests in the xy plane used to file terrain triangles under grid cells. z is
 // only compared for equality.
 
-#include "platform/D3DX9Math.h"
+#include "platform/d3dx/D3DX9Math.h"
 
 // Where p lies relative to the directed segment a -> b.
 enum class SegmentSide

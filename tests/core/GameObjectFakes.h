@@ -13,8 +13,8 @@
 #include "Render/PRenderObject.h"
 #include "core/PGameObject.h"
 #include "core/PScriptTask.h"
+#include "weapons/PWeaponComponent.h"
 #include "world/PPhysicData.h"
-#include "world/PWeaponComponent.h"
 
 #include "tests/support/ScopedRuntime.h"
 

@@ -1,5 +1,5 @@
 #include "core/PLog.h"
-#include "platform/DxErrors.h"
+#include "platform/win32/DxErrors.h"
 #include "tests/core/CommaLocale.h"
 
 #include <gtest/gtest.h>

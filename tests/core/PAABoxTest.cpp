@@ -1,6 +1,6 @@
 #include "core/PAABox.h"
 #include "core/POrientedBox.h"
-#include "tests/platform/D3DXExpect.h"
+#include "tests/support/D3DXExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/POrientedBox.h"
-#include "tests/platform/D3DXExpect.h"
+#include "tests/support/D3DXExpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "launcher/PBrowserHost.h"
 
 #include "launcher/WebPages.h"
-#include "platform/WebBrowserControl.h"
-#include "platform/WindowBackend.h"
+#include "platform/ole/WebBrowserControl.h"
+#include "platform/ui/WindowBackend.h"
 
 #include <functional>
 #include <gtest/gtest.h>

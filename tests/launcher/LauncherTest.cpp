@@ -4,9 +4,9 @@
 #include "launcher/LauncherDialog.h"
 #include "launcher/PBrowserHost.h"
 #include "launcher/PLauncher.h"
-#include "platform/Ole.h"
-#include "platform/WebBrowserControl.h"
-#include "platform/WindowBackend.h"
+#include "platform/ole/Ole.h"
+#include "platform/ole/WebBrowserControl.h"
+#include "platform/ui/WindowBackend.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "core/PConfig.h"
 #include "launcher/PLauncher.h"
 #include "launcher/WinMain.h"
-#include "platform/Shell.h"
-#include "platform/WebBrowserControl.h"
-#include "platform/WindowBackend.h"
+#include "platform/ole/WebBrowserControl.h"
+#include "platform/ui/WindowBackend.h"
+#include "platform/win32/Shell.h"
 
 #include <filesystem>
 #include <stdlib.h>

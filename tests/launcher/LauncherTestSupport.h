@@ -2,7 +2,7 @@
 // A headless launcher run in a temporary game folder: the shell's process
 // starts are recorded instead of made, and a driver function plays the user.
 
-#include "platform/Win32Types.h"
+#include "platform/win32/Win32Types.h"
 #include "tests/support/TempFolder.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 
 #include "core/Globals.h"
 #include "launcher/PBrowserHost.h"
-#include "platform/Ole.h"
-#include "platform/WebBrowserControl.h"
+#include "platform/ole/Ole.h"
+#include "platform/ole/WebBrowserControl.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 namespace

@@ -5,9 +5,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -122,12 +124,12 @@ TEST(ScriptBindingTest, ObjectsAreReadOnlyWhileLiveAndOfTheExpectedKind)
 {
     LuaStack L;
     PlainObject plain;
-    auto gone = std::make_unique<PlainObject>();
-    const void* goneAddress = gone.get();
-    gone.reset();
+    // An object destroyed in storage that stays valid: its address names no object.
+    alignas(PlainObject) std::byte goneStorage[sizeof(PlainObject)];
+    (new (goneStorage) PlainObject)->~PlainObject();
     int notAnObject = 0;
     script::PushObject(L, &plain);
-    lua_pushlightuserdata(L, const_cast<void*>(goneAddress));
+    lua_pushlightuserdata(L, goneStorage);
     lua_pushlightuserdata(L, &notAnObject);
     lua_newuserdata(L, 64);
     lua_pushnumber(L, static_cast<double>(reinterpret_cast<std::intptr_t>(&plain)));

@@ -1,7 +1,7 @@
 #include "settings/SettingsDialog.h"
 
-#include "platform/Shell.h"
-#include "platform/WindowBackend.h"
+#include "platform/ui/WindowBackend.h"
+#include "platform/win32/Shell.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
-#include "platform/D3DX9Effect.h"
+#include "platform/d3dx/D3DX9Effect.h"
 
 RenderTestHost::RenderTestHost(int width, int height)
     : m_previousWidth(g_ScreenWidth), m_previousHeight(g_ScreenHeight),

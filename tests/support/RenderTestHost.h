@@ -11,7 +11,7 @@
 #include "Render/PParticleManager.h"
 #include "Render/PRender.h"
 #include "Render/PTextureManager.h"
-#include "platform/D3DDevice.h"
+#include "platform/d3d9/D3DDevice.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "core/FrameLoop.h"
 #include "core/Globals.h"
 #include "core/Int32Conversion.h"
-#include "platform/Shell.h"
+#include "platform/win32/Shell.h"
 #include "script/ScriptFunctionTables.h"
 
 #include <stdexcept>

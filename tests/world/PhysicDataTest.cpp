@@ -1,4 +1,4 @@
-#include "platform/PhysicsKitInertia.h"
+#include "platform/physics/PhysicsKitInertia.h"
 
 #include "tests/world/PhysicsTestObjects.h"
 

@@ -1,5 +1,5 @@
 #include "core/Globals.h"
-#include "platform/PhysicsKitGeometry.h"
+#include "platform/physics/PhysicsKitGeometry.h"
 
 #include "tests/world/PhysicsTestObjects.h"
 

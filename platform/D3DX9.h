@@ -1,7 +1,0 @@
-#pragma once
-// The D3DX library: math, core helpers, textures and effects.
-
-#include "platform/D3DX9Core.h"
-#include "platform/D3DX9Effect.h"
-#include "platform/D3DX9Math.h"
-#include "platform/D3DX9Tex.h"

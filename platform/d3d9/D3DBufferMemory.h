@@ -1,0 +1,30 @@
+#pragma once
+// The memory of a vertex or index buffer: zero when made, one lock at a time.
+
+#include "platform/d3d9/D3D9Types.h"
+
+#include <vector>
+
+class D3DBufferMemory
+{
+public:
+    // Throws std::bad_alloc when the memory cannot be had.
+    explicit D3DBufferMemory(UINT length);
+
+    // Locks `size` bytes from `offset`; offset 0 and size 0 lock everything,
+    // size 0 with another offset locks to the end.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+
+    bool IsLocked() const { return m_locked; }
+    UINT Length() const { return static_cast<UINT>(m_bytes.size()); }
+    const BYTE* Data() const { return m_bytes.data(); }
+    DWORD LastLockFlags() const { return m_lastLockFlags; }
+    UINT LockCount() const { return m_lockCount; }
+
+private:
+    std::vector<BYTE> m_bytes;
+    bool m_locked = false;
+    DWORD m_lastLockFlags = 0;
+    UINT m_lockCount = 0;
+};

@@ -1,0 +1,255 @@
+#include "platform/ole/WebBrowserControl.h"
+
+#include "platform/ole/WebView.h"
+
+#include <memory>
+
+namespace
+{
+
+WebBrowserCreation g_creation;
+std::vector<std::shared_ptr<WebBrowserRecord>> g_records;
+
+std::u16string WideOrEmpty(LPCOLESTR text)
+{
+    return text ? std::u16string(text) : std::u16string();
+}
+
+void AppendUtf8(std::string& out, char32_t point)
+{
+    if (point < 0x80)
+    {
+        out += static_cast<char>(point);
+        return;
+    }
+    if (point < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (point >> 6));
+    }
+    else if (point < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (point & 0x3F));
+}
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string ToUtf8(const std::u16string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        char32_t point = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
+            point = 0xFFFD;
+        AppendUtf8(out, point);
+    }
+    return out;
+}
+
+bool ShowsTheObject(LONG verb)
+{
+    return verb == OLEIVERB_SHOW || verb == OLEIVERB_PRIMARY || verb == OLEIVERB_INPLACEACTIVATE;
+}
+
+class CWebBrowserControl final : public IOleObject, public IWebBrowser2
+{
+public:
+    CWebBrowserControl(std::shared_ptr<WebBrowserRecord> record, bool offersWebBrowser2)
+        : m_record(std::move(record)), m_offersWebBrowser2(offersWebBrowser2)
+    {
+    }
+    ~CWebBrowserControl() { m_record->destroyed = true; }
+
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = InterfaceFor(riid);
+        if (*object == nullptr)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG remaining = --m_references;
+        if (remaining == 0)
+            delete this;
+        return remaining;
+    }
+
+    HRESULT SetHostNames(LPCOLESTR containerApp, LPCOLESTR containerObject) override
+    {
+        m_record->containerApp = WideOrEmpty(containerApp);
+        m_record->containerObject = WideOrEmpty(containerObject);
+        return S_OK;
+    }
+    HRESULT Close(DWORD saveOption) override
+    {
+        m_record->closed = true;
+        m_record->closeOption = saveOption;
+        m_view.reset();
+        return S_OK;
+    }
+    HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent,
+                   LPCRECT position) override
+    {
+        m_record->verbs.push_back(verb);
+        m_record->verbParent = parent;
+        if (position != nullptr)
+            m_record->verbPosition = *position;
+        if (!ShowsTheObject(verb))
+            return E_NOTIMPL;
+        return ActivateInPlace(site);
+    }
+
+    HRESULT put_Left(LONG left) override
+    {
+        m_record->left = left;
+        return S_OK;
+    }
+    HRESULT put_Top(LONG top) override
+    {
+        m_record->top = top;
+        return S_OK;
+    }
+    HRESULT put_Width(LONG width) override
+    {
+        m_record->width = width;
+        return S_OK;
+    }
+    HRESULT put_Height(LONG height) override
+    {
+        m_record->height = height;
+        return S_OK;
+    }
+    HRESULT Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override
+    {
+        if (url == nullptr || url->vt != VT_BSTR || url->bstrVal == nullptr)
+            return E_INVALIDARG;
+        const std::string address = ToUtf8(url->bstrVal);
+        m_record->navigations.push_back(address);
+        if (!IsWebPageAddress(address))
+            return E_INVALIDARG;
+        m_record->loadedAddress = address;
+        if (m_view)
+            m_view->Load(address);
+        return S_OK;
+    }
+
+private:
+    void* InterfaceFor(REFIID riid)
+    {
+        if (riid == IID_IUnknown || riid == IID_IOleObject)
+            return static_cast<IOleObject*>(this);
+        if (riid == IID_IWebBrowser2 && m_offersWebBrowser2)
+            return static_cast<IWebBrowser2*>(this);
+        return nullptr;
+    }
+
+    HRESULT ActivateInPlace(IOleClientSite* site)
+    {
+        if (site == nullptr)
+            return E_INVALIDARG;
+        IOleInPlaceSite* inPlaceSite = nullptr;
+        if (FAILED(site->QueryInterface(IID_IOleInPlaceSite,
+                                        reinterpret_cast<void**>(&inPlaceSite))) ||
+            inPlaceSite == nullptr)
+            return E_NOINTERFACE;
+        const HRESULT result = ActivateWith(*inPlaceSite);
+        inPlaceSite->Release();
+        return result;
+    }
+
+    HRESULT ActivateWith(IOleInPlaceSite& site)
+    {
+        if (site.CanInPlaceActivate() != S_OK)
+            return E_FAIL;
+        site.OnInPlaceActivate();
+        site.GetWindow(&m_record->siteWindow);
+        RECT clip;
+        IOleInPlaceFrame* frame = nullptr;
+        IOleInPlaceUIWindow* document = nullptr;
+        OLEINPLACEFRAMEINFO frameInfo;
+        frameInfo.cb = sizeof frameInfo;
+        site.GetWindowContext(&frame, &document, &m_record->sitePosition, &clip, &frameInfo);
+        ReleaseIfSet(frame);
+        ReleaseIfSet(document);
+        Show();
+        return S_OK;
+    }
+
+    static void ReleaseIfSet(IUnknown* object)
+    {
+        if (object != nullptr)
+            object->Release();
+    }
+
+    void Show()
+    {
+        if (!m_view)
+            m_view = CWebView::CreateIn(m_record->siteWindow, m_record->sitePosition);
+        m_record->shownNatively = m_view != nullptr;
+        if (m_view && !m_record->loadedAddress.empty())
+            m_view->Load(m_record->loadedAddress);
+    }
+
+    std::shared_ptr<WebBrowserRecord> m_record;
+    bool m_offersWebBrowser2;
+    ULONG m_references = 0;
+    std::unique_ptr<CWebView> m_view;
+};
+
+} // namespace
+
+HRESULT CreateWebBrowserControl(REFIID riid, void** object)
+{
+    *object = nullptr;
+    if (FAILED(g_creation.result))
+        return g_creation.result;
+    auto record = std::make_shared<WebBrowserRecord>();
+    g_records.push_back(record);
+    auto* control = new CWebBrowserControl(record, g_creation.offersWebBrowser2);
+    control->AddRef();
+    const HRESULT result = control->QueryInterface(riid, object);
+    control->Release();
+    return result;
+}
+
+void SetWebBrowserCreation(const WebBrowserCreation& creation)
+{
+    g_creation = creation;
+}
+
+std::vector<WebBrowserRecord> RecordedWebBrowsers()
+{
+    std::vector<WebBrowserRecord> records;
+    for (const auto& record : g_records)
+        records.push_back(*record);
+    return records;
+}
+
+void ClearRecordedWebBrowsers()
+{
+    g_records.clear();
+}

@@ -1,0 +1,141 @@
+#include "platform/physics/PhysicsKitBody.h"
+
+#include "platform/physics/PhysicsKitGeometry.h"
+#include "platform/physics/PhysicsKitPools.h"
+#include "platform/physics/internal/PhysicsKitBodyState.h"
+#include "platform/physics/internal/PhysicsKitBulletMath.h"
+#include "platform/physics/internal/PhysicsKitWorld.h"
+
+namespace
+{
+btQuaternion NormalisedOrIdentity(const PhysicsKitQuaternion& rotation)
+{
+    const btQuaternion q = ToBullet(rotation);
+    const btScalar length = q.length();
+    if (length <= SIMD_EPSILON)
+    {
+        return btQuaternion::getIdentity();
+    }
+    return q / length;
+}
+} // namespace
+
+PhysicsKitBody::PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial,
+                               bool kinematic)
+    : m_World(world), m_Pools(pools), m_Serial(serial),
+      m_State(std::make_unique<PhysicsKitBodyState>(*this, kinematic))
+{
+    m_World.AddBody(*m_State);
+}
+
+PhysicsKitBody::~PhysicsKitBody()
+{
+    LeaveWorld();
+}
+
+PhysicsKitGeometry* PhysicsKitBody::AddGeometry()
+{
+    if (!m_Pools.TakeGeometry())
+    {
+        return nullptr;
+    }
+    m_Geometries.push_back(std::unique_ptr<PhysicsKitGeometry>(new PhysicsKitGeometry(*this)));
+    return m_Geometries.back().get();
+}
+
+void PhysicsKitBody::UpdateBoundingInfo()
+{
+    ApplyChangedShape();
+}
+
+PhysicsKitBounds PhysicsKitBody::GetBounds() const
+{
+    btVector3 minimum;
+    btVector3 maximum;
+    m_State->GetShapeAabb(minimum, maximum);
+    return {ToKit(minimum), ToKit(maximum)};
+}
+
+void PhysicsKitBody::SetPosition(const PhysicsKitVector3& position)
+{
+    btTransform pose = m_State->GetBulletBody().getWorldTransform();
+    pose.setOrigin(ToBullet(position));
+    m_State->SetPose(pose);
+}
+
+PhysicsKitVector3 PhysicsKitBody::GetPosition() const
+{
+    return ToKit(m_State->GetBulletBody().getWorldTransform().getOrigin());
+}
+
+void PhysicsKitBody::SetRotation(const PhysicsKitQuaternion& rotation)
+{
+    btTransform pose = m_State->GetBulletBody().getWorldTransform();
+    pose.setRotation(NormalisedOrIdentity(rotation));
+    m_State->SetPose(pose);
+}
+
+PhysicsKitQuaternion PhysicsKitBody::GetRotation() const
+{
+    return ToKit(m_State->GetBulletBody().getWorldTransform().getRotation());
+}
+
+PhysicsKitMatrix4 PhysicsKitBody::GetTransform() const
+{
+    return ToKitMatrix4(m_State->GetBulletBody().getWorldTransform());
+}
+
+void PhysicsKitBody::SetActive(bool active)
+{
+    if (active == m_Active)
+    {
+        return;
+    }
+    LeaveWorld();
+    m_Active = active;
+    m_Entering = active;
+    EnterWorld();
+}
+
+void PhysicsKitBody::Reinsert()
+{
+    LeaveWorld();
+    EnterWorld();
+}
+
+void PhysicsKitBody::ApplyChangedShape()
+{
+    if (!m_ShapeChanged)
+    {
+        return;
+    }
+    m_ShapeChanged = false;
+    LeaveWorld();
+    m_State->RebuildShape(m_Geometries);
+    EnterWorld();
+}
+
+void PhysicsKitBody::SettleEntryPose()
+{
+    if (m_Active && m_Entering)
+    {
+        m_Entering = false;
+        m_State->ForgetMotion();
+    }
+}
+
+void PhysicsKitBody::EnterWorld()
+{
+    if (m_Active)
+    {
+        m_World.AddBody(*m_State);
+    }
+}
+
+void PhysicsKitBody::LeaveWorld()
+{
+    if (m_Active)
+    {
+        m_World.RemoveBody(*m_State);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/physics/PhysicsKitTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PhysicsKitBodyState;
+class PhysicsKitGeometry;
+class PhysicsKitPools;
+class PhysicsKitRigidBody;
+class PhysicsKitWorld;
+
+// What rigid and animated bodies share: collision geometries, user data, the pose and the active
+// state. Bodies belong to their simulator and live as long as it does.
+class PhysicsKitBody
+{
+public:
+    virtual ~PhysicsKitBody();
+
+    PhysicsKitBody(const PhysicsKitBody&) = delete;
+    PhysicsKitBody& operator=(const PhysicsKitBody&) = delete;
+
+    // Null, with the kit's message, when the simulator's geometry pool is exhausted.
+    PhysicsKitGeometry* AddGeometry();
+    int32_t GetGeometryCount() const { return static_cast<int32_t>(m_Geometries.size()); }
+    // Brings the collision shape and the bounds up to the geometries.
+    void UpdateBoundingInfo();
+    // World-space box around the geometries (rigid bodies: and their sensor lines).
+    virtual PhysicsKitBounds GetBounds() const;
+
+    void SetUserData(void* userData) { m_UserData = userData; }
+    void* GetUserData() const { return m_UserData; }
+
+    // Position of the body's origin, which is its centre of mass.
+    void SetPosition(const PhysicsKitVector3& position);
+    PhysicsKitVector3 GetPosition() const;
+    // A zero quaternion counts as no rotation; any other is normalised.
+    void SetRotation(const PhysicsKitQuaternion& rotation);
+    PhysicsKitQuaternion GetRotation() const;
+    PhysicsKitMatrix4 GetTransform() const;
+
+    // An inactive body is out of the simulation: it neither moves nor collides, nor is it seen by
+    // sensors, until it is made active again. Bodies start active.
+    bool IsActive() const { return m_Active; }
+    void SetActive(bool active);
+
+    // This body as a rigid body, or null for an animated body.
+    virtual PhysicsKitRigidBody* AsRigidBody() { return nullptr; }
+    // Creation order within the simulator.
+    int32_t GetSerial() const { return m_Serial; }
+
+protected:
+    PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial, bool kinematic);
+
+    PhysicsKitBodyState& State() const { return *m_State; }
+    PhysicsKitWorld& World() const { return m_World; }
+    PhysicsKitPools& Pools() const { return m_Pools; }
+    // Takes the body out of the world and puts it back, so that the world sees a changed shape or
+    // a change between static and dynamic.
+    void Reinsert();
+
+private:
+    friend class PhysicsKitGeometry;
+    friend class PhysicsKitSimulator;
+
+    void OnGeometryChanged() { m_ShapeChanged = true; }
+    void ApplyChangedShape();
+    // Before the first step after the body entered the simulation: its pose so far is where it was
+    // placed, not a move it made, so an animated body does not push with it.
+    void SettleEntryPose();
+    // Put an active body into the world and take it out; nothing for an inactive one.
+    void EnterWorld();
+    void LeaveWorld();
+
+    PhysicsKitWorld& m_World;
+    PhysicsKitPools& m_Pools;
+    int32_t m_Serial;
+    std::unique_ptr<PhysicsKitBodyState> m_State;
+    std::vector<std::unique_ptr<PhysicsKitGeometry>> m_Geometries;
+    void* m_UserData = nullptr;
+    bool m_Active = true;
+    bool m_ShapeChanged = false;
+    bool m_Entering = true;
+};

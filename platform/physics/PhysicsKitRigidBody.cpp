@@ -1,0 +1,222 @@
+#include "platform/physics/PhysicsKitRigidBody.h"
+
+#include "platform/physics/PhysicsKitController.h"
+#include "platform/physics/PhysicsKitPools.h"
+#include "platform/physics/PhysicsKitSensor.h"
+#include "platform/physics/internal/PhysicsKitBodyState.h"
+#include "platform/physics/internal/PhysicsKitBulletMath.h"
+#include "platform/physics/internal/PhysicsKitWorld.h"
+
+#include <algorithm>
+
+namespace
+{
+void Include(PhysicsKitBounds& bounds, const btVector3& point)
+{
+    bounds.minimum = {std::min(bounds.minimum.x, point.x()), std::min(bounds.minimum.y, point.y()),
+                      std::min(bounds.minimum.z, point.z())};
+    bounds.maximum = {std::max(bounds.maximum.x, point.x()), std::max(bounds.maximum.y, point.y()),
+                      std::max(bounds.maximum.z, point.z())};
+}
+} // namespace
+
+PhysicsKitRigidBody::PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
+                                         int32_t serial, bool particle)
+    : PhysicsKitBody(world, pools, serial, false), m_Particle(particle)
+{
+    if (m_Particle)
+    {
+        State().GetBulletBody().setAngularFactor(0.0f);
+    }
+    ApplyMassProperties();
+}
+
+PhysicsKitRigidBody::~PhysicsKitRigidBody() = default;
+
+void PhysicsKitRigidBody::SetMass(float mass)
+{
+    const bool wasImmovable = IsImmovable();
+    m_Mass = mass;
+    ApplyMassProperties();
+    if (wasImmovable != IsImmovable())
+    {
+        Reinsert();
+    }
+}
+
+void PhysicsKitRigidBody::SetInertiaTensor(const PhysicsKitVector3& inertia)
+{
+    m_Inertia = inertia;
+    ApplyMassProperties();
+}
+
+PhysicsKitVector3 PhysicsKitRigidBody::GetVelocity() const
+{
+    return ToKit(State().GetBulletBody().getLinearVelocity());
+}
+
+void PhysicsKitRigidBody::SetVelocity(const PhysicsKitVector3& velocity)
+{
+    State().GetBulletBody().setLinearVelocity(ToBullet(velocity));
+}
+
+PhysicsKitVector3 PhysicsKitRigidBody::GetAngularVelocity() const
+{
+    return ToKit(State().GetBulletBody().getAngularVelocity());
+}
+
+PhysicsKitVector3 PhysicsKitRigidBody::GetAngularMomentum() const
+{
+    const btRigidBody& body = State().GetBulletBody();
+    const btMatrix3x3& rotation = body.getWorldTransform().getBasis();
+    const btVector3 localVelocity = rotation.transpose() * body.getAngularVelocity();
+    return ToKit(rotation * (ToBullet(m_Inertia) * localVelocity));
+}
+
+void PhysicsKitRigidBody::SetAngularMomentum(const PhysicsKitVector3& angularMomentum)
+{
+    if (m_Particle)
+    {
+        return;
+    }
+    btRigidBody& body = State().GetBulletBody();
+    body.setAngularVelocity(body.getInvInertiaTensorWorld() * ToBullet(angularMomentum));
+}
+
+PhysicsKitVector3
+PhysicsKitRigidBody::GetVelocityAtPoint(const PhysicsKitVector3& relativePoint) const
+{
+    return ToKit(State().GetBulletBody().getVelocityInLocalPoint(ToBullet(relativePoint)));
+}
+
+void PhysicsKitRigidBody::SetForce(const PhysicsKitVector3& force)
+{
+    m_Force = force;
+    m_ForceTorque = {};
+}
+
+void PhysicsKitRigidBody::SetForce(const PhysicsKitVector3& force,
+                                   const PhysicsKitVector3& position)
+{
+    m_Force = force;
+    const btVector3 arm = ToBullet(position) - State().GetBulletBody().getCenterOfMassPosition();
+    m_ForceTorque = ToKit(arm.cross(ToBullet(force)));
+}
+
+void PhysicsKitRigidBody::SetTorque(const PhysicsKitVector3& torque)
+{
+    m_Torque = torque;
+}
+
+void PhysicsKitRigidBody::ApplyImpulse(const PhysicsKitVector3& impulse)
+{
+    State().GetBulletBody().applyCentralImpulse(ToBullet(impulse));
+}
+
+void PhysicsKitRigidBody::ApplyImpulse(const PhysicsKitVector3& impulse,
+                                       const PhysicsKitVector3& position)
+{
+    btRigidBody& body = State().GetBulletBody();
+    body.applyImpulse(ToBullet(impulse), ToBullet(position) - body.getCenterOfMassPosition());
+}
+
+PhysicsKitController* PhysicsKitRigidBody::AddController(PhysicsKitControllerCallback* callback,
+                                                         int32_t period)
+{
+    if (!callback || !Pools().TakeController())
+    {
+        return nullptr;
+    }
+    m_Controllers.push_back(
+        std::unique_ptr<PhysicsKitController>(new PhysicsKitController(*this, *callback, period)));
+    return m_Controllers.back().get();
+}
+
+PhysicsKitSensor* PhysicsKitRigidBody::AddSensor()
+{
+    if (!Pools().TakeSensor())
+    {
+        return nullptr;
+    }
+    m_Sensors.push_back(std::unique_ptr<PhysicsKitSensor>(new PhysicsKitSensor()));
+    return m_Sensors.back().get();
+}
+
+PhysicsKitBounds PhysicsKitRigidBody::GetBounds() const
+{
+    PhysicsKitBounds bounds = PhysicsKitBody::GetBounds();
+    const btTransform& pose = State().GetBulletBody().getWorldTransform();
+    for (const std::unique_ptr<PhysicsKitSensor>& sensor : m_Sensors)
+    {
+        const btVector3 start = ToBullet(sensor->GetLinePosition());
+        Include(bounds, pose * start);
+        Include(bounds, pose * (start + ToBullet(sensor->GetLineVector())));
+    }
+    return bounds;
+}
+
+void PhysicsKitRigidBody::ApplyMassProperties()
+{
+    State().GetBulletBody().setMassProps(IsImmovable() ? 0.0f : m_Mass, ToBullet(m_Inertia));
+    State().GetBulletBody().updateInertiaTensor();
+}
+
+void PhysicsKitRigidBody::QueryTerrain(const PhysicsKitTerrainQueryCallback& query)
+{
+    if (!query)
+    {
+        return;
+    }
+    const PhysicsKitBounds bounds = GetBounds();
+    PhysicsKitTerrainCandidates answer;
+    query(bounds.minimum, bounds.maximum, *this, answer);
+    State().GetTerrainPatch().Update(answer);
+}
+
+void PhysicsKitRigidBody::DetectWithSensors()
+{
+    const btTransform& pose = State().GetBulletBody().getWorldTransform();
+    for (const std::unique_ptr<PhysicsKitSensor>& sensor : m_Sensors)
+    {
+        const btVector3 from = pose * ToBullet(sensor->GetLinePosition());
+        const btVector3 to =
+            pose * (ToBullet(sensor->GetLinePosition()) + ToBullet(sensor->GetLineVector()));
+        PhysicsKitWorld::RayHit hit;
+        if (sensor->GetLineLength() > 0.0f && World().CastRay(from, to, State(), hit))
+        {
+            sensor->RecordHit(hit.fraction, ToKit(hit.normal), ToKit(hit.point));
+        }
+        else
+        {
+            sensor->RecordMiss();
+        }
+    }
+}
+
+void PhysicsKitRigidBody::ApplyForces(const PhysicsKitVector3& gravity)
+{
+    btRigidBody& body = State().GetBulletBody();
+    body.clearForces();
+    if (IsImmovable())
+    {
+        return;
+    }
+    body.applyCentralForce(ToBullet(gravity) * m_Mass + ToBullet(m_Force));
+    body.applyTorque(ToBullet(m_Torque) + ToBullet(m_ForceTorque));
+}
+
+void PhysicsKitRigidBody::RunControllers(float timeStep)
+{
+    btRigidBody& body = State().GetBulletBody();
+    for (const std::unique_ptr<PhysicsKitController>& controller : m_Controllers)
+    {
+        if (!controller->CountStep())
+        {
+            continue;
+        }
+        controller->Run(timeStep);
+        body.applyCentralForce(ToBullet(controller->GetControllerForce()));
+        body.applyTorque(ToBullet(controller->GetControllerTorque()));
+        controller->ClearForces();
+    }
+}

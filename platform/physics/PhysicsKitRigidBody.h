@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/physics/PhysicsKitBody.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PhysicsKitController;
+class PhysicsKitControllerCallback;
+class PhysicsKitSensor;
+
+// A body moved by the simulation: mass, inertia, velocities, forces, controllers and line sensors.
+// A rigid particle is a rigid body that never rotates. A new rigid body has mass 1 and inertia
+// (1, 1, 1); a mass of 0 or less makes it immovable until it gets a positive mass.
+class PhysicsKitRigidBody final : public PhysicsKitBody
+{
+public:
+    ~PhysicsKitRigidBody() override;
+
+    bool IsParticle() const { return m_Particle; }
+
+    void SetMass(float mass);
+    float GetMass() const { return m_Mass; }
+    // Diagonal of the inertia tensor in the body's axes; a zero entry locks that axis.
+    void SetInertiaTensor(const PhysicsKitVector3& inertia);
+    PhysicsKitVector3 GetInertiaTensor() const { return m_Inertia; }
+
+    PhysicsKitVector3 GetVelocity() const;
+    void SetVelocity(const PhysicsKitVector3& velocity);
+    PhysicsKitVector3 GetAngularVelocity() const;
+    PhysicsKitVector3 GetAngularMomentum() const;
+    void SetAngularMomentum(const PhysicsKitVector3& angularMomentum);
+    // Velocity of the point at the given offset (world axes) from the body's origin.
+    PhysicsKitVector3 GetVelocityAtPoint(const PhysicsKitVector3& relativePoint) const;
+
+    // The force and torque act on every step until they are set again. A force set at a world
+    // position also turns the body, by the torque it has about the body's position at that moment.
+    void SetForce(const PhysicsKitVector3& force);
+    void SetForce(const PhysicsKitVector3& force, const PhysicsKitVector3& position);
+    void SetTorque(const PhysicsKitVector3& torque);
+    // Changes the velocities at once; the position is a world position.
+    void ApplyImpulse(const PhysicsKitVector3& impulse);
+    void ApplyImpulse(const PhysicsKitVector3& impulse, const PhysicsKitVector3& position);
+
+    // The callback runs on the first step after this call and then every period steps (a period
+    // of 0 or 1: every step). Null when the callback is null or the controller pool is exhausted.
+    PhysicsKitController* AddController(PhysicsKitControllerCallback* callback, int32_t period);
+    // Null, with the kit's message, when the simulator's sensor pool is exhausted.
+    PhysicsKitSensor* AddSensor();
+
+    // A value kept for the caller; the simulation does not read it.
+    void SetIntegerSwitch(int32_t value) { m_IntegerSwitch = value; }
+    int32_t GetIntegerSwitch() const { return m_IntegerSwitch; }
+
+    PhysicsKitBounds GetBounds() const override;
+    PhysicsKitRigidBody* AsRigidBody() override { return this; }
+
+private:
+    friend class PhysicsKitSimulator;
+
+    PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial,
+                        bool particle);
+
+    bool IsImmovable() const { return m_Mass <= 0.0f; }
+    void ApplyMassProperties();
+
+    // Steps of one internal simulation step, in the order the simulator calls them.
+    void QueryTerrain(const PhysicsKitTerrainQueryCallback& query);
+    void DetectWithSensors();
+    void ApplyForces(const PhysicsKitVector3& gravity);
+    void RunControllers(float timeStep);
+
+    bool m_Particle;
+    float m_Mass = 1.0f;
+    PhysicsKitVector3 m_Inertia{1.0f, 1.0f, 1.0f};
+    PhysicsKitVector3 m_Force;
+    PhysicsKitVector3 m_ForceTorque;
+    PhysicsKitVector3 m_Torque;
+    int32_t m_IntegerSwitch = 0;
+    std::vector<std::unique_ptr<PhysicsKitController>> m_Controllers;
+    std::vector<std::unique_ptr<PhysicsKitSensor>> m_Sensors;
+};

@@ -1,0 +1,157 @@
+#include "platform/physics/PhysicsKitSimulator.h"
+
+#include "platform/physics/PhysicsKitAnimatedBody.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
+#include "platform/physics/internal/PhysicsKitWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A frame time a rounding error short of a whole number of steps still completes them.
+constexpr double kStepTolerance = 1.0e-3;
+} // namespace
+
+std::unique_ptr<PhysicsKitSimulator>
+PhysicsKitSimulator::CreateSimulator(const PhysicsKitSizeInfo& sizeInfo,
+                                     const PhysicsKitVector3& gravity)
+{
+    return std::unique_ptr<PhysicsKitSimulator>(new PhysicsKitSimulator(sizeInfo, gravity));
+}
+
+PhysicsKitSimulator::PhysicsKitSimulator(const PhysicsKitSizeInfo& sizeInfo,
+                                         const PhysicsKitVector3& gravity)
+    : m_SizeInfo(sizeInfo), m_Gravity(gravity), m_Pools(sizeInfo),
+      m_World(std::make_unique<PhysicsKitWorld>(m_Materials, m_CollisionTable,
+                                                [this](float timeStep) { BeforeStep(timeStep); }))
+{
+}
+
+PhysicsKitSimulator::~PhysicsKitSimulator() = default;
+
+bool PhysicsKitSimulator::SetMaterial(int32_t index, float friction, float restitution)
+{
+    return m_Materials.Set(index, friction, restitution);
+}
+
+bool PhysicsKitSimulator::GetMaterial(int32_t index, float& friction, float& restitution) const
+{
+    return m_Materials.Get(index, friction, restitution);
+}
+
+void PhysicsKitSimulator::SetCollisionCallback(PhysicsKitCollisionCallback callback)
+{
+    m_CollisionCallback = std::move(callback);
+}
+
+void PhysicsKitSimulator::SetTerrainTriangleQueryCallback(PhysicsKitTerrainQueryCallback callback)
+{
+    m_TerrainQuery = std::move(callback);
+}
+
+PhysicsKitRigidBody* PhysicsKitSimulator::CreateRigidBody()
+{
+    return m_Pools.TakeRigidBody() ? AddRigidBody(false) : nullptr;
+}
+
+PhysicsKitRigidBody* PhysicsKitSimulator::CreateRigidParticle()
+{
+    return m_Pools.TakeRigidParticle() ? AddRigidBody(true) : nullptr;
+}
+
+PhysicsKitAnimatedBody* PhysicsKitSimulator::CreateAnimatedBody()
+{
+    if (!m_Pools.TakeAnimatedBody())
+    {
+        return nullptr;
+    }
+    m_AnimatedBodies.push_back(std::unique_ptr<PhysicsKitAnimatedBody>(
+        new PhysicsKitAnimatedBody(*m_World, m_Pools, NextSerial())));
+    return m_AnimatedBodies.back().get();
+}
+
+int32_t PhysicsKitSimulator::Advance(float frameTime)
+{
+    ApplyChangedShapes();
+    const int32_t steps = TakeDueSteps(frameTime);
+    for (int32_t step = 0; step < steps; ++step)
+    {
+        SettleEntryPoses();
+        m_World->Step(kStepTime, m_CollisionCallback);
+    }
+    return steps;
+}
+
+PhysicsKitRigidBody* PhysicsKitSimulator::AddRigidBody(bool particle)
+{
+    m_RigidBodies.push_back(std::unique_ptr<PhysicsKitRigidBody>(
+        new PhysicsKitRigidBody(*m_World, m_Pools, NextSerial(), particle)));
+    return m_RigidBodies.back().get();
+}
+
+int32_t PhysicsKitSimulator::NextSerial()
+{
+    return static_cast<int32_t>(m_RigidBodies.size() + m_AnimatedBodies.size());
+}
+
+int32_t PhysicsKitSimulator::TakeDueSteps(float frameTime)
+{
+    m_PendingTime += std::max(frameTime, 0.0f);
+    const double due = std::floor(m_PendingTime / kStepTime + kStepTolerance);
+    if (due > kMaximumStepsPerAdvance)
+    {
+        m_PendingTime = 0.0;
+        return kMaximumStepsPerAdvance;
+    }
+    const auto steps = static_cast<int32_t>(due);
+    m_PendingTime -= steps * static_cast<double>(kStepTime);
+    return steps;
+}
+
+void PhysicsKitSimulator::ApplyChangedShapes()
+{
+    for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
+    {
+        body->ApplyChangedShape();
+    }
+    for (const std::unique_ptr<PhysicsKitAnimatedBody>& body : m_AnimatedBodies)
+    {
+        body->ApplyChangedShape();
+    }
+}
+
+void PhysicsKitSimulator::SettleEntryPoses()
+{
+    for (const std::unique_ptr<PhysicsKitAnimatedBody>& body : m_AnimatedBodies)
+    {
+        body->SettleEntryPose();
+    }
+}
+
+void PhysicsKitSimulator::BeforeStep(float timeStep)
+{
+    for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
+    {
+        if (body->IsActive())
+        {
+            body->QueryTerrain(m_TerrainQuery);
+        }
+    }
+    m_World->RefreshBounds();
+    for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
+    {
+        if (body->IsActive())
+        {
+            body->DetectWithSensors();
+        }
+    }
+    for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
+    {
+        if (body->IsActive())
+        {
+            body->ApplyForces(m_Gravity);
+            body->RunControllers(timeStep);
+        }
+    }
+}

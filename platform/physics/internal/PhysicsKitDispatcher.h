@@ -1,0 +1,36 @@
+#pragma once
+
+// Kit-internal: Bullet's collision dispatcher with the kit's collision table, and the step that
+// points the terrain shape at a body's own terrain patch before that body meets the terrain.
+
+#include "platform/physics/PhysicsKitCollisionTable.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+
+class PhysicsKitTerrainShape;
+
+class PhysicsKitDispatcher final : public btCollisionDispatcher
+{
+public:
+    PhysicsKitDispatcher(btCollisionConfiguration& configuration,
+                         const PhysicsKitCollisionTable& table, const btCollisionObject& terrain,
+                         PhysicsKitTerrainShape& terrainShape);
+
+    // Ignore pairs never meet; pairs without the impulse response touch without pushing.
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+    PhysicsKitResponse ResponseBetween(const btCollisionObject& object0,
+                                       const btCollisionObject& object1) const;
+    bool IsTerrain(const btCollisionObject& object) const { return &object == &m_Terrain; }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    void SelectTerrainPatchFor(const btBroadphasePair& pair);
+    int32_t CollisionIdOf(const btCollisionObject& object) const;
+
+    const PhysicsKitCollisionTable& m_Table;
+    const btCollisionObject& m_Terrain;
+    PhysicsKitTerrainShape& m_TerrainShape;
+};

@@ -1,0 +1,113 @@
+#include "platform/physics/internal/PhysicsKitTerrainPatch.h"
+
+#include "platform/physics/internal/PhysicsKitBulletMath.h"
+
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+
+void PhysicsKitTerrainPatch::Update(const PhysicsKitTerrainCandidates& answer)
+{
+    if (IsSameAnswer(answer))
+    {
+        return;
+    }
+    Remember(answer);
+    Rebuild(answer);
+}
+
+void PhysicsKitTerrainPatch::ProcessTriangles(btTriangleCallback& callback,
+                                              const btVector3& aabbMin,
+                                              const btVector3& aabbMax) const
+{
+    for (const Triangle& triangle : m_Triangles)
+    {
+        if (!TestAabbAgainstAabb2(triangle.minimum, triangle.maximum, aabbMin, aabbMax))
+        {
+            continue;
+        }
+        btVector3 vertices[3] = {triangle.vertices[0], triangle.vertices[1], triangle.vertices[2]};
+        callback.processTriangle(vertices, triangle.material, triangle.index);
+    }
+}
+
+bool PhysicsKitTerrainPatch::IsSameAnswer(const PhysicsKitTerrainCandidates& answer) const
+{
+    if (answer.triangles != m_SourceTriangles || answer.vertices != m_SourceVertices ||
+        answer.triangleCount != m_SourceTriangleCount || answer.vertexCount != m_SourceVertexCount)
+    {
+        return false;
+    }
+    const int32_t count = answer.candidates ? std::max(answer.candidateCount, 0) : 0;
+    return std::equal(m_SourceCandidates.begin(), m_SourceCandidates.end(), answer.candidates,
+                      answer.candidates + count);
+}
+
+void PhysicsKitTerrainPatch::Remember(const PhysicsKitTerrainCandidates& answer)
+{
+    m_SourceTriangles = answer.triangles;
+    m_SourceVertices = answer.vertices;
+    m_SourceTriangleCount = answer.triangleCount;
+    m_SourceVertexCount = answer.vertexCount;
+    const int32_t count = answer.candidates ? std::max(answer.candidateCount, 0) : 0;
+    m_SourceCandidates.assign(answer.candidates, answer.candidates + count);
+}
+
+void PhysicsKitTerrainPatch::Rebuild(const PhysicsKitTerrainCandidates& answer)
+{
+    m_Triangles.clear();
+    if (!answer.triangles || !answer.vertices)
+    {
+        return;
+    }
+    CollectValidCandidates(answer);
+    for (int32_t index : m_ValidCandidates)
+    {
+        m_Triangles.push_back(MakeTriangle(answer, index));
+    }
+}
+
+void PhysicsKitTerrainPatch::CollectValidCandidates(const PhysicsKitTerrainCandidates& answer)
+{
+    m_ValidCandidates.clear();
+    for (int32_t index : m_SourceCandidates)
+    {
+        if (index >= 0 && index < answer.triangleCount &&
+            HasValidVertices(answer.triangles[index], answer.vertexCount))
+        {
+            m_ValidCandidates.push_back(index);
+        }
+    }
+    std::sort(m_ValidCandidates.begin(), m_ValidCandidates.end());
+    m_ValidCandidates.erase(std::unique(m_ValidCandidates.begin(), m_ValidCandidates.end()),
+                            m_ValidCandidates.end());
+}
+
+bool PhysicsKitTerrainPatch::HasValidVertices(const PhysicsKitTerrainTriangle& triangle,
+                                              int32_t vertexCount)
+{
+    return std::all_of(std::begin(triangle.indices), std::end(triangle.indices),
+                       [vertexCount](int32_t vertex)
+                       { return vertex >= 0 && vertex < vertexCount; });
+}
+
+PhysicsKitTerrainPatch::Triangle
+PhysicsKitTerrainPatch::MakeTriangle(const PhysicsKitTerrainCandidates& answer, int32_t index)
+{
+    const PhysicsKitTerrainTriangle& source = answer.triangles[index];
+    Triangle triangle;
+    for (int corner = 0; corner < 3; ++corner)
+    {
+        triangle.vertices[corner] = ToBullet(answer.vertices[source.indices[corner]]);
+    }
+    triangle.minimum = triangle.vertices[0];
+    triangle.maximum = triangle.vertices[0];
+    for (const btVector3& vertex : triangle.vertices)
+    {
+        triangle.minimum.setMin(vertex);
+        triangle.maximum.setMax(vertex);
+    }
+    triangle.index = index;
+    triangle.material = source.materialId;
+    return triangle;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// ShellExecuteA and WinExec over a process starter. An executable found in
+// the working folder is started directly (posix_spawn, no shell); a document
+// or a web address is handed to xdg-open as one argument. Nothing waits.
+// Tests replace the starter so that nothing is started.
+
+#include "platform/win32/Win32Types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr UINT SE_ERR_FNF = 2;
+
+// Starts `program` with `arguments` (argv[1..]); returns false when it could not be started.
+using ProcessStarter =
+    std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
+
+// Installs a starter (an empty function restores the real one).
+void SetProcessStarter(ProcessStarter starter);
+
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, int showCommand);
+
+// Runs a command line. "Notepad.exe <file>" opens the file with the desktop's
+// text viewer. Returns a value above 31 on success.
+UINT WinExec(LPCSTR commandLine, UINT showCommand);

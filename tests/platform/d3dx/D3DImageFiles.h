@@ -1,0 +1,49 @@
+#pragma once
+// Small image files built in memory for the D3DX texture tests. Colours are
+// 32-bit ARGB values, listed row by row from the top.
+
+#include "platform/d3d9/D3D9Types.h"
+
+#include <string>
+#include <vector>
+
+using Colours = std::vector<D3DCOLOR>;
+
+// Uncompressed true-colour TGA, 32-bit (with alpha) or 24-bit, stored
+// bottom-up as most TGA files are.
+std::string TgaFile(UINT width, UINT height, const Colours& colours, bool withAlpha);
+
+// Uncompressed 24-bit BMP, stored bottom-up with padded rows.
+std::string BmpFile(UINT width, UINT height, const Colours& colours);
+
+// PNG with alpha and (quality 100) JPEG, written by stb_image_write.
+std::string PngFile(UINT width, UINT height, const Colours& colours);
+std::string JpegFile(UINT width, UINT height, const Colours& colours);
+
+struct DdsPixelFormat
+{
+    DWORD flags = 0;
+    DWORD fourCC = 0;
+    DWORD bitCount = 0;
+    DWORD redMask = 0;
+    DWORD greenMask = 0;
+    DWORD blueMask = 0;
+    DWORD alphaMask = 0;
+};
+
+inline constexpr DWORD kDdsFourCC = 0x4;
+inline constexpr DWORD kDdsRgb = 0x40;
+inline constexpr DWORD kDdsAlphaPixels = 0x1;
+inline constexpr DWORD kDdsCubeMapAllFaces = 0x200 | 0xFC00;
+
+DdsPixelFormat DdsArgb();
+DdsPixelFormat DdsXrgb();
+DdsPixelFormat DdsFourCC(D3DFORMAT format);
+
+// A DDS file: the 128-byte header, then `data` as given. `mipCount` 0
+// leaves the mip count flag clear.
+std::string DdsFile(UINT width, UINT height, UINT mipCount, const DdsPixelFormat& format,
+                    DWORD caps2, const std::string& data);
+
+// The bytes of 32-bit ARGB colours as stored in memory (B, G, R, A).
+std::string BgraBytes(const Colours& colours);
