@@ -1,7 +1,5 @@
 #include "car/PCar.h"
 
-#include "Render/PMaterial.h"      // completes PGameObject.h
-#include "Render/PPartAnimation.h" // completes PGameObject.h
 #include "core/PGameObject.h"
 #include "world/PPhysicData.h"
 

@@ -1,7 +1,5 @@
 #include "world/PPhysicData.h"
 
-#include "Render/PMaterial.h"      // completes PGameObject.h
-#include "Render/PPartAnimation.h" // completes PGameObject.h
 #include "core/ConfigSettings.h"
 #include "core/PGameObject.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"

@@ -1,7 +1,5 @@
 #include "world/PPhysicsWorld.h"
 
-#include "Render/PMaterial.h"      // completes PGameObject.h
-#include "Render/PPartAnimation.h" // completes PGameObject.h
 #include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
