@@ -9,9 +9,33 @@
 # definitions and options and links what the library links (PUBLIC and
 # PRIVATE), for their usage requirements. The folders are globbed again at each
 # build, so a new header is checked without touching the call.
+#
+# add_public_header_check(<library> <folder>...): the same for the headers that
+# other libraries include, compiled with only what the library offers its users
+# (no PRIVATE dependency), so a public header that pulls in a private
+# dependency's headers fails the build.
 function(add_header_check library)
     set(check ${library}_header_check)
-    set(sources_dir ${CMAKE_CURRENT_BINARY_DIR}/header_check/${library})
+    header_check_sources(${check} sources ${ARGN})
+    add_library(${check} OBJECT ${sources})
+    target_include_directories(${check} PRIVATE
+        $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${check} PRIVATE
+        $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
+    target_compile_options(${check} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
+    target_link_libraries(${check} PRIVATE $<TARGET_PROPERTY:${library},LINK_LIBRARIES>)
+endfunction()
+
+function(add_public_header_check library)
+    set(check ${library}_public_header_check)
+    header_check_sources(${check} sources ${ARGN})
+    add_library(${check} OBJECT ${sources})
+    target_link_libraries(${check} PRIVATE ${library})
+endfunction()
+
+# header_check_sources(<check> <out-var> <folder>...): one generated source per header.
+function(header_check_sources check out_var)
+    set(sources_dir ${CMAKE_CURRENT_BINARY_DIR}/header_check/${check})
     set(sources)
     foreach(folder IN LISTS ARGN)
         file(GLOB headers CONFIGURE_DEPENDS
@@ -23,11 +47,5 @@ function(add_header_check library)
         endforeach()
     endforeach()
 
-    add_library(${check} OBJECT ${sources})
-    target_include_directories(${check} PRIVATE
-        $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${check} PRIVATE
-        $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
-    target_compile_options(${check} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
-    target_link_libraries(${check} PRIVATE $<TARGET_PROPERTY:${library},LINK_LIBRARIES>)
+    set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
