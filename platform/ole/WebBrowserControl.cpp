@@ -3,12 +3,14 @@
 #include "platform/ole/WebView.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
 
 WebBrowserCreation g_creation;
-std::vector<std::shared_ptr<WebBrowserRecord>> g_records;
+WebBrowserRecorder* g_recorder = nullptr;
 
 std::u16string WideOrEmpty(LPCOLESTR text)
 {
@@ -73,11 +75,11 @@ bool ShowsTheObject(LONG verb)
 class CWebBrowserControl final : public IOleObject, public IWebBrowser2
 {
 public:
-    CWebBrowserControl(std::shared_ptr<WebBrowserRecord> record, bool offersWebBrowser2)
-        : m_record(std::move(record)), m_offersWebBrowser2(offersWebBrowser2)
+    explicit CWebBrowserControl(bool offersWebBrowser2) : m_offersWebBrowser2(offersWebBrowser2)
     {
+        Report(&WebBrowserRecorder::OnCreated);
     }
-    ~CWebBrowserControl() { m_record->destroyed = true; }
+    ~CWebBrowserControl() { Report(&WebBrowserRecorder::OnDestroyed); }
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -100,24 +102,20 @@ public:
 
     HRESULT SetHostNames(LPCOLESTR containerApp, LPCOLESTR containerObject) override
     {
-        m_record->containerApp = WideOrEmpty(containerApp);
-        m_record->containerObject = WideOrEmpty(containerObject);
+        Report(&WebBrowserRecorder::OnHostNames, WideOrEmpty(containerApp),
+               WideOrEmpty(containerObject));
         return S_OK;
     }
     HRESULT Close(DWORD saveOption) override
     {
-        m_record->closed = true;
-        m_record->closeOption = saveOption;
+        Report(&WebBrowserRecorder::OnClose, saveOption);
         m_view.reset();
         return S_OK;
     }
     HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent,
                    LPCRECT position) override
     {
-        m_record->verbs.push_back(verb);
-        m_record->verbParent = parent;
-        if (position != nullptr)
-            m_record->verbPosition = *position;
+        Report(&WebBrowserRecorder::OnVerb, verb, parent, position);
         if (!ShowsTheObject(verb))
             return E_NOTIMPL;
         return ActivateInPlace(site);
@@ -125,22 +123,22 @@ public:
 
     HRESULT put_Left(LONG left) override
     {
-        m_record->left = left;
+        Report(&WebBrowserRecorder::OnPlacement, WebBrowserPlacement::Left, left);
         return S_OK;
     }
     HRESULT put_Top(LONG top) override
     {
-        m_record->top = top;
+        Report(&WebBrowserRecorder::OnPlacement, WebBrowserPlacement::Top, top);
         return S_OK;
     }
     HRESULT put_Width(LONG width) override
     {
-        m_record->width = width;
+        Report(&WebBrowserRecorder::OnPlacement, WebBrowserPlacement::Width, width);
         return S_OK;
     }
     HRESULT put_Height(LONG height) override
     {
-        m_record->height = height;
+        Report(&WebBrowserRecorder::OnPlacement, WebBrowserPlacement::Height, height);
         return S_OK;
     }
     HRESULT Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override
@@ -148,10 +146,11 @@ public:
         if (url == nullptr || url->vt != VT_BSTR || url->bstrVal == nullptr)
             return E_INVALIDARG;
         const std::string address = ToUtf8(url->bstrVal);
-        m_record->navigations.push_back(address);
-        if (!IsWebPageAddress(address))
+        const bool accepted = IsWebPageAddress(address);
+        Report(&WebBrowserRecorder::OnNavigate, address, accepted);
+        if (!accepted)
             return E_INVALIDARG;
-        m_record->loadedAddress = address;
+        m_loadedAddress = address;
         if (m_view)
             m_view->Load(address);
         return S_OK;
@@ -186,16 +185,18 @@ private:
         if (site.CanInPlaceActivate() != S_OK)
             return E_FAIL;
         site.OnInPlaceActivate();
-        site.GetWindow(&m_record->siteWindow);
+        HWND siteWindow = nullptr;
+        site.GetWindow(&siteWindow);
+        RECT sitePosition;
         RECT clip;
         IOleInPlaceFrame* frame = nullptr;
         IOleInPlaceUIWindow* document = nullptr;
         OLEINPLACEFRAMEINFO frameInfo;
         frameInfo.cb = sizeof frameInfo;
-        site.GetWindowContext(&frame, &document, &m_record->sitePosition, &clip, &frameInfo);
+        site.GetWindowContext(&frame, &document, &sitePosition, &clip, &frameInfo);
         ReleaseIfSet(frame);
         ReleaseIfSet(document);
-        Show();
+        Show(siteWindow, sitePosition);
         return S_OK;
     }
 
@@ -205,17 +206,27 @@ private:
             object->Release();
     }
 
-    void Show()
+    void Show(HWND siteWindow, const RECT& sitePosition)
     {
         if (!m_view)
-            m_view = CWebView::CreateIn(m_record->siteWindow, m_record->sitePosition);
-        m_record->shownNatively = m_view != nullptr;
-        if (m_view && !m_record->loadedAddress.empty())
-            m_view->Load(m_record->loadedAddress);
+            m_view = CWebView::CreateIn(siteWindow, sitePosition);
+        Report(&WebBrowserRecorder::OnShown, siteWindow, sitePosition, m_view != nullptr);
+        if (m_view && !m_loadedAddress.empty())
+            m_view->Load(m_loadedAddress);
     }
 
-    std::shared_ptr<WebBrowserRecord> m_record;
+    // Tells the installed recorder, if any, of an event of this control.
+    template <typename... Parameters, typename... Arguments>
+    void Report(void (WebBrowserRecorder::*event)(const IUnknown*, Parameters...),
+                Arguments&&... arguments)
+    {
+        if (g_recorder != nullptr)
+            (g_recorder->*event)(static_cast<IOleObject*>(this),
+                                 std::forward<Arguments>(arguments)...);
+    }
+
     bool m_offersWebBrowser2;
+    std::string m_loadedAddress; // the last address accepted for loading
     ULONG m_references = 0;
     std::unique_ptr<CWebView> m_view;
 };
@@ -227,9 +238,7 @@ HRESULT CreateWebBrowserControl(REFIID riid, void** object)
     *object = nullptr;
     if (FAILED(g_creation.result))
         return g_creation.result;
-    auto record = std::make_shared<WebBrowserRecord>();
-    g_records.push_back(record);
-    auto* control = new CWebBrowserControl(record, g_creation.offersWebBrowser2);
+    auto* control = new CWebBrowserControl(g_creation.offersWebBrowser2);
     control->AddRef();
     const HRESULT result = control->QueryInterface(riid, object);
     control->Release();
@@ -241,15 +250,7 @@ void SetWebBrowserCreation(const WebBrowserCreation& creation)
     g_creation = creation;
 }
 
-std::vector<WebBrowserRecord> RecordedWebBrowsers()
+void SetWebBrowserRecorder(WebBrowserRecorder* recorder)
 {
-    std::vector<WebBrowserRecord> records;
-    for (const auto& record : g_records)
-        records.push_back(*record);
-    return records;
-}
-
-void ClearRecordedWebBrowsers()
-{
-    g_records.clear();
+    g_recorder = recorder;
 }

@@ -1,35 +1,12 @@
 #pragma once
 // The web-browser control that OleCreate makes for CLSID_WebBrowser: an
 // IOleObject and IWebBrowser2 whose page is a WebKit2GTK view placed in the
-// host window. Only http and https addresses are loaded. Every control keeps
-// a record of what it was asked, which tests read; with no native host window
-// (the headless backend) the record is all there is.
+// host window. Only http and https addresses are loaded. With no native host
+// window (the headless backend) the control keeps its address but shows
+// nothing; an installed WebBrowserRecorder is told what it is asked.
 
 #include "platform/ole/Ole.h"
-
-#include <string>
-#include <vector>
-
-struct WebBrowserRecord
-{
-    std::u16string containerApp;
-    std::u16string containerObject;
-    std::vector<LONG> verbs;
-    HWND verbParent = nullptr;
-    RECT verbPosition;
-    HWND siteWindow = nullptr;  // from the in-place site's GetWindow
-    RECT sitePosition;          // from the in-place site's GetWindowContext
-    bool shownNatively = false; // a web view was placed in the host window
-    LONG left = 0;
-    LONG top = 0;
-    LONG width = 0;
-    LONG height = 0;
-    std::vector<std::string> navigations; // every address asked for, loaded or not
-    std::string loadedAddress;            // the last address accepted for loading
-    bool closed = false;
-    DWORD closeOption = 0;
-    bool destroyed = false; // the last reference was released
-};
+#include "platform/ole/WebBrowserRecorder.h"
 
 // Creates a control and queries it for `riid`.
 HRESULT CreateWebBrowserControl(REFIID riid, void** object);
@@ -42,6 +19,6 @@ struct WebBrowserCreation
     bool offersWebBrowser2 = true;
 };
 void SetWebBrowserCreation(const WebBrowserCreation& creation);
-// The records of every control created since the last clear, oldest first.
-std::vector<WebBrowserRecord> RecordedWebBrowsers();
-void ClearRecordedWebBrowsers();
+// Hands what every control is asked from now on to `recorder`; null removes
+// it. The recorder is not owned and must outlive its installation.
+void SetWebBrowserRecorder(WebBrowserRecorder* recorder);

@@ -206,7 +206,8 @@ void DialogManager::Refresh(Window& window)
 int DialogManager::ShowMessageBox(Window* owner, const std::string& text,
                                   const std::string& caption, UINT type)
 {
-    m_messageBoxes.push_back({text, caption, type});
+    if (m_messageBoxRecorder != nullptr)
+        m_messageBoxRecorder->OnMessageBox(text, caption, type);
     return Backend().ShowMessageBox(owner, text, caption, type);
 }
 

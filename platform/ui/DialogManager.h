@@ -5,6 +5,7 @@
 // behalf. One instance per program.
 
 #include "platform/ui/DialogBackend.h"
+#include "platform/ui/MessageBoxRecorder.h"
 #include "platform/ui/WindowBackend.h"
 
 #include <deque>
@@ -43,8 +44,8 @@ public:
 
     int ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                        UINT type);
-    const std::vector<RecordedMessageBox>& MessageBoxes() const { return m_messageBoxes; }
-    void ClearMessageBoxes() { m_messageBoxes.clear(); }
+    // Null removes the recorder.
+    void SetMessageBoxRecorder(MessageBoxRecorder* recorder) { m_messageBoxRecorder = recorder; }
 
     void SetBackendKind(WindowBackendKind kind);
     WindowBackendKind ActiveBackendKind();
@@ -73,7 +74,7 @@ private:
     std::map<std::pair<HINSTANCE, int>, DialogTemplate> m_templates;
     std::deque<PostedMessage> m_posted;
     std::vector<Window*> m_running;
-    std::vector<RecordedMessageBox> m_messageBoxes;
+    MessageBoxRecorder* m_messageBoxRecorder = nullptr;
     WindowBackendKind m_requested = WindowBackendKind::Automatic;
     std::unique_ptr<HeadlessDialogBackend> m_headless;
     std::unique_ptr<DialogBackend> m_gtk;

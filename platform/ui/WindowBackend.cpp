@@ -47,14 +47,9 @@ void ClickDialogButton(HWND dialog, int id)
         Manager().Click(*control);
 }
 
-std::vector<RecordedMessageBox> RecordedMessageBoxes()
+void SetMessageBoxRecorder(MessageBoxRecorder* recorder)
 {
-    return Manager().MessageBoxes();
-}
-
-void ClearRecordedMessageBoxes()
-{
-    Manager().ClearMessageBoxes();
+    Manager().SetMessageBoxRecorder(recorder);
 }
 
 bool AttachNativeChild(HWND host, void* gtkWidget, int x, int y, int width, int height)

@@ -3,13 +3,13 @@
 // that embeds native widgets. The GTK backend is chosen automatically when a
 // display is available (DISPLAY or WAYLAND_DISPLAY set and GTK starts);
 // otherwise dialogs run headless: their controls exist as data, a driver
-// function acts as the user, and message boxes are recorded.
+// function acts as the user, and message boxes are answered with IDOK.
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MessageBoxRecorder.h"
 
 #include <functional>
 #include <string>
-#include <vector>
 
 enum class WindowBackendKind
 {
@@ -38,15 +38,9 @@ void SetHeadlessDialogDriver(HeadlessDialogDriver driver);
 // procedure receives WM_COMMAND with BN_CLICKED.
 void ClickDialogButton(HWND dialog, int id);
 
-// Every MessageBoxA call, in order (both backends).
-struct RecordedMessageBox
-{
-    std::string text;
-    std::string caption;
-    UINT type = 0;
-};
-std::vector<RecordedMessageBox> RecordedMessageBoxes();
-void ClearRecordedMessageBoxes();
+// Hands every later MessageBoxA call (both backends) to `recorder`; null
+// removes it. The recorder is not owned and must outlive its installation.
+void SetMessageBoxRecorder(MessageBoxRecorder* recorder);
 
 // Places a GTK widget (GtkWidget*) over part of a control, in the control's
 // client coordinates. False in headless mode or for an unknown control.

@@ -3,6 +3,7 @@
 #include "launcher/WebPages.h"
 #include "platform/ole/WebBrowserControl.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/WebBrowserLog.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -298,7 +299,7 @@ protected:
     {
         SetWindowBackend(WindowBackendKind::Headless);
         ::setenv("TESK_WEB_BASE", "http://127.0.0.1:9/", 1);
-        ClearRecordedWebBrowsers();
+        SetWebBrowserRecorder(&browsers);
         OleInitialize(nullptr);
         host = new WatchedHost(deleted);
     }
@@ -308,12 +309,13 @@ protected:
             host->Release();
         SetWebBrowserCreation({});
         OleUninitialize();
-        ClearRecordedWebBrowsers();
+        SetWebBrowserRecorder(nullptr);
         ::unsetenv("TESK_WEB_BASE");
     }
 
     bool deleted = false;
     CPBrowserHost* host = nullptr;
+    WebBrowserLog browsers;
 };
 
 TEST_F(BrowserEmbedTest, EmbedsShowsAndNavigatesTheBrowserInTheWindow)
@@ -331,7 +333,7 @@ TEST_F(BrowserEmbedTest, EmbedsShowsAndNavigatesTheBrowserInTheWindow)
     ASSERT_GT(page.bottom, 0);
     ASSERT_NE(host->Browser(), nullptr);
     EXPECT_EQ(host->Window(), pageWindow);
-    const std::vector<WebBrowserRecord> records = RecordedWebBrowsers();
+    const std::vector<WebBrowserRecord> records = browsers.Records();
     ASSERT_EQ(records.size(), 1u);
     const WebBrowserRecord& record = records.front();
     EXPECT_EQ(record.containerApp, u"Web Host");
@@ -396,7 +398,7 @@ TEST_F(BrowserEmbedTest, ABrowserThatCannotBeCreatedEndsTheEmbeddingQuietly)
     SetWebBrowserCreation({REGDB_E_CLASSNOTREG, true});
     host->Embed(nullptr);
     EXPECT_EQ(host->Browser(), nullptr);
-    EXPECT_TRUE(RecordedWebBrowsers().empty());
+    EXPECT_TRUE(browsers.Records().empty());
     host->CloseBrowser();
     EXPECT_EQ(host->Browser(), nullptr);
 }
@@ -406,7 +408,7 @@ TEST_F(BrowserEmbedTest, ABrowserWithoutTheBrowserInterfaceIsShownButNotNavigate
     SetWebBrowserCreation({S_OK, false});
     host->Embed(nullptr);
     ASSERT_NE(host->Browser(), nullptr);
-    const WebBrowserRecord record = RecordedWebBrowsers().front();
+    const WebBrowserRecord record = browsers.Records().front();
     EXPECT_EQ(record.verbs, std::vector<LONG>{OLEIVERB_SHOW});
     EXPECT_TRUE(record.navigations.empty());
 }
@@ -415,7 +417,7 @@ TEST_F(BrowserEmbedTest, TheAddressComesFromTheEnvironmentAsUtf8)
 {
     ::setenv("TESK_WEB_BASE", "http://127.0.0.1:9/caf\xC3\xA9", 1);
     host->Embed(nullptr);
-    EXPECT_EQ(RecordedWebBrowsers().front().loadedAddress,
+    EXPECT_EQ(browsers.Records().front().loadedAddress,
               "http://127.0.0.1:9/caf\xC3\xA9/splash/teskzelkrin/pads.php");
 }
 
@@ -424,20 +426,20 @@ TEST_F(BrowserEmbedTest, KindTwoClosesReleasesAndForgetsTheBrowser)
     host->Embed(nullptr);
     EXPECT_EQ(host->OnMessage(2, 0, 0, 0), 1);
     EXPECT_EQ(host->Browser(), nullptr);
-    WebBrowserRecord record = RecordedWebBrowsers().front();
+    WebBrowserRecord record = browsers.Records().front();
     EXPECT_TRUE(record.closed);
     EXPECT_EQ(record.closeOption, OLECLOSE_NOSAVE);
     EXPECT_TRUE(record.destroyed);
     EXPECT_EQ(host->OnMessage(2, 0, 0, 0), 1);
     host->CloseBrowser();
-    EXPECT_EQ(RecordedWebBrowsers().size(), 1u);
+    EXPECT_EQ(browsers.Records().size(), 1u);
 }
 
 TEST_F(BrowserEmbedTest, KindOneEmbedsAgainWithoutAWindowAndWithoutLeakingTheFirstBrowser)
 {
     RunInDialog([&](HWND, HWND window) { host->Embed(window); });
     EXPECT_EQ(host->OnMessage(1, 0, 0, 0), 1);
-    const std::vector<WebBrowserRecord> records = RecordedWebBrowsers();
+    const std::vector<WebBrowserRecord> records = browsers.Records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[0].closed);
     EXPECT_TRUE(records[0].destroyed);
@@ -457,8 +459,8 @@ TEST_F(BrowserEmbedTest, OtherKindsDoNothing)
     for (int kind : {0, 3, -1, 100})
         EXPECT_EQ(host->OnMessage(kind, 1, 2, 3), 0) << kind;
     EXPECT_EQ(host->Browser(), browser);
-    EXPECT_EQ(RecordedWebBrowsers().size(), 1u);
-    EXPECT_FALSE(RecordedWebBrowsers().front().closed);
+    EXPECT_EQ(browsers.Records().size(), 1u);
+    EXPECT_FALSE(browsers.Records().front().closed);
 }
 
 TEST_F(BrowserEmbedTest, ReleasingTheHostAfterClosingDeletesIt)
@@ -467,7 +469,7 @@ TEST_F(BrowserEmbedTest, ReleasingTheHostAfterClosingDeletesIt)
     host->CloseBrowser();
     EXPECT_EQ(host->Release(), 0);
     EXPECT_TRUE(deleted);
-    EXPECT_TRUE(RecordedWebBrowsers().front().destroyed);
+    EXPECT_TRUE(browsers.Records().front().destroyed);
 }
 
 } // namespace

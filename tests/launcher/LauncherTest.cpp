@@ -116,7 +116,7 @@ TEST_F(LauncherTest, TheCancelCommandDoesNothing)
         [&](HWND dialog)
         {
             Command(dialog, IDCANCEL);
-            closedByCancel = RecordedWebBrowsers().front().closed || !starts.empty();
+            closedByCancel = browsers.Records().front().closed || !starts.empty();
             Click(dialog, IDC_GAME_SETTINGS);
             Click(dialog, IDC_START_FULLSCREEN);
         });
@@ -136,7 +136,7 @@ TEST_F(LauncherTest, AMissingProgramIsNotReported)
                   }),
               0);
     EXPECT_TRUE(starts.empty());
-    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_TRUE(messageBoxes.Shown().empty());
 }
 
 TEST_F(LauncherTest, TheDialogIsTitledAndShowsThePageInItsPageArea)
@@ -153,7 +153,7 @@ TEST_F(LauncherTest, TheDialogIsTitledAndShowsThePageInItsPageArea)
             Click(dialog, IDC_EXIT);
         });
     EXPECT_STREQ(title, "Tesk Zelkrin");
-    const std::vector<WebBrowserRecord> records = RecordedWebBrowsers();
+    const std::vector<WebBrowserRecord> records = browsers.Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].verbParent, page);
     EXPECT_EQ(records[0].siteWindow, page);
@@ -225,7 +225,7 @@ TEST_F(LauncherTest, ABrowserThatCannotBeCreatedLeavesThePageBlackAndTheButtonsW
               0);
     EXPECT_TRUE(hostWithoutBrowser);
     EXPECT_TRUE(pageAreaShown);
-    EXPECT_TRUE(RecordedWebBrowsers().empty());
+    EXPECT_TRUE(browsers.Records().empty());
     EXPECT_EQ(starts, (std::vector<ProcessStart>{kReadMe, kWindowedGame}));
     EXPECT_EQ(g_BrowserHost, nullptr);
 }
@@ -256,7 +256,7 @@ TEST_F(LauncherTest, AMissingConfigurationIsSilent)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(g_Config, nullptr);
     EXPECT_EQ(g_ScreenWidth, 640);
-    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_TRUE(messageBoxes.Shown().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               entriesBefore);
@@ -274,7 +274,7 @@ struct Moment
     bool browserDestroyed = false;
 };
 
-Moment Now()
+Moment Now(const WebBrowserLog& browsers)
 {
     Moment moment;
     moment.launcherExists = g_Launcher != nullptr;
@@ -283,7 +283,7 @@ Moment Now()
     moment.oleCount = OleInitializationCount();
     moment.hostExists = g_BrowserHost != nullptr;
     moment.browserExists = g_BrowserHost != nullptr && g_BrowserHost->Browser() != nullptr;
-    const std::vector<WebBrowserRecord> records = RecordedWebBrowsers();
+    const std::vector<WebBrowserRecord> records = browsers.Records();
     moment.browserDestroyed = !records.empty() && records.front().destroyed;
     return moment;
 }
@@ -292,15 +292,15 @@ TEST_F(LauncherTest, WinMainRunsItsStepsInOrder)
 {
     Moment inDialog;
     Moment atStart;
-    onStart = [&] { atStart = Now(); };
+    onStart = [&] { atStart = Now(browsers); };
     EXPECT_EQ(RunLauncher(
                   [&](HWND dialog)
                   {
-                      inDialog = Now();
+                      inDialog = Now(browsers);
                       Click(dialog, IDC_START_FULLSCREEN);
                   }),
               0);
-    const Moment after = Now();
+    const Moment after = Now(browsers);
 
     EXPECT_TRUE(inDialog.launcherExists);
     EXPECT_EQ(inDialog.shuttingDown, 0);
@@ -319,7 +319,7 @@ TEST_F(LauncherTest, WinMainRunsItsStepsInOrder)
     EXPECT_EQ(after.shuttingDown, 1);
     EXPECT_EQ(after.comCount, 0);
     EXPECT_EQ(after.oleCount, 0);
-    const WebBrowserRecord record = RecordedWebBrowsers().front();
+    const WebBrowserRecord record = browsers.Records().front();
     EXPECT_TRUE(record.closed);
     EXPECT_EQ(record.closeOption, OLECLOSE_NOSAVE);
     EXPECT_EQ(starts, std::vector<ProcessStart>{kFullScreenGame});

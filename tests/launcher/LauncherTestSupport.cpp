@@ -53,8 +53,8 @@ void LauncherTestBase::SetUp()
             starts.push_back({program, arguments});
             return true;
         });
-    ClearRecordedWebBrowsers();
-    ClearRecordedMessageBoxes();
+    SetWebBrowserRecorder(&browsers);
+    SetMessageBoxRecorder(&messageBoxes);
     g_ShuttingDown = 0;
 }
 
@@ -63,7 +63,8 @@ void LauncherTestBase::TearDown()
     SetHeadlessDialogDriver({});
     SetProcessStarter({});
     SetWebBrowserCreation({});
-    ClearRecordedWebBrowsers();
+    SetWebBrowserRecorder(nullptr);
+    SetMessageBoxRecorder(nullptr);
     delete g_Config;
     ResetConfigSettings();
     ::unsetenv("TESK_WEB_BASE");

@@ -1,9 +1,12 @@
 #pragma once
 // A headless launcher run in a temporary game folder: the shell's process
-// starts are recorded instead of made, and a driver function plays the user.
+// starts are recorded instead of made, a driver function plays the user, and
+// the message boxes and web-browser controls are recorded.
 
 #include "platform/win32/Win32Types.h"
+#include "tests/support/MessageBoxLog.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WebBrowserLog.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,4 +45,6 @@ protected:
     std::vector<ProcessStart> starts;
     // Called at each process start, before it is recorded.
     std::function<void()> onStart;
+    MessageBoxLog messageBoxes;
+    WebBrowserLog browsers;
 };

@@ -18,7 +18,7 @@ TEST_F(LauncherWithoutDialogTest, AFailedDialogOpensTheStatisticsPage)
     EXPECT_EQ(RunLauncher([&](HWND) { driverCalled = true; }), 0);
     EXPECT_FALSE(driverCalled);
     EXPECT_EQ(starts, std::vector<ProcessStart>{kStatistics});
-    EXPECT_TRUE(RecordedWebBrowsers().empty());
+    EXPECT_TRUE(browsers.Records().empty());
     EXPECT_EQ(g_BrowserHost, nullptr);
     EXPECT_EQ(g_Launcher, nullptr);
     EXPECT_EQ(ComInitializationCount(), 0);

@@ -3,6 +3,7 @@
 #include "platform/ui/WindowBackend.h"
 #include "platform/win32/Shell.h"
 
+#include "tests/support/MessageBoxLog.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
     {
         SetWindowBackend(WindowBackendKind::Headless);
         SetHeadlessScreenSize(1024, 768);
-        ClearRecordedMessageBoxes();
+        SetMessageBoxRecorder(&messageBoxes);
         SetProcessStarter(
             [this](const std::string& program, const std::vector<std::string>& arguments)
             {
@@ -49,6 +50,7 @@ protected:
     {
         SetHeadlessDialogDriver(nullptr);
         SetProcessStarter(nullptr);
+        SetMessageBoxRecorder(nullptr);
     }
 
     int Run(std::function<void(HWND)> user)
@@ -75,6 +77,7 @@ protected:
     bool shown = false;
     bool starterWorks = true;
     std::vector<StartedProcess> started;
+    MessageBoxLog messageBoxes;
 };
 
 std::string TextOf(HWND window)
@@ -84,9 +87,10 @@ std::string TextOf(HWND window)
     return text;
 }
 
-void ExpectOneMessageBox(const std::string& text, const std::string& caption, UINT type)
+void ExpectOneMessageBox(const MessageBoxLog& log, const std::string& text,
+                         const std::string& caption, UINT type)
 {
-    const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+    const std::vector<RecordedMessageBox> boxes = log.Shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, text);
     EXPECT_EQ(boxes[0].caption, caption);
@@ -129,7 +133,7 @@ TEST_F(SettingsWindow, ShowsTheFileValuesAndCancelWritesNothing)
         EXPECT_EQ(game.ReadFile("setup.ini"), c.ini) << c.name;
         EXPECT_FALSE(game.Exists("setup.tmp")) << c.name;
     }
-    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_TRUE(messageBoxes.Shown().empty());
 }
 
 TEST_F(SettingsWindow, UnusableFileShowsMissingFileAndEndsWithoutShowingTheWindow)
@@ -150,13 +154,13 @@ TEST_F(SettingsWindow, UnusableFileShowsMissingFileAndEndsWithoutShowingTheWindo
         TempFolder game;
         if (c.ini != nullptr)
             game.WriteFile("setup.ini", c.ini);
-        ClearRecordedMessageBoxes();
+        messageBoxes.Clear();
         shown = false;
         EXPECT_EQ(Run([](HWND dialog) { ClickDialogButton(dialog, kAcceptButton); }),
                   kSettingsFailed)
             << c.name;
         EXPECT_FALSE(shown) << c.name;
-        ExpectOneMessageBox(kMissingFileText, "Missing file!", MB_OK);
+        ExpectOneMessageBox(messageBoxes, kMissingFileText, "Missing file!", MB_OK);
         EXPECT_EQ(game.ReadFile("setup.ini"), c.ini != nullptr ? c.ini : "") << c.name;
         EXPECT_EQ(game.Exists("setup.ini"), c.ini != nullptr) << c.name;
         EXPECT_FALSE(game.Exists("setup.tmp")) << c.name;
@@ -201,7 +205,7 @@ TEST_F(SettingsWindow, AcceptSavesTheControlsThroughTheTemporaryFile)
     {
         TempFolder game;
         game.WriteFile("setup.ini", c.ini);
-        ClearRecordedMessageBoxes();
+        messageBoxes.Clear();
         const int exitCode = Run(
             [&](HWND dialog)
             {
@@ -212,7 +216,7 @@ TEST_F(SettingsWindow, AcceptSavesTheControlsThroughTheTemporaryFile)
         EXPECT_EQ(exitCode, kSettingsDone) << c.name;
         EXPECT_EQ(game.ReadFile("setup.ini"), c.saved) << c.name;
         EXPECT_EQ(game.ReadFile("setup.tmp"), game.ReadFile("setup.ini")) << c.name;
-        ExpectOneMessageBox("Settings saved successfully.", "Settings Saved", MB_OK);
+        ExpectOneMessageBox(messageBoxes, "Settings saved successfully.", "Settings Saved", MB_OK);
     }
 }
 
@@ -233,7 +237,7 @@ TEST_F(SettingsWindow, ClosingTheWindowEndsWithoutWritingAndEscapeDoesNothing)
     EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(folder.ReadFile("setup.ini"), kStandardIni);
     EXPECT_FALSE(folder.Exists("setup.tmp"));
-    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_TRUE(messageBoxes.Shown().empty());
 }
 
 TEST_F(SettingsWindow, FailedSaveReportsAnErrorAndEndsWithAFailureCode)
@@ -242,7 +246,7 @@ TEST_F(SettingsWindow, FailedSaveReportsAnErrorAndEndsWithAFailureCode)
     std::filesystem::create_directory("setup.tmp");
     const int exitCode = Run([](HWND dialog) { ClickDialogButton(dialog, kAcceptButton); });
     EXPECT_EQ(exitCode, kSettingsFailed);
-    const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+    const std::vector<RecordedMessageBox> boxes = messageBoxes.Shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("setup.tmp"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
@@ -265,7 +269,7 @@ TEST_F(SettingsWindow, ViewLogOpensTheLogFileAndTheWindowStaysOpen)
     EXPECT_EQ(started[0].program, "xdg-open");
     ASSERT_EQ(started[0].arguments.size(), 1u);
     EXPECT_EQ(std::filesystem::path(started[0].arguments[0]).filename(), "TLRQ-Game.log");
-    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_TRUE(messageBoxes.Shown().empty());
 }
 
 TEST_F(SettingsWindow, ViewLogWithoutALogFileSaysSoAndTheWindowStaysOpen)
@@ -279,7 +283,7 @@ TEST_F(SettingsWindow, ViewLogWithoutALogFileSaysSoAndTheWindowStaysOpen)
         });
     EXPECT_EQ(exitCode, kSettingsDone);
     EXPECT_TRUE(started.empty());
-    const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+    const std::vector<RecordedMessageBox> boxes = messageBoxes.Shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "View Log");
     EXPECT_NE(boxes[0].text.find("TLRQ-Game.log"), std::string::npos);
@@ -292,7 +296,7 @@ TEST_F(SettingsWindow, ViewerThatCannotStartReportsAnErrorAndEndsWithAFailureCod
     starterWorks = false;
     const int exitCode = Run([](HWND dialog) { ClickDialogButton(dialog, kViewLogButton); });
     EXPECT_EQ(exitCode, kSettingsFailed);
-    const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+    const std::vector<RecordedMessageBox> boxes = messageBoxes.Shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
     EXPECT_EQ(folder.ReadFile("setup.ini"), kStandardIni);

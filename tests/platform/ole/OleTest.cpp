@@ -1,6 +1,7 @@
 #include "platform/ole/Ole.h"
 #include "platform/ole/WebBrowserControl.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/WebBrowserLog.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -83,14 +84,14 @@ protected:
     void SetUp() override
     {
         SetWindowBackend(WindowBackendKind::Headless);
-        ClearRecordedWebBrowsers();
+        SetWebBrowserRecorder(&browsers);
         OleInitialize(nullptr);
     }
     void TearDown() override
     {
         SetWebBrowserCreation({});
         OleUninitialize();
-        ClearRecordedWebBrowsers();
+        SetWebBrowserRecorder(nullptr);
     }
 
     IOleObject* CreateBrowser()
@@ -100,6 +101,14 @@ protected:
                             nullptr, &object),
                   S_OK);
         return static_cast<IOleObject*>(object);
+    }
+
+    static IWebBrowser2* BrowserInterfaceOf(IOleObject& browser)
+    {
+        IWebBrowser2* webBrowser = nullptr;
+        EXPECT_EQ(browser.QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&webBrowser)),
+                  S_OK);
+        return webBrowser;
     }
 
     static HRESULT Navigate(IWebBrowser2& browser, const char16_t* address)
@@ -114,6 +123,8 @@ protected:
         VariantClear(&url);
         return result;
     }
+
+    WebBrowserLog browsers;
 };
 
 TEST_F(OleCreateTest, OnlyTheWebBrowserClassIsCreatable)
@@ -123,7 +134,7 @@ TEST_F(OleCreateTest, OnlyTheWebBrowserClassIsCreatable)
                         &object),
               REGDB_E_CLASSNOTREG);
     EXPECT_EQ(object, nullptr);
-    EXPECT_TRUE(RecordedWebBrowsers().empty());
+    EXPECT_TRUE(browsers.Records().empty());
 }
 
 TEST_F(OleCreateTest, NeedsOleToBeInitialised)
@@ -148,9 +159,9 @@ TEST_F(OleCreateTest, TheControlAnswersItsInterfacesAndLivesByItsCount)
     EXPECT_EQ(browser->QueryInterface(IID_IOleClientSite, &unknown), E_NOINTERFACE);
     EXPECT_EQ(unknown, nullptr);
     EXPECT_EQ(webBrowser->Release(), 1u);
-    EXPECT_FALSE(RecordedWebBrowsers().front().destroyed);
+    EXPECT_FALSE(browsers.Records().front().destroyed);
     EXPECT_EQ(browser->Release(), 0u);
-    EXPECT_TRUE(RecordedWebBrowsers().front().destroyed);
+    EXPECT_TRUE(browsers.Records().front().destroyed);
 }
 
 TEST_F(OleCreateTest, CreationCanBeMadeToFailOrToLackTheBrowserInterface)
@@ -186,7 +197,7 @@ TEST_F(OleCreateTest, RecordsWhatItIsAskedAndLoadsOnlyWebPages)
     webBrowser->Release();
     browser->Release();
 
-    const WebBrowserRecord record = RecordedWebBrowsers().front();
+    const WebBrowserRecord record = browsers.Records().front();
     EXPECT_EQ(record.containerApp, u"App");
     EXPECT_EQ(record.containerObject, u"Object");
     EXPECT_EQ(record.left, 1);
@@ -213,9 +224,34 @@ TEST_F(OleCreateTest, RefusesAnAddressThatIsNotAString)
     number.lVal = 7;
     EXPECT_EQ(webBrowser->Navigate2(&number, nullptr, nullptr, nullptr, nullptr), E_INVALIDARG);
     EXPECT_EQ(webBrowser->Navigate2(nullptr, nullptr, nullptr, nullptr, nullptr), E_INVALIDARG);
-    EXPECT_TRUE(RecordedWebBrowsers().front().navigations.empty());
+    EXPECT_TRUE(browsers.Records().front().navigations.empty());
     webBrowser->Release();
     browser->Release();
+}
+
+TEST_F(OleCreateTest, OnlyTheRecorderInstalledAtTheTimeIsToldWhatAControlIsAsked)
+{
+    SetWebBrowserRecorder(nullptr);
+    IOleObject* earlier = CreateBrowser();
+    IWebBrowser2* earlierBrowser = BrowserInterfaceOf(*earlier);
+    Navigate(*earlierBrowser, u"http://127.0.0.1/before");
+    WebBrowserLog later;
+    SetWebBrowserRecorder(&later);
+    Navigate(*earlierBrowser, u"http://127.0.0.1/while");
+    IOleObject* created = CreateBrowser();
+    SetWebBrowserRecorder(nullptr);
+    Navigate(*earlierBrowser, u"http://127.0.0.1/after");
+    earlierBrowser->Release();
+    earlier->Release();
+    created->Release();
+
+    ASSERT_EQ(later.Records().size(), 2u);
+    EXPECT_EQ(later.Records()[0].navigations, std::vector<std::string>{"http://127.0.0.1/while"});
+    EXPECT_EQ(later.Records()[0].loadedAddress, "http://127.0.0.1/while");
+    EXPECT_FALSE(later.Records()[0].destroyed);
+    EXPECT_TRUE(later.Records()[1].navigations.empty());
+    EXPECT_FALSE(later.Records()[1].destroyed);
+    EXPECT_TRUE(browsers.Records().empty());
 }
 
 struct Conversion

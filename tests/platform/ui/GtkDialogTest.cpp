@@ -3,6 +3,7 @@
 
 #include "tests/platform/ui/DialogTestSupport.h"
 #include "tests/platform/ui/XvfbDisplay.h"
+#include "tests/support/MessageBoxLog.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -92,8 +93,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(ActiveWindowBackend(), WindowBackendKind::Gtk) << "no display for GTK";
-        ClearRecordedMessageBoxes();
+        SetMessageBoxRecorder(&messageBoxes);
     }
+    void TearDown() override { SetMessageBoxRecorder(nullptr); }
 
     // Runs the sample dialog; `steps` run once it is on the screen, then the
     // dialog ends with 1 unless the steps ended it already.
@@ -128,6 +130,7 @@ protected:
     }
 
     DialogRecorder recorder;
+    MessageBoxLog messageBoxes;
 };
 
 } // namespace
@@ -380,8 +383,8 @@ TEST_F(GtkBackendDialog, MessageBoxIsAModalGtkDialogWithCaptionAndText)
         },
         nullptr);
     EXPECT_EQ(MessageBoxA(nullptr, "Some text", "Caption", MB_OK | MB_ICONINFORMATION), IDOK);
-    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Caption");
+    ASSERT_EQ(messageBoxes.Shown().size(), 1u);
+    EXPECT_EQ(messageBoxes.Shown()[0].caption, "Caption");
 }
 
 TEST_F(GtkBackendDialog, AutomaticChoiceTakesGtkWhenADisplayIsThere)

@@ -2,6 +2,7 @@
 #include "platform/ui/WindowBackend.h"
 
 #include "tests/platform/ui/DialogTestSupport.h"
+#include "tests/support/MessageBoxLog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,13 @@ protected:
     {
         SetWindowBackend(WindowBackendKind::Headless);
         SetHeadlessScreenSize(1024, 768);
-        ClearRecordedMessageBoxes();
+        SetMessageBoxRecorder(&messageBoxes);
     }
-    void TearDown() override { SetHeadlessDialogDriver(nullptr); }
+    void TearDown() override
+    {
+        SetHeadlessDialogDriver(nullptr);
+        SetMessageBoxRecorder(nullptr);
+    }
 
     // Runs the sample dialog with `driver` as the user; the procedure ends
     // the dialog with the id of OK or Cancel when they are clicked.
@@ -45,6 +50,7 @@ protected:
     }
 
     DialogRecorder recorder;
+    MessageBoxLog messageBoxes;
 };
 
 std::string TextOf(HWND window)
@@ -389,14 +395,28 @@ TEST_F(HeadlessDialog, MessageBoxesAreRecordedAndAnsweredWithOk)
 {
     EXPECT_EQ(MessageBoxA(nullptr, "Text", "Title", MB_OK | MB_ICONERROR), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
-    const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+    const std::vector<RecordedMessageBox> boxes = messageBoxes.Shown();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Text");
     EXPECT_EQ(boxes[0].caption, "Title");
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
     EXPECT_EQ(boxes[1].text, "");
-    ClearRecordedMessageBoxes();
-    EXPECT_TRUE(RecordedMessageBoxes().empty());
+    EXPECT_EQ(boxes[1].caption, "Error");
+}
+
+TEST_F(HeadlessDialog, OnlyTheRecorderInstalledAtTheTimeIsToldOfAMessageBox)
+{
+    SetMessageBoxRecorder(nullptr);
+    EXPECT_EQ(MessageBoxA(nullptr, "Before", "Title", MB_OK), IDOK);
+    MessageBoxLog later;
+    SetMessageBoxRecorder(&later);
+    EXPECT_EQ(MessageBoxA(nullptr, "While installed", "Title", MB_ICONEXCLAMATION), IDOK);
+    SetMessageBoxRecorder(nullptr);
+    EXPECT_EQ(MessageBoxA(nullptr, "After", "Title", MB_OK), IDOK);
+    ASSERT_EQ(later.Shown().size(), 1u);
+    EXPECT_EQ(later.Shown()[0].text, "While installed");
+    EXPECT_EQ(later.Shown()[0].type, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(messageBoxes.Shown().empty());
 }
 
 TEST_F(HeadlessDialog, NativeWidgetsNeedTheGtkBackend)
