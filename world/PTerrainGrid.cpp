@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr float kCellsPerUnit = 1.0f / CPTerrainGrid::kCellSize;
 constexpr float kZeroDistanceSquared = 1.0e-6f;
 
 const CPTerrainCell kEmptyCell;
@@ -30,10 +29,16 @@ D3DXVECTOR3 Maximum(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
-std::int32_t CellsOver(float extent)
+bool IsFinite(const D3DXVECTOR3& p)
 {
-    return static_cast<std::int32_t>(std::ceil(extent * kCellsPerUnit)) +
-           CPTerrainGrid::kSpareCells;
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// In double, where neither the extent of any two float coordinates nor the
+// count overflows.
+double CellsOver(double extent, float cellSize)
+{
+    return std::ceil(extent / cellSize) + CPTerrainGrid::kSpareCells;
 }
 
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
@@ -59,6 +64,7 @@ void CPTerrainGrid::Clear()
     m_vertices.clear();
     m_triangles.clear();
     m_origin = D3DXVECTOR3();
+    m_cellSize = kBaseCellSize;
     m_columns = 0;
     m_rows = 0;
     m_cells.clear();
@@ -73,6 +79,8 @@ void CPTerrainGrid::PlaceVertices(std::span<const CPRenderVertex> vertices, cons
     {
         const D3DXVECTOR3 placed = Placed(vertex.position, world);
         m_vertices.push_back(ToKit(placed));
+        if (!IsFinite(placed))
+            continue;
         minimum = Minimum(minimum, placed);
         maximum = Maximum(maximum, placed);
     }
@@ -81,9 +89,14 @@ void CPTerrainGrid::PlaceVertices(std::span<const CPRenderVertex> vertices, cons
 
 void CPTerrainGrid::LayOutCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum)
 {
+    const double width = static_cast<double>(maximum.x) - static_cast<double>(minimum.x);
+    const double depth = static_cast<double>(maximum.y) - static_cast<double>(minimum.y);
     m_origin = minimum;
-    m_columns = CellsOver(maximum.x - minimum.x);
-    m_rows = CellsOver(maximum.y - minimum.y);
+    m_cellSize = kBaseCellSize;
+    while (CellsOver(width, m_cellSize) * CellsOver(depth, m_cellSize) > kMaximumCellCount)
+        m_cellSize *= 2.0f;
+    m_columns = static_cast<std::int32_t>(CellsOver(width, m_cellSize));
+    m_rows = static_cast<std::int32_t>(CellsOver(depth, m_cellSize));
     m_cells.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
 }
 
@@ -102,7 +115,7 @@ void CPTerrainGrid::MakeTriangles(std::span<const CPRenderIndex> indices)
 void CPTerrainGrid::FileTriangle(std::int32_t triangle)
 {
     const PhysicsKitTerrainTriangle& record = m_triangles[triangle];
-    if (!HasValidVertices(record))
+    if (!HasUsableVertices(record))
         return;
     const D3DXVECTOR3 t1 = VertexAt(record.indices[0]);
     const D3DXVECTOR3 t2 = VertexAt(record.indices[1]);
@@ -126,12 +139,12 @@ void CPTerrainGrid::FileTriangle(std::int32_t triangle)
     }
 }
 
-bool CPTerrainGrid::HasValidVertices(const PhysicsKitTerrainTriangle& triangle) const
+bool CPTerrainGrid::HasUsableVertices(const PhysicsKitTerrainTriangle& triangle) const
 {
     const auto vertexCount = static_cast<std::int32_t>(m_vertices.size());
     return std::all_of(std::begin(triangle.indices), std::end(triangle.indices),
-                       [vertexCount](std::int32_t index)
-                       { return index >= 0 && index < vertexCount; });
+                       [this, vertexCount](std::int32_t index)
+                       { return index >= 0 && index < vertexCount && IsFinite(VertexAt(index)); });
 }
 
 D3DXVECTOR3 CPTerrainGrid::VertexAt(std::int32_t index) const
@@ -141,10 +154,10 @@ D3DXVECTOR3 CPTerrainGrid::VertexAt(std::int32_t index) const
 
 CellSquare CPTerrainGrid::SquareOf(std::int32_t column, std::int32_t row) const
 {
-    const float left = m_origin.x + kCellSize * static_cast<float>(column);
-    const float right = m_origin.x + kCellSize * static_cast<float>(column + 1);
-    const float lower = m_origin.y + kCellSize * static_cast<float>(row);
-    const float upper = m_origin.y + kCellSize * static_cast<float>(row + 1);
+    const float left = m_origin.x + m_cellSize * static_cast<float>(column);
+    const float right = m_origin.x + m_cellSize * static_cast<float>(column + 1);
+    const float lower = m_origin.y + m_cellSize * static_cast<float>(row);
+    const float upper = m_origin.y + m_cellSize * static_cast<float>(row + 1);
     return {{left, lower, m_origin.z},
             {right, lower, m_origin.z},
             {left, upper, m_origin.z},
@@ -153,8 +166,8 @@ CellSquare CPTerrainGrid::SquareOf(std::int32_t column, std::int32_t row) const
 
 CPTerrainCellIndex CPTerrainGrid::GetCellOf(const D3DXVECTOR3& point) const
 {
-    return {ClampedCell((point.x - m_origin.x) * kCellsPerUnit, m_columns),
-            ClampedCell((point.y - m_origin.y) * kCellsPerUnit, m_rows)};
+    return {ClampedCell((point.x - m_origin.x) / m_cellSize, m_columns),
+            ClampedCell((point.y - m_origin.y) / m_cellSize, m_rows)};
 }
 
 // Clamped as a float first, so that no far or undefined offset is converted

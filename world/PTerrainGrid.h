@@ -1,9 +1,11 @@
 #pragma once
 // The level's ground as the physics kit sees it: the ground mesh's vertices in
 // world space, its triangles in the kit's record layout, and every triangle
-// filed under the squares of a grid of 4 x 4-unit cells over the xy plane. The
-// grid starts at or below the world origin and reaches ten spare cells beyond
-// the mesh in x and y.
+// filed under the squares of a grid of cells over the xy plane. The grid starts
+// at or below the world origin and reaches ten spare cells beyond the mesh's
+// finite vertices in x and y. Cells are 4 units wide, or twice, four times ...
+// as wide when the mesh is too large for kMaximumCellCount cells of the
+// narrower width.
 //
 // The grid answers which triangles may touch a body (a fixed-size candidate
 // list, without heap allocation) and how high the ground is near a point.
@@ -37,16 +39,17 @@ struct CPTerrainCellIndex
 class CPTerrainGrid
 {
 public:
-    static constexpr float kCellSize = 4.0f;
+    static constexpr float kBaseCellSize = 4.0f;
     static constexpr std::int32_t kSpareCells = 10;
+    static constexpr std::int32_t kMaximumCellCount = 1 << 22;
     // Farther than this from every vertex of the cell's triangles, the ground
     // height is 0.
     static constexpr float kGroundSearchDistance = 1000.0f;
 
     // Replaces the terrain with the mesh, placed by the world matrix (row
     // vectors). Three indices make a triangle; an incomplete last triple is
-    // left out, and a triangle naming a vertex that does not exist is kept but
-    // filed under no cell.
+    // left out, and a triangle naming a vertex that does not exist or has a
+    // non-finite coordinate is kept but filed under no cell.
     void Build(std::span<const CPRenderVertex> vertices, std::span<const CPRenderIndex> indices,
                const D3DXMATRIX& world);
     // No vertices, triangles or cells any more.
@@ -74,6 +77,7 @@ public:
     const D3DXVECTOR3& GetOrigin() const { return m_origin; }
     std::int32_t GetColumnCount() const { return m_columns; }
     std::int32_t GetRowCount() const { return m_rows; }
+    float GetCellSize() const { return m_cellSize; }
 
 private:
     static constexpr std::size_t kProbeCount = 5;
@@ -83,7 +87,7 @@ private:
     void LayOutCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
     void MakeTriangles(std::span<const CPRenderIndex> indices);
     void FileTriangle(std::int32_t triangle);
-    bool HasValidVertices(const PhysicsKitTerrainTriangle& triangle) const;
+    bool HasUsableVertices(const PhysicsKitTerrainTriangle& triangle) const;
     D3DXVECTOR3 VertexAt(std::int32_t index) const;
     CellSquare SquareOf(std::int32_t column, std::int32_t row) const;
     std::int32_t ClampedCell(float offset, std::int32_t count) const;
@@ -96,6 +100,7 @@ private:
     std::vector<PhysicsKitVector3> m_vertices;
     std::vector<PhysicsKitTerrainTriangle> m_triangles;
     D3DXVECTOR3 m_origin;
+    float m_cellSize = kBaseCellSize;
     std::int32_t m_columns = 0;
     std::int32_t m_rows = 0;
     // Column by column, each column `m_rows` cells long.

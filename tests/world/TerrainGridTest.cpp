@@ -167,6 +167,62 @@ TEST(TerrainGrid, TheGridStartsAtOrBelowTheOriginWithTenSpareCells)
     }
 }
 
+TEST(TerrainGrid, AFarStrayVertexWidensTheCellsToKeepTheGridBounded)
+{
+    for (const float stray : {1e5f, 1e10f})
+    {
+        SCOPED_TRACE(stray);
+        TestMesh mesh;
+        mesh.Square(-20.0f, -20.0f, 20.0f, 20.0f, 3.0f);
+        mesh.vertices.push_back(VertexAt(stray, stray, 0.0f));
+        const CPTerrainGrid grid = GridOf(mesh);
+        const std::int64_t cells =
+            static_cast<std::int64_t>(grid.GetColumnCount()) * grid.GetRowCount();
+        EXPECT_LE(cells, CPTerrainGrid::kMaximumCellCount);
+        // Cells half as wide would be too many: the width grew no more than needed.
+        EXPECT_GT(4 * cells, CPTerrainGrid::kMaximumCellCount);
+        EXPECT_GT(grid.GetCellSize(), CPTerrainGrid::kBaseCellSize);
+        EXPECT_GE(grid.GetOrigin().x +
+                      grid.GetCellSize() * static_cast<float>(grid.GetColumnCount()),
+                  stray);
+        for (const D3DXVECTOR3& point :
+             {D3DXVECTOR3(1.0f, 1.0f, 0.0f), D3DXVECTOR3(-19.0f, 18.0f, 0.0f)})
+            EXPECT_EQ(grid.GetGroundHeight(point), 3.0f) << point.x << "," << point.y;
+    }
+}
+
+TEST(TerrainGrid, NonFiniteVerticesLeaveTheBoundsToTheFiniteOnes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TestMesh mesh;
+    mesh.Square(-10.0f, -6.0f, 6.0f, 2.0f, -2.0f);
+    for (const D3DXVECTOR3& odd : {D3DXVECTOR3(inf, 0.0f, 0.0f), D3DXVECTOR3(0.0f, -inf, 0.0f),
+                                   D3DXVECTOR3(1.0f, 1.0f, -inf), D3DXVECTOR3(nan, nan, nan)})
+        mesh.vertices.push_back(VertexAt(odd.x, odd.y, odd.z));
+    const CPTerrainGrid grid = GridOf(mesh);
+    ExpectNear(grid.GetOrigin(), D3DXVECTOR3(-10.0f, -6.0f, -2.0f), 0.0f);
+    EXPECT_EQ(grid.GetColumnCount(), 14);
+    EXPECT_EQ(grid.GetRowCount(), 12);
+    EXPECT_EQ(grid.GetCellSize(), CPTerrainGrid::kBaseCellSize);
+}
+
+TEST(TerrainGrid, ATriangleWithANonFiniteVertexIsFiledNowhere)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TestMesh mesh;
+    mesh.Triangle({1.0f, 1.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 0.0f});
+    mesh.Triangle({1.0f, 1.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {nan, 2.0f, 0.0f});
+    mesh.Triangle({1.0f, 1.0f, inf}, {2.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 0.0f});
+    mesh.Triangle({1.0f, 1.0f, 0.0f}, {-inf, 1.0f, 0.0f}, {1.0f, 2.0f, 0.0f});
+    const CPTerrainGrid grid = GridOf(mesh);
+    ASSERT_EQ(grid.GetTriangles().size(), 4u);
+    EXPECT_EQ(CellsHolding(grid, 0).size(), 1u);
+    for (std::int32_t triangle : {1, 2, 3})
+        EXPECT_TRUE(CellsHolding(grid, triangle).empty()) << triangle;
+}
+
 TEST(TerrainGrid, TrianglesComeFromIndexTriplesInTheKitsLayout)
 {
     TestMesh mesh;
