@@ -4,7 +4,6 @@
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/internal/PhysicsKitWorld.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -71,8 +70,17 @@ PhysicsKitAnimatedBody* PhysicsKitSimulator::CreateAnimatedBody()
     return m_AnimatedBodies.back().get();
 }
 
+bool PhysicsKitSimulator::IsValidFrameTime(float frameTime)
+{
+    return std::isfinite(frameTime) && frameTime >= 0.0f;
+}
+
 int32_t PhysicsKitSimulator::Advance(float frameTime)
 {
+    if (!IsValidFrameTime(frameTime))
+    {
+        return 0;
+    }
     ApplyChangedShapes();
     const int32_t steps = TakeDueSteps(frameTime);
     for (int32_t step = 0; step < steps; ++step)
@@ -97,7 +105,7 @@ int32_t PhysicsKitSimulator::NextSerial()
 
 int32_t PhysicsKitSimulator::TakeDueSteps(float frameTime)
 {
-    m_PendingTime += std::max(frameTime, 0.0f);
+    m_PendingTime += frameTime;
     const double due = std::floor(m_PendingTime / kStepTime + kStepTolerance);
     if (due > kMaximumStepsPerAdvance)
     {

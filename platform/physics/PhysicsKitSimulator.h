@@ -53,8 +53,10 @@ public:
     PhysicsKitRigidBody* CreateRigidParticle();
     PhysicsKitAnimatedBody* CreateAnimatedBody();
 
+    // A frame time that Advance takes: finite and not negative.
+    static bool IsValidFrameTime(float frameTime);
     // Adds the frame time to the time not yet simulated and runs the internal steps it completes;
-    // returns how many ran.
+    // returns how many ran. Any other than a valid frame time changes nothing and runs none.
     int32_t Advance(float frameTime);
 
     // The latest pool-exhaustion message, empty until a pool ran out.

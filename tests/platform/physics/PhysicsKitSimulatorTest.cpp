@@ -6,6 +6,7 @@
 #include "tests/platform/physics/PhysicsKitTestSupport.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -162,6 +163,24 @@ TEST(PhysicsKitSimulator, AdvanceRunsTheStepsTheFrameTimeCompletes)
         SCOPED_TRACE(index++);
         EXPECT_EQ(simulator->Advance(c.frameTime), c.steps);
     }
+}
+
+TEST(PhysicsKitSimulator, AFrameTimeThatIsNotFiniteOrIsNegativeChangesNothing)
+{
+    const float step = PhysicsKitSimulator::kStepTime;
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float invalid :
+         {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, -step, -0.001f})
+    {
+        SCOPED_TRACE(invalid);
+        EXPECT_FALSE(PhysicsKitSimulator::IsValidFrameTime(invalid));
+        auto simulator = MakeSimulator(kEarthGravity);
+        EXPECT_EQ(simulator->Advance(step * 0.5f), 0);
+        EXPECT_EQ(simulator->Advance(invalid), 0);
+        EXPECT_EQ(simulator->Advance(step * 0.5f), 1);
+        EXPECT_EQ(simulator->Advance(step), 1);
+    }
+    EXPECT_TRUE(PhysicsKitSimulator::IsValidFrameTime(0.0f));
 }
 
 TEST(PhysicsKitSimulator, ManyFramesOfOneStepEachNeverDriftIntoZeroOrTwo)
