@@ -4,9 +4,9 @@
 //
 // Arguments are read by position. Unchecked readers never fail: a number that
 // is not one reads as 0, a missing string as no string, a missing object as
-// null. Checked readers raise Lua's standard argument error. Debian's Lua is
-// built as C, so that error unwinds with longjmp: a function reads its checked
-// arguments before it makes any object with a destructor.
+// null. Checked readers raise Lua's standard argument error. Lua is built as
+// C++, so its errors unwind as exceptions and run the destructors of the
+// objects a function holds; a function may read a checked argument anywhere.
 //
 // Engine objects cross as light userdata holding the object's CPObject
 // address; "no object" is a light userdata holding null. A pointer that comes
@@ -16,8 +16,9 @@
 // engine calls holds a CPRefPtrT for the duration.
 //
 // A function returns the number of results it pushed. Every function is
-// registered through Guarded<>, which keeps C++ exceptions inside it: a
-// function that throws is logged and returns no results.
+// registered through Guarded<>, which keeps the engine's exceptions inside
+// it: a function that throws one is logged and returns no results. Lua's own
+// errors pass through to the protected call that runs the script.
 
 #include "core/PObject.h"
 
