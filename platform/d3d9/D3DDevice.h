@@ -2,8 +2,10 @@
 // The Direct3D 9 device: no window and no rasteriser. It keeps every state it
 // is given (D3DDeviceState), owns the memory of its buffers, textures and
 // surfaces (locks work on real memory; Clear and ColorFill fill 32-bit
-// targets), records every draw call with the state it was made in, and can be
-// put into the lost state so that device-loss handling can be tested.
+// targets), hands every draw and clear, with the state a draw was made in, to
+// an installed recorder (D3DDeviceRecorder) and can be put into the lost state
+// so that device-loss handling can be tested. With no recorder installed it
+// builds and keeps no records.
 //
 // Behaviour of the real device that the stand-in keeps:
 // - zero-sized or mis-described resources, out-of-range states, stages,
@@ -19,13 +21,13 @@
 //   an outside reference to the back buffer) lives, else it restores every
 //   state to its default and the device works again.
 
-#include "platform/d3d9/D3DClearRecord.h"
+#include "platform/d3d9/D3DDeviceRecorder.h"
 #include "platform/d3d9/D3DDeviceState.h"
-#include "platform/d3d9/D3DDrawRecord.h"
 #include "platform/ole/ComObject.h"
 
+#include <cstdint>
 #include <set>
-#include <vector>
+#include <span>
 
 class D3DDeviceChild;
 class D3DSurface;
@@ -129,9 +131,12 @@ public:
 
     // Test hooks: what the device was told and did.
     const D3DDeviceState& State() const { return m_state; }
-    const std::vector<D3DDrawRecord>& DrawRecords() const { return m_draws; }
-    const std::vector<D3DClearRecord>& ClearRecords() const { return m_clears; }
-    void ClearRecordsAndCounts();
+    // Installs the recorder that receives the draws and clears from now on
+    // (null uninstalls it). The device does not own it; it must stay alive
+    // while installed.
+    void SetRecorder(D3DDeviceRecorder* recorder) { m_recorder = recorder; }
+    // Sets the scene, present, reset and evict counts back to zero.
+    void ClearCounts();
     const D3DPRESENT_PARAMETERS& PresentationParameters() const { return m_parameters; }
     bool InScene() const { return m_inScene; }
     UINT SceneCount() const { return m_sceneCount; }
@@ -171,11 +176,14 @@ private:
     void CreateImplicitSurfaces();
     void ReleaseBindings();
     bool OutsideReferencesToImplicitSurfaces() const;
-    void FillTarget(D3DSurface* surface, const RECT* rect, D3DCOLOR color);
+    void ClearTarget(std::span<const D3DRECT> rects, D3DCOLOR color);
     HRESULT CheckDrawable(D3DPRIMITIVETYPE primitiveType) const;
-    HRESULT CopyStreamVertices(UINT firstVertex, UINT count, D3DDrawRecord& record) const;
-    HRESULT CopyBufferIndices(UINT startIndex, UINT count, D3DDrawRecord& record) const;
-    void Record(D3DDrawRecord record);
+    HRESULT StreamVertices(std::int64_t firstVertex, UINT count,
+                           std::span<const BYTE>* vertices) const;
+    HRESULT BufferIndices(UINT startIndex, UINT count, std::span<const BYTE>* indices) const;
+    void UnbindStreamZero();
+    bool Recording() const;
+    void Report(D3DDrawRecord& record) const;
     bool ValidTransform(D3DTRANSFORMSTATETYPE state) const;
     bool ValidRenderState(D3DRENDERSTATETYPE state) const;
 
@@ -188,8 +196,7 @@ private:
     IDirect3DSurface9* m_renderTarget = nullptr;
     IDirect3DSurface9* m_depthStencil = nullptr;
     std::set<D3DDeviceChild*> m_children;
-    std::vector<D3DDrawRecord> m_draws;
-    std::vector<D3DClearRecord> m_clears;
+    D3DDeviceRecorder* m_recorder = nullptr;
     Cooperation m_cooperation = Cooperation::Operational;
     bool m_inScene = false;
     UINT m_sceneCount = 0;

@@ -131,6 +131,16 @@ bool D3DIsDepthFormat(D3DFORMAT format)
     }
 }
 
+bool D3DIsLockableDepthFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_D16_LOCKABLE || format == D3DFMT_D32F_LOCKABLE;
+}
+
+bool D3DIsIndexFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_INDEX16 || format == D3DFMT_INDEX32;
+}
+
 UINT D3DFullMipCount(UINT width, UINT height)
 {
     UINT levels = 1;

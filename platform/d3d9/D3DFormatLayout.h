@@ -25,6 +25,10 @@ struct D3DFormatLayout
 bool D3DGetFormatLayout(D3DFORMAT format, D3DFormatLayout* layout);
 
 bool D3DIsDepthFormat(D3DFORMAT format);
+// The depth formats whose surfaces can be locked.
+bool D3DIsLockableDepthFormat(D3DFORMAT format);
+// D3DFMT_INDEX16 or D3DFMT_INDEX32.
+bool D3DIsIndexFormat(D3DFORMAT format);
 
 // Levels of a full mip chain down to 1 x 1.
 UINT D3DFullMipCount(UINT width, UINT height);

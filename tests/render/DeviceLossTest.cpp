@@ -59,8 +59,8 @@ TEST(DeviceLoss, ListenersHearOfLossAndResetAroundASuccessfulReset)
     void* data = nullptr;
     EXPECT_EQ(buffer->vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
     buffer->vertexBuffer->Unlock();
-    device.ClearRecordsAndCounts();
+    const D3DDrawRecorder& recorder = host.RecordDraws();
     render.DrawLoadingScreen(20);
-    ASSERT_EQ(device.DrawRecords().size(), 2u);
-    EXPECT_NE(device.DrawRecords()[0].state.textures[0], nullptr);
+    ASSERT_EQ(recorder.Draws().size(), 2u);
+    EXPECT_NE(recorder.Draws()[0].state.textures[0], nullptr);
 }

@@ -38,13 +38,15 @@ protected:
     // The two draws of one loading-screen frame: background, then bar.
     const std::vector<D3DDrawRecord>& Draw(int progress)
     {
-        host.Device().ClearRecordsAndCounts();
+        recorder.DropRecords();
+        host.Device().ClearCounts();
         host.Render().DrawLoadingScreen(progress);
-        return host.Device().DrawRecords();
+        return recorder.Draws();
     }
 
     TempFolder folder;
     RenderTestHost host{800, 600};
+    D3DDrawRecorder& recorder = host.RecordDraws();
 };
 
 } // namespace
@@ -54,8 +56,8 @@ TEST_F(LoadingScreenTest, AFrameClearsDrawsBackgroundAndBarAndPresents)
     WriteTextures();
     const std::vector<D3DDrawRecord>& draws = Draw(50);
 
-    ASSERT_EQ(host.Device().ClearRecords().size(), 1u);
-    const D3DClearRecord& clear = host.Device().ClearRecords()[0];
+    ASSERT_EQ(recorder.Clears().size(), 1u);
+    const D3DClearRecord& clear = recorder.Clears()[0];
     EXPECT_EQ(clear.flags, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     EXPECT_EQ(clear.color, 0xFF000000u);
     EXPECT_EQ(clear.z, 1.0f);

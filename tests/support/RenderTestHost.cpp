@@ -48,7 +48,14 @@ RenderTestHost::~RenderTestHost()
     m_textures.reset();
     m_effects.reset();
     m_animations.reset();
+    m_device->SetRecorder(nullptr);
     m_device->Release();
     g_ScreenWidth = m_previousWidth;
     g_ScreenHeight = m_previousHeight;
+}
+
+D3DDrawRecorder& RenderTestHost::RecordDraws()
+{
+    m_device->SetRecorder(&m_recorder);
+    return m_recorder;
 }

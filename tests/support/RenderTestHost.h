@@ -3,7 +3,8 @@
 // configured screen size, the renderer holding it (g_Render), the effect pool,
 // the effect, texture, animation and material managers and the particle
 // manager, each set in its global pointer. Ends them in a safe order and
-// clears the globals.
+// clears the globals. Tests that read the device's draws and clears have the
+// host install its recorder.
 
 #include "Render/PAnimationManager.h"
 #include "Render/PEffectManager.h"
@@ -12,6 +13,7 @@
 #include "Render/PRender.h"
 #include "Render/PTextureManager.h"
 #include "platform/d3d9/D3DDevice.h"
+#include "tests/support/D3DDrawRecorder.h"
 
 #include <memory>
 
@@ -33,10 +35,14 @@ public:
     CPAnimationManager& Animations() const { return *m_animations; }
     CPMaterialManager& Materials() const { return *m_materials; }
     CPParticleManager& Particles() const { return *m_particles; }
+    // Installs the host's recorder on the device: it keeps the draws and
+    // clears from now on, for the life of the host.
+    D3DDrawRecorder& RecordDraws();
 
 private:
     int m_previousWidth;
     int m_previousHeight;
+    D3DDrawRecorder m_recorder;
     D3DDevice* m_device;
     std::unique_ptr<CPRender> m_render;
     std::unique_ptr<CPEffectManager> m_effects;

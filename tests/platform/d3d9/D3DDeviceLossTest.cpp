@@ -1,4 +1,5 @@
 #include "tests/support/ComRef.h"
+#include "tests/support/D3DDrawRecorder.h"
 
 #include "platform/d3d9/D3DDevice.h"
 
@@ -10,6 +11,7 @@ namespace
 class D3DDeviceLossTest : public ::testing::Test
 {
 protected:
+    D3DDrawRecorder recorder;
     ComRef<D3DDevice> device{CreateTestDevice(640, 480)};
 
     D3DPRESENT_PARAMETERS Parameters(UINT width, UINT height) const
@@ -31,6 +33,7 @@ protected:
 
 TEST_F(D3DDeviceLossTest, LostDeviceReportsLossAndDropsItsDraws)
 {
+    device->SetRecorder(&recorder);
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
     device->SetDeviceLost(true);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
@@ -41,8 +44,8 @@ TEST_F(D3DDeviceLossTest, LostDeviceReportsLossAndDropsItsDraws)
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 16), D3D_OK);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
     EXPECT_EQ(device->EndScene(), D3D_OK);
-    EXPECT_TRUE(device->DrawRecords().empty());
-    EXPECT_TRUE(device->ClearRecords().empty());
+    EXPECT_TRUE(recorder.Draws().empty());
+    EXPECT_TRUE(recorder.Clears().empty());
 
     D3DPRESENT_PARAMETERS parameters = Parameters(640, 480);
     EXPECT_EQ(device->Reset(&parameters), D3DERR_DEVICELOST);

@@ -1,10 +1,12 @@
 #include "tests/support/ComRef.h"
+#include "tests/support/D3DDrawRecorder.h"
 
 #include "platform/d3d9/D3DDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -27,6 +29,9 @@ ScreenVertex Vertex(float x, float y)
 class D3DDrawTest : public ::testing::Test
 {
 protected:
+    D3DDrawTest() { device->SetRecorder(&recorder); }
+
+    D3DDrawRecorder recorder;
     ComRef<D3DDevice> device{CreateTestDevice(64, 32)};
 
     // A vertex buffer of `count` screen vertices numbered by x, bound to stream 0.
@@ -110,7 +115,7 @@ TEST_F(D3DDrawTest, DrawsOutsideASceneAreRefused)
     const ScreenVertex quad[4] = {Vertex(0, 0), Vertex(1, 0), Vertex(0, 1), Vertex(1, 1)};
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)),
               D3DERR_INVALIDCALL);
-    EXPECT_TRUE(device->DrawRecords().empty());
+    EXPECT_TRUE(recorder.Draws().empty());
     EXPECT_EQ(device->EndScene(), D3DERR_INVALIDCALL);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     EXPECT_EQ(device->BeginScene(), D3DERR_INVALIDCALL);
@@ -134,8 +139,8 @@ TEST_F(D3DDrawTest, UserMemoryDrawKeepsItsVerticesAndState)
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->EndScene();
 
-    ASSERT_EQ(device->DrawRecords().size(), 1u);
-    const D3DDrawRecord& record = device->DrawRecords()[0];
+    ASSERT_EQ(recorder.Draws().size(), 1u);
+    const D3DDrawRecord& record = recorder.Draws()[0];
     EXPECT_EQ(record.call, D3DDrawCall::PrimitiveUP);
     EXPECT_EQ(record.primitiveType, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(record.primitiveCount, 2u);
@@ -168,7 +173,7 @@ TEST_F(D3DDrawTest, UserMemoryDrawsUnbindStreamZeroAndIndices)
               D3D_OK);
     EXPECT_EQ(device->State().indices, nullptr);
     device->EndScene();
-    const D3DDrawRecord& indexed = device->DrawRecords().at(1);
+    const D3DDrawRecord& indexed = recorder.Draws().at(1);
     EXPECT_EQ(indexed.call, D3DDrawCall::IndexedPrimitiveUP);
     EXPECT_EQ(IndicesOf(indexed), (std::vector<WORD>{2, 1, 0}));
     EXPECT_EQ(indexed.indexFormat, D3DFMT_INDEX16);
@@ -186,7 +191,7 @@ TEST_F(D3DDrawTest, IndexedDrawKeepsTheBytesItDrew)
     ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 3, 2), D3D_OK);
     device->EndScene();
 
-    const D3DDrawRecord& record = device->DrawRecords().at(0);
+    const D3DDrawRecord& record = recorder.Draws().at(0);
     EXPECT_EQ(record.call, D3DDrawCall::IndexedPrimitive);
     EXPECT_EQ(record.baseVertexIndex, 4);
     EXPECT_EQ(record.startIndex, 3u);
@@ -214,8 +219,113 @@ TEST_F(D3DDrawTest, BufferDrawsMustStayInsideTheirBuffers)
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 3, 0, 3, 0, 1), D3D_OK);
     EXPECT_EQ(device->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 1), D3DERR_INVALIDCALL);
     device->EndScene();
-    EXPECT_EQ(device->DrawRecords().size(), 2u);
-    EXPECT_EQ(device->DrawRecords()[0].vertices.size(), 6 * sizeof(ScreenVertex));
+    EXPECT_EQ(recorder.Draws().size(), 2u);
+    EXPECT_EQ(recorder.Draws()[0].vertices.size(), 6 * sizeof(ScreenVertex));
+}
+
+TEST_F(D3DDrawTest, DrawChecksDoNotDependOnTheRecorder)
+{
+    const ScreenVertex triangle[3] = {Vertex(0, 0), Vertex(1, 0), Vertex(0, 1)};
+    const WORD order[3] = {2, 1, 0};
+    const UINT stride = sizeof(ScreenVertex);
+    const auto invalidType = static_cast<D3DPRIMITIVETYPE>(7);
+    // Six vertices and three indices are bound; the user-memory draws come
+    // last since they unbind stream 0 and the indices.
+    const struct
+    {
+        const char* name;
+        std::function<HRESULT()> draw;
+        HRESULT result;
+    } cases[] = {
+        {"buffer draw", [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2); }, D3D_OK},
+        {"past the vertices", [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 2); },
+         D3DERR_INVALIDCALL},
+        {"unknown type", [&] { return device->DrawPrimitive(invalidType, 0, 1); },
+         D3DERR_INVALIDCALL},
+        {"indexed draw",
+         [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 3, 0, 3, 0, 1); }, D3D_OK},
+        {"past the indices",
+         [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 2); },
+         D3DERR_INVALIDCALL},
+        {"negative first vertex",
+         [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 3, 0, 1); },
+         D3DERR_INVALIDCALL},
+        {"indexed past the vertices",
+         [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 3, 0, 1); },
+         D3DERR_INVALIDCALL},
+        {"no user vertices",
+         [&] { return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, stride); },
+         D3DERR_INVALIDCALL},
+        {"no index format",
+         [&]
+         {
+             return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, order,
+                                                   D3DFMT_A8R8G8B8, triangle, stride);
+         },
+         D3DERR_INVALIDCALL},
+        {"user draw",
+         [&] { return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, stride); }, D3D_OK},
+        {"indexed user draw",
+         [&]
+         {
+             return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, order,
+                                                   D3DFMT_INDEX16, triangle, stride);
+         },
+         D3D_OK},
+    };
+    for (D3DDeviceRecorder* installed :
+         {static_cast<D3DDeviceRecorder*>(nullptr), static_cast<D3DDeviceRecorder*>(&recorder)})
+    {
+        device->SetRecorder(installed);
+        ComRef<IDirect3DVertexBuffer9> vertices = BindVertices(6);
+        ComRef<IDirect3DIndexBuffer9> indices = BindIndices({0, 1, 2});
+        device->BeginScene();
+        for (const auto& test : cases)
+        {
+            EXPECT_EQ(test.draw(), test.result) << test.name << (installed ? " recorded" : "");
+        }
+        device->EndScene();
+    }
+
+    const D3DDrawCall recorded[] = {D3DDrawCall::Primitive, D3DDrawCall::IndexedPrimitive,
+                                    D3DDrawCall::PrimitiveUP, D3DDrawCall::IndexedPrimitiveUP};
+    ASSERT_EQ(recorder.Draws().size(), std::size(recorded));
+    for (std::size_t i = 0; i < std::size(recorded); ++i)
+    {
+        EXPECT_EQ(recorder.Draws()[i].call, recorded[i]) << i;
+    }
+}
+
+TEST_F(D3DDrawTest, OnlyCallsMadeWhileARecorderIsInstalledAreRecorded)
+{
+    const struct
+    {
+        D3DDeviceRecorder* installed;
+        float x;
+        D3DCOLOR colour;
+    } calls[] = {
+        {nullptr, 1.0f, 0xFF000001},
+        {&recorder, 2.0f, 0xFF000002},
+        {nullptr, 3.0f, 0xFF000003},
+    };
+    device->BeginScene();
+    for (const auto& call : calls)
+    {
+        device->SetRecorder(call.installed);
+        const ScreenVertex triangle[3] = {Vertex(call.x, 0), Vertex(call.x, 1), Vertex(call.x, 2)};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex)),
+                  D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, call.colour, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(BackBufferPixel(0, 0), call.colour) << call.x;
+    }
+    device->EndScene();
+
+    ASSERT_EQ(recorder.Draws().size(), 1u);
+    const std::vector<ScreenVertex> drawn = VerticesOf(recorder.Draws()[0]);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].x, 2.0f);
+    ASSERT_EQ(recorder.Clears().size(), 1u);
+    EXPECT_EQ(recorder.Clears()[0].color, 0xFF000002u);
 }
 
 TEST_F(D3DDrawTest, ClearFillsTheTargetAndIsRecorded)
@@ -230,11 +340,11 @@ TEST_F(D3DDrawTest, ClearFillsTheTargetAndIsRecorded)
     EXPECT_EQ(BackBufferPixel(63, 31), 0x80FFFFFFu);
     EXPECT_EQ(BackBufferPixel(59, 31), 0xFF102030u);
 
-    ASSERT_EQ(device->ClearRecords().size(), 2u);
-    EXPECT_EQ(device->ClearRecords()[0].flags, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    EXPECT_EQ(device->ClearRecords()[0].z, 1.0f);
-    ASSERT_EQ(device->ClearRecords()[1].rects.size(), 1u);
-    EXPECT_EQ(device->ClearRecords()[1].rects[0].x2, 70);
+    ASSERT_EQ(recorder.Clears().size(), 2u);
+    EXPECT_EQ(recorder.Clears()[0].flags, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    EXPECT_EQ(recorder.Clears()[0].z, 1.0f);
+    ASSERT_EQ(recorder.Clears()[1].rects.size(), 1u);
+    EXPECT_EQ(recorder.Clears()[1].rects[0].x2, 70);
 }
 
 TEST_F(D3DDrawTest, ClearChecksItsArguments)
@@ -244,7 +354,7 @@ TEST_F(D3DDrawTest, ClearChecksItsArguments)
     EXPECT_EQ(device->Clear(0, nullptr, 0x10, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     ASSERT_EQ(device->SetDepthStencilSurface(nullptr), D3D_OK);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(device->ClearRecords().empty());
+    EXPECT_TRUE(recorder.Clears().empty());
 }
 
 TEST_F(D3DDrawTest, PresentCountsFrames)
@@ -252,7 +362,7 @@ TEST_F(D3DDrawTest, PresentCountsFrames)
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(device->PresentCount(), 2u);
-    device->ClearRecordsAndCounts();
+    device->ClearCounts();
     EXPECT_EQ(device->PresentCount(), 0u);
 }
 

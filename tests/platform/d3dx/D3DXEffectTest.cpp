@@ -1,4 +1,5 @@
 #include "tests/support/ComRef.h"
+#include "tests/support/D3DDrawRecorder.h"
 
 #include "platform/d3d9/D3DDevice.h"
 #include "platform/d3d9/D3DTexture.h"
@@ -79,6 +80,7 @@ Technique Fallback
 class D3DXEffectTest : public ::testing::Test
 {
 protected:
+    D3DDrawRecorder recorder;
     ComRef<D3DDevice> device{CreateTestDevice()};
 
     HRESULT Create(const std::string& text, ComRef<ID3DXEffect>& effect,
@@ -243,6 +245,7 @@ TEST_F(D3DXEffectTest, PassesAreReportedToTheDeviceAndItsDraws)
     EXPECT_EQ(device->State().effect.pass, -1);
 
     const float triangle[12] = {};
+    device->SetRecorder(&recorder);
     device->BeginScene();
     for (UINT pass = 0; pass < passes; ++pass)
     {
@@ -259,11 +262,11 @@ TEST_F(D3DXEffectTest, PassesAreReportedToTheDeviceAndItsDraws)
     EXPECT_EQ(effect->EndPass(), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->State().effect.effect, nullptr);
 
-    ASSERT_EQ(device->DrawRecords().size(), 2u);
-    EXPECT_EQ(device->DrawRecords()[0].state.effect.effect, effect.Get());
-    EXPECT_EQ(device->DrawRecords()[0].state.effect.technique, "Sky");
-    EXPECT_EQ(device->DrawRecords()[0].state.effect.pass, 0);
-    EXPECT_EQ(device->DrawRecords()[1].state.effect.pass, 1);
+    ASSERT_EQ(recorder.Draws().size(), 2u);
+    EXPECT_EQ(recorder.Draws()[0].state.effect.effect, effect.Get());
+    EXPECT_EQ(recorder.Draws()[0].state.effect.technique, "Sky");
+    EXPECT_EQ(recorder.Draws()[0].state.effect.pass, 0);
+    EXPECT_EQ(recorder.Draws()[1].state.effect.pass, 1);
     EXPECT_EQ(FxEffect::From(effect.Get())->CommitCount(), 2u);
 }
 
