@@ -18,7 +18,9 @@ public:
     unsigned int GetInstanceSize() const override { return sizeof(CPFloatDator); }
 
     // Reads a decimal floating-point number from the start of `text` (classic
-    // locale); false when there is none or it is beyond the float range.
+    // locale) as far as it goes: an exponent mark without digits ends it
+    // ("0.8e" reads 0.8). False when there is none, it is infinite or NaN, or
+    // it is beyond the float range.
     static bool Parse(const std::string& text, float& number);
 
 private:

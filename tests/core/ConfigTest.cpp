@@ -391,8 +391,9 @@ TEST_F(Config, GarbageValues)
         {"screenWidth=- 5", 640, 0.5f},          {"soundVolume=abc", 640, 0.5f},
         {"soundVolume=0,8", 640, 0.0f},          {"soundVolume=.75x", 640, 0.75f},
         {"soundVolume=1e39", 640, 0.5f},         {"soundVolume=inf", 640, 0.5f},
-        {"soundVolume=nan", 640, 0.5f},          {"soundVolume=1e", 640, 0.5f},
-        {"soundVolume=-0.5", 640, -0.5f},
+        {"soundVolume=nan", 640, 0.5f},          {"soundVolume=1e", 640, 1.0f},
+        {"soundVolume=-0.5", 640, -0.5f},        {"soundVolume=0.25east", 640, 0.25f},
+        {"soundVolume=0.8e", 640, 0.8f},         {"soundVolume=e", 640, 0.5f},
     };
     for (const Case& c : cases)
     {

@@ -73,14 +73,22 @@ const FloatCase kFloatCases[] = {
     {"0x1p3", 0.0f},
     {"1e-50", 0.0f},
     {"3.4028235e38", std::numeric_limits<float>::max()},
-    // No number at the start (an exponent mark without digits counts as none): unchanged.
+    // An exponent mark without digits ends the number.
+    {"1e", 1.0f},
+    {"1e+", 1.0f},
+    {"0.8e", 0.8f},
+    {"0.25east", 0.25f},
+    {"2e-x", 2.0f},
+    {"+0.5e", 0.5f},
+    // No number at the start: unchanged.
     {"", 0.75f},
     {"abc", 0.75f},
     {".", 0.75f},
     {"-", 0.75f},
-    {"1e", 0.75f},
-    {"1e+", 0.75f},
+    {"+-1", 0.75f},
+    {"e5", 0.75f},
     {"inf", 0.75f},
+    {"infinity", 0.75f},
     {"nan", 0.75f},
     {"\xc3\x28", 0.75f},
     // Beyond the float range: unchanged.
