@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/PDataFile.h"
 #include "core/PLog.h"
+#include "platform/ole/ComRelease.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,11 +20,6 @@ constexpr const char* kTimeParameter = "time";
 std::string EffectPath(const std::string& fileName)
 {
     return std::string(CPEffect::kFolder) + "\\" + fileName;
-}
-
-IDirect3DDevice9* RenderDevice()
-{
-    return g_Render != nullptr ? g_Render->GetDevice() : nullptr;
 }
 
 ID3DXEffectPool* SharedPool()
@@ -114,9 +110,7 @@ void CPEffect::FindHandles()
 
 void CPEffect::ReleaseEffect()
 {
-    if (m_effect != nullptr)
-        m_effect->Release();
-    m_effect = nullptr;
+    ReleaseInterface(m_effect);
     m_timeHandle = nullptr;
     m_textureHandles.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "Render/PEffect.h"
 #include "core/Globals.h"
+#include "platform/ole/ComRelease.h"
 
 #include <iterator>
 
@@ -14,13 +15,6 @@ constexpr const char* kSharedParameterNames[CPEffectManager::kSharedParameterCou
     "g_mViewInv",   "g_vLight", "g_vLightColor", "g_mWorldViewProjection", "g_mViewProjection",
     "g_mWorldView", nullptr,    "g_vAmbient",    "g_vCameraPos",
 };
-
-template <class Interface> void ReleaseInterface(Interface*& pointer)
-{
-    if (pointer != nullptr)
-        pointer->Release();
-    pointer = nullptr;
-}
 
 } // namespace
 

@@ -1,11 +1,14 @@
 #include "Render/PRender.h"
 
+#include "Render/MipFilter.h"
 #include "Render/PBaseCamera.h"
 #include "core/ConfigSettings.h"
+#include "core/Globals.h"
 #include "core/PDataFile.h"
 #include "core/PLog.h"
-#include "core/StringHelpers.h"
 #include "platform/d3dx/D3DX9Tex.h"
+#include "platform/ole/ComRelease.h"
+#include "platform/win32/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +21,6 @@ namespace
 constexpr const char* kSourceName = "Render\\PRender";
 constexpr const char* kLoadingBackgroundPath = "data\\textures\\back2.jpg";
 constexpr const char* kLoadingBarPath = "data\\textures\\load.tga";
-constexpr DWORD kMipFilterTriangleDither = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
 constexpr D3DCOLOR kLoadingClearColour = 0xFF000000;
 // The bar spans 1024 pixels from 0 to 100 percent, from y 758 to 768.
 constexpr float kBarPixelsPerPercent = 10.24f;
@@ -51,13 +53,6 @@ constexpr float kDefaultNear = 0.1f;
 constexpr float kDefaultFar = 1000.0f;
 constexpr float kFogStart = 50.0f;
 
-std::string LowerCase(const std::string& text)
-{
-    std::string lower = text;
-    ToLower(lower);
-    return lower;
-}
-
 // A texture from a whole file; null when the file cannot be read or the
 // device refuses it (reported).
 IDirect3DTexture9* LoadTextureFile(IDirect3DDevice9* device, const char* path)
@@ -78,13 +73,6 @@ IDirect3DTexture9* LoadTextureFile(IDirect3DDevice9* device, const char* path)
     return texture;
 }
 
-template <class Interface> void ReleaseInterface(Interface*& pointer)
-{
-    if (pointer != nullptr)
-        pointer->Release();
-    pointer = nullptr;
-}
-
 // Locks the whole buffer and copies `bytes` bytes in.
 template <class Buffer> void CopyIntoBuffer(Buffer* buffer, const void* source, UINT bytes)
 {
@@ -103,6 +91,11 @@ D3DCOLORVALUE ColourValue(float r, float g, float b, float a)
 }
 
 } // namespace
+
+IDirect3DDevice9* RenderDevice()
+{
+    return g_Render != nullptr ? g_Render->GetDevice() : nullptr;
+}
 
 CPRender::CPRender()
 {
@@ -445,7 +438,7 @@ CPStaticBuffer* CPRender::GetStaticBuffer(const std::string& name, const CPRende
                                           const CPRenderIndex* indices, int vertexCount,
                                           int indexCount)
 {
-    const std::string key = LowerCase(name);
+    const std::string key = ToLowerAscii(name);
     const auto found = m_staticBuffers.find(key);
     if (found != m_staticBuffers.end())
         return found->second.get();

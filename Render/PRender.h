@@ -207,3 +207,6 @@ private:
     // Records released by ReleaseStaticBuffers, kept until the renderer ends.
     std::vector<std::unique_ptr<CPStaticBuffer>> m_releasedStaticBuffers;
 };
+
+// The device of the shared renderer (g_Render); null while there is none.
+IDirect3DDevice9* RenderDevice();

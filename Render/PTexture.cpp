@@ -1,5 +1,6 @@
 #include "Render/PTexture.h"
 
+#include "Render/MipFilter.h"
 #include "Render/PRender.h"
 #include "Render/PTextureManager.h"
 #include "Render/ResourceName.h"
@@ -8,6 +9,7 @@
 #include "core/PDataFile.h"
 #include "core/PLog.h"
 #include "platform/d3dx/D3DX9Tex.h"
+#include "platform/ole/ComRelease.h"
 #include "platform/win32/PathResolver.h"
 
 #include <filesystem>
@@ -17,7 +19,6 @@ namespace
 {
 
 constexpr const char* kSourceName = "Render\\PTexture";
-constexpr DWORD kMipFilterTriangleDither = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
 constexpr std::size_t kExtensionLength = 3;
 constexpr int kNoLevelOfDetail = -1;
 
@@ -44,11 +45,6 @@ bool OpensForReading(const std::string& path)
     if (std::filesystem::is_directory(resolved, error))
         return false;
     return std::ifstream(resolved, std::ios::binary).is_open();
-}
-
-IDirect3DDevice9* RenderDevice()
-{
-    return g_Render != nullptr ? g_Render->GetDevice() : nullptr;
 }
 
 } // namespace
@@ -145,10 +141,8 @@ void CPTexture::ReleaseTextures()
 {
     if (m_texture != nullptr && m_ownsTexture)
         m_texture->Release();
-    if (m_cubeTexture != nullptr)
-        m_cubeTexture->Release();
     m_texture = nullptr;
-    m_cubeTexture = nullptr;
+    ReleaseInterface(m_cubeTexture);
     m_ownsTexture = true;
     m_width = 0;
     m_height = 0;

@@ -1,5 +1,7 @@
 #include "core/StringHelpers.h"
 
+#include "platform/win32/AsciiCase.h"
+
 #include <algorithm>
 
 namespace
@@ -43,17 +45,11 @@ bool IsInteger(const std::string& text)
 void ToLower(std::string& text)
 {
     for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+        c = ToLowerAscii(c);
 }
 
 void ToUpper(std::string& text)
 {
     for (char& c : text)
-    {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+        c = ToUpperAscii(c);
 }

@@ -8,5 +8,6 @@ bool IsSpace(char c);
 void Trim(std::string& text);
 bool IsNumber(const std::string& text);
 bool IsInteger(const std::string& text);
+// In-place case changes of the ASCII letters only.
 void ToLower(std::string& text);
 void ToUpper(std::string& text);

@@ -2,7 +2,8 @@
 
 #include "launcher/PBrowserHost.h"
 #include "platform/ole/Ole.h"
-#include "platform/win32/ModuleFile.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/win32/ProgramFolder.h"
 #include "platform/win32/Shell.h"
 
 namespace
@@ -35,17 +36,6 @@ void OpenWithShell(const char* file)
     ShellExecuteA(nullptr, "open", file, "", "", SW_SHOWNORMAL);
 }
 
-// Truncating divisions; a screen smaller than the dialog gives negative offsets.
-void CentreOnScreen(HWND dialog)
-{
-    RECT rect{};
-    GetWindowRect(dialog, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, TRUE);
-}
-
 void InitDialog(HWND dialog)
 {
     SetWindowTextA(dialog, "Tesk Zelkrin");
@@ -76,16 +66,6 @@ INT_PTR OnCommand(HWND dialog, int id)
     }
 }
 
-std::string IconNextToProgram()
-{
-    char program[4096];
-    const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
-    if (length == 0 || length == sizeof program)
-        return {};
-    const std::string path(program, length);
-    return path.substr(0, path.find_last_of('/') + 1) + kIconFile;
-}
-
 } // namespace
 
 DialogTemplate LauncherDialogTemplate(const std::string& iconPath)
@@ -105,7 +85,7 @@ DialogTemplate LauncherDialogTemplate(const std::string& iconPath)
 void RegisterLauncherResources()
 {
     RegisterDialogTemplate(GetModuleHandleA(nullptr), IDD_START_DIALOG,
-                           LauncherDialogTemplate(IconNextToProgram()));
+                           LauncherDialogTemplate(PathBesideProgram(kIconFile)));
 }
 
 INT_PTR LauncherDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)

@@ -1,5 +1,9 @@
 #pragma once
-// Checks on names that scripts hand to the engine for files and links.
+// Checks on names that scripts hand to the engine for files and links. Web
+// links are checked with the platform's IsWebAddress, included here for the
+// script functions that accept either.
+
+#include "platform/win32/WebAddress.h"
 
 #include <string_view>
 
@@ -7,7 +11,3 @@
 // zero byte, no colon (so no drive letter and no scheme such as "file:" or
 // "http:"), no leading slash or backslash and no ".." component.
 bool IsGameFolderPath(std::string_view path);
-
-// True for an "http://" or "https://" address (any case) with something after
-// the scheme and no blanks or control characters.
-bool IsWebAddress(std::string_view address);

@@ -1,5 +1,6 @@
 #include "settings/SettingsDialog.h"
 
+#include "platform/ui/WindowPlacement.h"
 #include "platform/win32/PathResolver.h"
 #include "platform/win32/Shell.h"
 
@@ -244,14 +245,4 @@ GameSettings SettingsDialog::ReadSettings(HWND dialog)
     else if (Checked(dialog, kLowOption))
         settings.texture = TextureQuality::Low;
     return settings;
-}
-
-void SettingsDialog::CentreOnScreen(HWND dialog)
-{
-    RECT rect{};
-    GetWindowRect(dialog, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, TRUE);
 }

@@ -54,7 +54,6 @@ private:
 
     static void ShowSettings(HWND dialog, const GameSettings& settings);
     static GameSettings ReadSettings(HWND dialog);
-    static void CentreOnScreen(HWND dialog);
 
     SetupFile m_file;
     std::string m_iconPath;

@@ -2,23 +2,15 @@
 
 #include "platform/d3d9/D3DDevice.h"
 #include "platform/d3dx/FxParser.h"
+#include "platform/win32/AsciiCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 namespace
 {
 
 constexpr char kCreator[] = "D3DX effect stand-in";
-
-bool SameWordIgnoringCase(const std::string& a, const char* b)
-{
-    const std::string_view other(b);
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(),
-                                                  [](unsigned char x, unsigned char y)
-                                                  { return std::tolower(x) == std::tolower(y); });
-}
 
 } // namespace
 
@@ -243,7 +235,7 @@ D3DXHANDLE FxEffect::GetParameterBySemantic(D3DXHANDLE parent, LPCSTR semantic)
     }
     for (const auto& parameter : m_parameters)
     {
-        if (SameWordIgnoringCase(parameter->Declaration().semantic, semantic))
+        if (EqualsIgnoringCase(parameter->Declaration().semantic, semantic))
         {
             return parameter->Handle();
         }

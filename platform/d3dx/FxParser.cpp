@@ -1,20 +1,13 @@
 #include "platform/d3dx/FxParser.h"
 
+#include "platform/win32/AsciiCase.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <utility>
 
 namespace
 {
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 const std::pair<std::string_view, D3DXPARAMETER_TYPE> kObjectTypes[] = {
     {"string", D3DXPT_STRING},           {"texture", D3DXPT_TEXTURE},
@@ -122,7 +115,8 @@ const FxToken& FxParser::Current() const
 
 bool FxParser::CurrentIsWord(std::string_view word) const
 {
-    return !AtEnd() && Current().kind == FxTokenKind::Identifier && Lower(Current().text) == word;
+    return !AtEnd() && Current().kind == FxTokenKind::Identifier &&
+           EqualsIgnoringCase(Current().text, word);
 }
 
 bool FxParser::Fail(const std::string& message)
@@ -357,12 +351,14 @@ bool FxParser::ParseType(FxParameterDeclaration* declaration)
     }
     const std::string name = Current().text;
     ++m_position;
-    if (!ReadTypeName(Lower(name), declaration))
+    if (!ReadTypeName(ToLowerAscii(name), declaration))
     {
         declaration->parameterClass = D3DXPC_STRUCT;
         declaration->type = D3DXPT_VOID;
     }
-    const bool templated = (Lower(name) == "matrix" || Lower(name) == "vector") && CurrentIs('<');
+    const bool templated =
+        (EqualsIgnoringCase(name, "matrix") || EqualsIgnoringCase(name, "vector")) &&
+        CurrentIs('<');
     if (templated)
     {
         SkipAnnotations();
@@ -439,7 +435,7 @@ bool FxParser::ParseSemantic(FxParameterDeclaration* declaration)
         {
             return Fail("expected a semantic");
         }
-        const bool binding = Lower(Current().text) == "register";
+        const bool binding = EqualsIgnoringCase(Current().text, "register");
         if (!binding)
         {
             declaration->semantic = Current().text;

@@ -1,23 +1,12 @@
 #include "platform/ole/WebView.h"
 
 #include "platform/ui/WindowBackend.h"
+#include "platform/win32/WebAddress.h"
 
 #include <webkit2/webkit2.h>
 
 namespace
 {
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-    {
-        if (g_ascii_tolower(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
@@ -100,8 +89,7 @@ GtkWidget* NewPageView()
 
 bool IsWebPageAddress(const std::string& address)
 {
-    return StartsWithIgnoringCase(address, "http://") ||
-           StartsWithIgnoringCase(address, "https://");
+    return HasWebScheme(address);
 }
 
 std::unique_ptr<CWebView> CWebView::CreateIn(HWND host, const RECT& area)

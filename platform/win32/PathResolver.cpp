@@ -1,5 +1,7 @@
 #include "platform/win32/PathResolver.h"
 
+#include "platform/win32/AsciiCase.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,11 +9,6 @@
 
 namespace
 {
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool Exists(const std::string& path)
 {
@@ -49,7 +46,7 @@ std::string MatchComponent(const std::string& folder, const std::string& compone
         return component;
     for (const std::string& name : ListFolder(folder))
     {
-        if (NamesEqualIgnoringCase(name, component))
+        if (EqualsIgnoringCase(name, component))
             return name;
     }
     return component;
@@ -61,7 +58,7 @@ std::vector<std::string> SplitComponents(const std::string& path)
     std::string current;
     for (char c : path)
     {
-        if (c == '/' || c == '\\')
+        if (IsPathSeparator(c))
         {
             if (!current.empty())
                 parts.push_back(current);
@@ -77,18 +74,11 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 } // namespace
 
-bool NamesEqualIgnoringCase(const std::string& a, const std::string& b)
+bool IsPathSeparator(char c)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return c == '/' || c == '\\';
 }
 
 bool MatchesWildcard(const std::string& pattern, const std::string& name)
@@ -102,7 +92,7 @@ bool MatchesWildcard(const std::string& pattern, const std::string& name)
     while (n < name.size())
     {
         if (p < pattern.size() &&
-            (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n])))
+            (pattern[p] == '?' || ToLowerAscii(pattern[p]) == ToLowerAscii(name[n])))
         {
             ++p;
             ++n;
@@ -131,7 +121,7 @@ std::string ResolvePath(const std::string& path)
 {
     if (path.empty())
         return path;
-    std::string resolved = IsSeparator(path.front()) ? "/" : "";
+    std::string resolved = IsPathSeparator(path.front()) ? "/" : "";
     bool folderExists = true;
     for (const std::string& component : SplitComponents(path))
     {
@@ -139,7 +129,7 @@ std::string ResolvePath(const std::string& path)
         resolved = Join(resolved, name);
         folderExists = folderExists && Exists(resolved);
     }
-    if (IsSeparator(path.back()) && resolved.back() != '/')
+    if (IsPathSeparator(path.back()) && resolved.back() != '/')
         resolved += '/';
     return resolved;
 }

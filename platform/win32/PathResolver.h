@@ -9,8 +9,8 @@
 
 std::string ResolvePath(const std::string& path);
 
-// Case-insensitive comparison of two names, byte by byte in the "C" locale.
-bool NamesEqualIgnoringCase(const std::string& a, const std::string& b);
+// True for '/' and '\\', the separators a path written either way may use.
+bool IsPathSeparator(char c);
 
 // Matches a file name against a pattern with "*" and "?", ignoring case.
 bool MatchesWildcard(const std::string& pattern, const std::string& name);

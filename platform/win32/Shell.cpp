@@ -1,6 +1,8 @@
 #include "platform/win32/Shell.h"
 
+#include "platform/win32/AsciiCase.h"
 #include "platform/win32/PathResolver.h"
+#include "platform/win32/WebAddress.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -67,32 +69,6 @@ bool Start(const std::string& program, const std::vector<std::string>& arguments
 HINSTANCE ShellResult(UINT code)
 {
     return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(code));
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
-{
-    return Lower(text.substr(0, prefix.size())) == prefix;
-}
-
-bool IsWebAddress(const std::string& file)
-{
-    return StartsWithIgnoringCase(file, "http://") || StartsWithIgnoringCase(file, "https://");
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() &&
-           Lower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 bool IsRegularFile(const std::string& path)
@@ -162,12 +138,12 @@ std::string Unquote(const std::string& text)
 
 bool IsOpenOperation(LPCSTR operation)
 {
-    return operation == nullptr || Lower(operation) == "open";
+    return operation == nullptr || EqualsIgnoringCase(operation, "open");
 }
 
 UINT OpenFile(const std::string& file, const std::string& parameters, const std::string& directory)
 {
-    if (IsWebAddress(file))
+    if (HasWebScheme(file))
         return Start(kOpener, {file}) ? kShellStarted : SE_ERR_FNF;
     const std::string path = ResolvePath(InFolder(directory, file));
     if (IsExecutableFile(path))
@@ -179,7 +155,7 @@ UINT OpenFile(const std::string& file, const std::string& parameters, const std:
 
 bool IsNotepad(const std::string& program)
 {
-    return Lower(program) == "notepad.exe" || Lower(program) == "notepad";
+    return EqualsIgnoringCase(program, "notepad.exe") || EqualsIgnoringCase(program, "notepad");
 }
 
 UINT OpenInTextViewer(const std::string& file)

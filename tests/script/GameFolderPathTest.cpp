@@ -21,10 +21,6 @@ class GameFolderPaths : public testing::TestWithParam<PathCase>
 {
 };
 
-class WebAddresses : public testing::TestWithParam<PathCase>
-{
-};
-
 } // namespace
 
 TEST_P(GameFolderPaths, AreAcceptedOnlyInsideTheGameFolder)
@@ -43,17 +39,3 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"c:relative", false}, PathCase{"file:///etc/passwd", false},
                     PathCase{"http://example.org", false}, PathCase{"Data/a:b", false},
                     PathCase{std::string("ok\0.txt", 7), false}));
-
-TEST_P(WebAddresses, AreOnlyHttpAndHttps)
-{
-    EXPECT_EQ(IsWebAddress(GetParam().text), GetParam().accepted);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WebAddresses,
-    testing::Values(PathCase{"http://example.org/", true},
-                    PathCase{"HTTPS://example.org/stats?x=1", true}, PathCase{"http://", false},
-                    PathCase{"https://", false}, PathCase{"ftp://example.org", false},
-                    PathCase{"file:///etc/passwd", false}, PathCase{"javascript:alert(1)", false},
-                    PathCase{"http://a b", false}, PathCase{"http://a\nb", false},
-                    PathCase{"--help http://x", false}, PathCase{"readme.txt", false}));
