@@ -1,7 +1,7 @@
 #include "platform/physics/PhysicsKitAnimatedBody.h"
 
 PhysicsKitAnimatedBody::PhysicsKitAnimatedBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
-                                               int32_t serial)
-    : PhysicsKitBody(world, pools, serial, true)
+                                               PhysicsKitMessages& messages, int32_t serial)
+    : PhysicsKitBody(world, pools, messages, serial, true)
 {
 }

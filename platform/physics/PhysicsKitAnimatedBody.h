@@ -11,5 +11,6 @@ class PhysicsKitAnimatedBody final : public PhysicsKitBody
 private:
     friend class PhysicsKitSimulator;
 
-    PhysicsKitAnimatedBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial);
+    PhysicsKitAnimatedBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
+                           PhysicsKitMessages& messages, int32_t serial);
 };

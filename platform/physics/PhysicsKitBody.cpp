@@ -1,28 +1,37 @@
 #include "platform/physics/PhysicsKitBody.h"
 
+#include "platform/physics/PhysicsKitFiniteValues.h"
 #include "platform/physics/PhysicsKitGeometry.h"
+#include "platform/physics/PhysicsKitMessages.h"
 #include "platform/physics/PhysicsKitPools.h"
 #include "platform/physics/internal/PhysicsKitBodyState.h"
 #include "platform/physics/internal/PhysicsKitBulletMath.h"
 #include "platform/physics/internal/PhysicsKitWorld.h"
 
+#include <cmath>
+
 namespace
 {
-btQuaternion NormalisedOrIdentity(const PhysicsKitQuaternion& rotation)
+// In double, so that no finite quaternion overflows on the way.
+double LengthOf(const PhysicsKitQuaternion& q)
 {
-    const btQuaternion q = ToBullet(rotation);
-    const btScalar length = q.length();
-    if (length <= SIMD_EPSILON)
-    {
-        return btQuaternion::getIdentity();
-    }
-    return q / length;
+    const double x = q.x;
+    const double y = q.y;
+    const double z = q.z;
+    const double w = q.w;
+    return std::sqrt(x * x + y * y + z * z + w * w);
+}
+
+btQuaternion Normalised(const PhysicsKitQuaternion& q, double length)
+{
+    return btQuaternion(static_cast<btScalar>(q.x / length), static_cast<btScalar>(q.y / length),
+                        static_cast<btScalar>(q.z / length), static_cast<btScalar>(q.w / length));
 }
 } // namespace
 
-PhysicsKitBody::PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial,
-                               bool kinematic)
-    : m_World(world), m_Pools(pools), m_Serial(serial),
+PhysicsKitBody::PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
+                               PhysicsKitMessages& messages, int32_t serial, bool kinematic)
+    : m_World(world), m_Pools(pools), m_Messages(messages), m_Serial(serial),
       m_State(std::make_unique<PhysicsKitBodyState>(*this, kinematic))
 {
     m_World.AddBody(*m_State);
@@ -56,11 +65,16 @@ PhysicsKitBounds PhysicsKitBody::GetBounds() const
     return {ToKit(minimum), ToKit(maximum)};
 }
 
-void PhysicsKitBody::SetPosition(const PhysicsKitVector3& position)
+bool PhysicsKitBody::SetPosition(const PhysicsKitVector3& position)
 {
+    if (!IsFinite(position))
+    {
+        return m_Messages.RefuseNonFinite("SetPosition");
+    }
     btTransform pose = m_State->GetBulletBody().getWorldTransform();
     pose.setOrigin(ToBullet(position));
     m_State->SetPose(pose);
+    return true;
 }
 
 PhysicsKitVector3 PhysicsKitBody::GetPosition() const
@@ -68,11 +82,21 @@ PhysicsKitVector3 PhysicsKitBody::GetPosition() const
     return ToKit(m_State->GetBulletBody().getWorldTransform().getOrigin());
 }
 
-void PhysicsKitBody::SetRotation(const PhysicsKitQuaternion& rotation)
+bool PhysicsKitBody::SetRotation(const PhysicsKitQuaternion& rotation)
 {
+    if (!IsFinite(rotation))
+    {
+        return m_Messages.RefuseNonFinite("SetRotation");
+    }
+    const double length = LengthOf(rotation);
+    if (length <= SIMD_EPSILON)
+    {
+        return m_Messages.Refuse("SetRotation: refused a quaternion of zero length.");
+    }
     btTransform pose = m_State->GetBulletBody().getWorldTransform();
-    pose.setRotation(NormalisedOrIdentity(rotation));
+    pose.setRotation(Normalised(rotation, length));
     m_State->SetPose(pose);
+    return true;
 }
 
 PhysicsKitQuaternion PhysicsKitBody::GetRotation() const

@@ -8,12 +8,14 @@
 
 class PhysicsKitBodyState;
 class PhysicsKitGeometry;
+class PhysicsKitMessages;
 class PhysicsKitPools;
 class PhysicsKitRigidBody;
 class PhysicsKitWorld;
 
 // What rigid and animated bodies share: collision geometries, user data, the pose and the active
-// state. Bodies belong to their simulator and live as long as it does.
+// state. Bodies belong to their simulator and live as long as it does. A setter given a value that
+// is not finite returns false, with the kit's message, and changes nothing.
 class PhysicsKitBody
 {
 public:
@@ -34,10 +36,10 @@ public:
     void* GetUserData() const { return m_UserData; }
 
     // Position of the body's origin, which is its centre of mass.
-    void SetPosition(const PhysicsKitVector3& position);
+    bool SetPosition(const PhysicsKitVector3& position);
     PhysicsKitVector3 GetPosition() const;
-    // A zero quaternion counts as no rotation; any other is normalised.
-    void SetRotation(const PhysicsKitQuaternion& rotation);
+    // The quaternion is normalised; one of zero length is refused like a value that is not finite.
+    bool SetRotation(const PhysicsKitQuaternion& rotation);
     PhysicsKitQuaternion GetRotation() const;
     PhysicsKitMatrix4 GetTransform() const;
 
@@ -52,11 +54,13 @@ public:
     int32_t GetSerial() const { return m_Serial; }
 
 protected:
-    PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial, bool kinematic);
+    PhysicsKitBody(PhysicsKitWorld& world, PhysicsKitPools& pools, PhysicsKitMessages& messages,
+                   int32_t serial, bool kinematic);
 
     PhysicsKitBodyState& State() const { return *m_State; }
     PhysicsKitWorld& World() const { return m_World; }
     PhysicsKitPools& Pools() const { return m_Pools; }
+    PhysicsKitMessages& Messages() const { return m_Messages; }
     // Takes the body out of the world and puts it back, so that the world sees a changed shape or
     // a change between static and dynamic.
     void Reinsert();
@@ -76,6 +80,7 @@ private:
 
     PhysicsKitWorld& m_World;
     PhysicsKitPools& m_Pools;
+    PhysicsKitMessages& m_Messages;
     int32_t m_Serial;
     std::unique_ptr<PhysicsKitBodyState> m_State;
     std::vector<std::unique_ptr<PhysicsKitGeometry>> m_Geometries;

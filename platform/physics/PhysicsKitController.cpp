@@ -1,13 +1,36 @@
 #include "platform/physics/PhysicsKitController.h"
 
 #include "platform/physics/PhysicsKitControllerCallback.h"
+#include "platform/physics/PhysicsKitFiniteValues.h"
+#include "platform/physics/PhysicsKitMessages.h"
 
 #include <algorithm>
 
 PhysicsKitController::PhysicsKitController(PhysicsKitRigidBody& body,
-                                           PhysicsKitControllerCallback& callback, int32_t period)
-    : m_Body(body), m_Callback(callback), m_Period(period)
+                                           PhysicsKitControllerCallback& callback, int32_t period,
+                                           PhysicsKitMessages& messages)
+    : m_Body(body), m_Callback(callback), m_Messages(messages), m_Period(period)
 {
+}
+
+bool PhysicsKitController::SetControllerForce(const PhysicsKitVector3& force)
+{
+    if (!IsFinite(force))
+    {
+        return m_Messages.RefuseNonFinite("SetControllerForce");
+    }
+    m_Force = force;
+    return true;
+}
+
+bool PhysicsKitController::SetControllerTorque(const PhysicsKitVector3& torque)
+{
+    if (!IsFinite(torque))
+    {
+        return m_Messages.RefuseNonFinite("SetControllerTorque");
+    }
+    m_Torque = torque;
+    return true;
 }
 
 bool PhysicsKitController::CountStep()

@@ -1,28 +1,35 @@
 #include "platform/physics/PhysicsKitGeometry.h"
 
 #include "platform/physics/PhysicsKitBody.h"
+#include "platform/physics/PhysicsKitFiniteValues.h"
+#include "platform/physics/PhysicsKitMessages.h"
 
 PhysicsKitGeometry::PhysicsKitGeometry(PhysicsKitBody& body) : m_Body(body) {}
 
-void PhysicsKitGeometry::SetBoxSize(float width, float height, float depth)
+bool PhysicsKitGeometry::SetBoxSize(float width, float height, float depth)
 {
-    SetShape(PhysicsKitGeometryKind::Box, {width, height, depth});
+    return SetShape("SetBoxSize", PhysicsKitGeometryKind::Box, {width, height, depth});
 }
 
-void PhysicsKitGeometry::SetBoxSize(const PhysicsKitVector3& size)
+bool PhysicsKitGeometry::SetBoxSize(const PhysicsKitVector3& size)
 {
-    SetShape(PhysicsKitGeometryKind::Box, size);
+    return SetShape("SetBoxSize", PhysicsKitGeometryKind::Box, size);
 }
 
-void PhysicsKitGeometry::SetCylinder(float diameter, float height)
+bool PhysicsKitGeometry::SetCylinder(float diameter, float height)
 {
-    SetShape(PhysicsKitGeometryKind::Cylinder, {diameter, height, diameter});
+    return SetShape("SetCylinder", PhysicsKitGeometryKind::Cylinder, {diameter, height, diameter});
 }
 
-void PhysicsKitGeometry::SetTransform(const PhysicsKitPose& pose)
+bool PhysicsKitGeometry::SetTransform(const PhysicsKitPose& pose)
 {
+    if (!IsFinite(pose))
+    {
+        return m_Body.Messages().RefuseNonFinite("SetTransform");
+    }
     m_Pose = pose;
     m_Body.OnGeometryChanged();
+    return true;
 }
 
 void PhysicsKitGeometry::SetMaterialIndex(int32_t index)
@@ -30,9 +37,15 @@ void PhysicsKitGeometry::SetMaterialIndex(int32_t index)
     m_MaterialIndex = index;
 }
 
-void PhysicsKitGeometry::SetShape(PhysicsKitGeometryKind kind, const PhysicsKitVector3& size)
+bool PhysicsKitGeometry::SetShape(const char* call, PhysicsKitGeometryKind kind,
+                                  const PhysicsKitVector3& size)
 {
+    if (!IsFinite(size))
+    {
+        return m_Body.Messages().RefuseNonFinite(call);
+    }
     m_Kind = kind;
     m_Size = size;
     m_Body.OnGeometryChanged();
+    return true;
 }

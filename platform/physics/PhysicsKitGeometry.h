@@ -15,7 +15,8 @@ enum class PhysicsKitGeometryKind
 
 // One collision shape of a body: a box or a cylinder placed in the body's space, with the material
 // index that contacts report. A new geometry has no shape and does not collide. Changes take effect
-// at the body's next UpdateBoundingInfo (or, at the latest, at the simulator's next advance).
+// at the body's next UpdateBoundingInfo (or, at the latest, at the simulator's next advance). The
+// setters return false, with the kit's message, for a value that is not finite and change nothing.
 class PhysicsKitGeometry
 {
 public:
@@ -23,11 +24,11 @@ public:
     PhysicsKitGeometry& operator=(const PhysicsKitGeometry&) = delete;
 
     // Full sizes along the geometry's x (width), y (height) and z (depth) axes.
-    void SetBoxSize(float width, float height, float depth);
-    void SetBoxSize(const PhysicsKitVector3& size);
+    bool SetBoxSize(float width, float height, float depth);
+    bool SetBoxSize(const PhysicsKitVector3& size);
     // A solid cylinder whose axis is the geometry's y axis.
-    void SetCylinder(float diameter, float height);
-    void SetTransform(const PhysicsKitPose& pose);
+    bool SetCylinder(float diameter, float height);
+    bool SetTransform(const PhysicsKitPose& pose);
     void SetMaterialIndex(int32_t index);
 
     PhysicsKitGeometryKind GetKind() const { return m_Kind; }
@@ -42,7 +43,7 @@ private:
 
     explicit PhysicsKitGeometry(PhysicsKitBody& body);
 
-    void SetShape(PhysicsKitGeometryKind kind, const PhysicsKitVector3& size);
+    bool SetShape(const char* call, PhysicsKitGeometryKind kind, const PhysicsKitVector3& size);
 
     PhysicsKitBody& m_Body;
     PhysicsKitGeometryKind m_Kind = PhysicsKitGeometryKind::None;

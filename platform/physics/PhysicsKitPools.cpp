@@ -1,9 +1,12 @@
 #include "platform/physics/PhysicsKitPools.h"
 
-PhysicsKitPools::PhysicsKitPools(const PhysicsKitSizeInfo& sizeInfo)
+#include "platform/physics/PhysicsKitMessages.h"
+
+PhysicsKitPools::PhysicsKitPools(const PhysicsKitSizeInfo& sizeInfo, PhysicsKitMessages& messages)
     : m_RigidBodies(sizeInfo.rigidBodiesCount), m_RigidParticles(sizeInfo.rigidParticleCount),
       m_AnimatedBodies(sizeInfo.animatedBodiesCount), m_Geometries(sizeInfo.geometriesCount),
-      m_Sensors(sizeInfo.sensorsCount), m_Controllers(sizeInfo.controllersCount)
+      m_Sensors(sizeInfo.sensorsCount), m_Controllers(sizeInfo.controllersCount),
+      m_Messages(messages)
 {
 }
 
@@ -41,8 +44,7 @@ bool PhysicsKitPools::Take(int32_t& remaining, const char* exhaustedMessage)
 {
     if (remaining <= 0)
     {
-        m_LastMessage = exhaustedMessage;
-        return false;
+        return m_Messages.Refuse(exhaustedMessage);
     }
     --remaining;
     return true;

@@ -3,14 +3,15 @@
 #include "platform/physics/PhysicsKitTypes.h"
 
 #include <cstdint>
-#include <string>
+
+class PhysicsKitMessages;
 
 // Remaining room for each kind of kit object. A Take that finds its pool empty fails and leaves the
-// kit's message in the message buffer; nothing stops.
+// kit's message; nothing stops.
 class PhysicsKitPools
 {
 public:
-    explicit PhysicsKitPools(const PhysicsKitSizeInfo& sizeInfo);
+    PhysicsKitPools(const PhysicsKitSizeInfo& sizeInfo, PhysicsKitMessages& messages);
 
     bool TakeRigidBody();
     bool TakeRigidParticle();
@@ -18,9 +19,6 @@ public:
     bool TakeGeometry();
     bool TakeSensor();
     bool TakeController();
-
-    // The latest exhaustion message, empty until a pool ran out.
-    const std::string& GetLastMessage() const { return m_LastMessage; }
 
 private:
     bool Take(int32_t& remaining, const char* exhaustedMessage);
@@ -31,5 +29,5 @@ private:
     int32_t m_Geometries;
     int32_t m_Sensors;
     int32_t m_Controllers;
-    std::string m_LastMessage;
+    PhysicsKitMessages& m_Messages;
 };

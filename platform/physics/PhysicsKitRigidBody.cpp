@@ -1,6 +1,8 @@
 #include "platform/physics/PhysicsKitRigidBody.h"
 
 #include "platform/physics/PhysicsKitController.h"
+#include "platform/physics/PhysicsKitFiniteValues.h"
+#include "platform/physics/PhysicsKitMessages.h"
 #include "platform/physics/PhysicsKitPools.h"
 #include "platform/physics/PhysicsKitSensor.h"
 #include "platform/physics/internal/PhysicsKitBodyState.h"
@@ -21,8 +23,9 @@ void Include(PhysicsKitBounds& bounds, const btVector3& point)
 } // namespace
 
 PhysicsKitRigidBody::PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
-                                         int32_t serial, bool particle)
-    : PhysicsKitBody(world, pools, serial, false), m_Particle(particle)
+                                         PhysicsKitMessages& messages, int32_t serial,
+                                         bool particle)
+    : PhysicsKitBody(world, pools, messages, serial, false), m_Particle(particle)
 {
     if (m_Particle)
     {
@@ -33,8 +36,12 @@ PhysicsKitRigidBody::PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools
 
 PhysicsKitRigidBody::~PhysicsKitRigidBody() = default;
 
-void PhysicsKitRigidBody::SetMass(float mass)
+bool PhysicsKitRigidBody::SetMass(float mass)
 {
+    if (!IsFinite(mass))
+    {
+        return Messages().RefuseNonFinite("SetMass");
+    }
     const bool wasImmovable = IsImmovable();
     m_Mass = mass;
     ApplyMassProperties();
@@ -42,12 +49,18 @@ void PhysicsKitRigidBody::SetMass(float mass)
     {
         Reinsert();
     }
+    return true;
 }
 
-void PhysicsKitRigidBody::SetInertiaTensor(const PhysicsKitVector3& inertia)
+bool PhysicsKitRigidBody::SetInertiaTensor(const PhysicsKitVector3& inertia)
 {
+    if (!IsFinite(inertia))
+    {
+        return Messages().RefuseNonFinite("SetInertiaTensor");
+    }
     m_Inertia = inertia;
     ApplyMassProperties();
+    return true;
 }
 
 PhysicsKitVector3 PhysicsKitRigidBody::GetVelocity() const
@@ -55,9 +68,14 @@ PhysicsKitVector3 PhysicsKitRigidBody::GetVelocity() const
     return ToKit(State().GetBulletBody().getLinearVelocity());
 }
 
-void PhysicsKitRigidBody::SetVelocity(const PhysicsKitVector3& velocity)
+bool PhysicsKitRigidBody::SetVelocity(const PhysicsKitVector3& velocity)
 {
+    if (!IsFinite(velocity))
+    {
+        return Messages().RefuseNonFinite("SetVelocity");
+    }
     State().GetBulletBody().setLinearVelocity(ToBullet(velocity));
+    return true;
 }
 
 PhysicsKitVector3 PhysicsKitRigidBody::GetAngularVelocity() const
@@ -73,14 +91,19 @@ PhysicsKitVector3 PhysicsKitRigidBody::GetAngularMomentum() const
     return ToKit(rotation * (ToBullet(m_Inertia) * localVelocity));
 }
 
-void PhysicsKitRigidBody::SetAngularMomentum(const PhysicsKitVector3& angularMomentum)
+bool PhysicsKitRigidBody::SetAngularMomentum(const PhysicsKitVector3& angularMomentum)
 {
+    if (!IsFinite(angularMomentum))
+    {
+        return Messages().RefuseNonFinite("SetAngularMomentum");
+    }
     if (m_Particle)
     {
-        return;
+        return true;
     }
     btRigidBody& body = State().GetBulletBody();
     body.setAngularVelocity(body.getInvInertiaTensorWorld() * ToBullet(angularMomentum));
+    return true;
 }
 
 PhysicsKitVector3
@@ -89,35 +112,60 @@ PhysicsKitRigidBody::GetVelocityAtPoint(const PhysicsKitVector3& relativePoint) 
     return ToKit(State().GetBulletBody().getVelocityInLocalPoint(ToBullet(relativePoint)));
 }
 
-void PhysicsKitRigidBody::SetForce(const PhysicsKitVector3& force)
+bool PhysicsKitRigidBody::SetForce(const PhysicsKitVector3& force)
 {
+    if (!IsFinite(force))
+    {
+        return Messages().RefuseNonFinite("SetForce");
+    }
     m_Force = force;
     m_ForceTorque = {};
+    return true;
 }
 
-void PhysicsKitRigidBody::SetForce(const PhysicsKitVector3& force,
+bool PhysicsKitRigidBody::SetForce(const PhysicsKitVector3& force,
                                    const PhysicsKitVector3& position)
 {
+    if (!IsFinite(force) || !IsFinite(position))
+    {
+        return Messages().RefuseNonFinite("SetForce");
+    }
     m_Force = force;
     const btVector3 arm = ToBullet(position) - State().GetBulletBody().getCenterOfMassPosition();
     m_ForceTorque = ToKit(arm.cross(ToBullet(force)));
+    return true;
 }
 
-void PhysicsKitRigidBody::SetTorque(const PhysicsKitVector3& torque)
+bool PhysicsKitRigidBody::SetTorque(const PhysicsKitVector3& torque)
 {
+    if (!IsFinite(torque))
+    {
+        return Messages().RefuseNonFinite("SetTorque");
+    }
     m_Torque = torque;
+    return true;
 }
 
-void PhysicsKitRigidBody::ApplyImpulse(const PhysicsKitVector3& impulse)
+bool PhysicsKitRigidBody::ApplyImpulse(const PhysicsKitVector3& impulse)
 {
+    if (!IsFinite(impulse))
+    {
+        return Messages().RefuseNonFinite("ApplyImpulse");
+    }
     State().GetBulletBody().applyCentralImpulse(ToBullet(impulse));
+    return true;
 }
 
-void PhysicsKitRigidBody::ApplyImpulse(const PhysicsKitVector3& impulse,
+bool PhysicsKitRigidBody::ApplyImpulse(const PhysicsKitVector3& impulse,
                                        const PhysicsKitVector3& position)
 {
+    if (!IsFinite(impulse) || !IsFinite(position))
+    {
+        return Messages().RefuseNonFinite("ApplyImpulse");
+    }
     btRigidBody& body = State().GetBulletBody();
     body.applyImpulse(ToBullet(impulse), ToBullet(position) - body.getCenterOfMassPosition());
+    return true;
 }
 
 PhysicsKitController* PhysicsKitRigidBody::AddController(PhysicsKitControllerCallback* callback,
@@ -127,8 +175,8 @@ PhysicsKitController* PhysicsKitRigidBody::AddController(PhysicsKitControllerCal
     {
         return nullptr;
     }
-    m_Controllers.push_back(
-        std::unique_ptr<PhysicsKitController>(new PhysicsKitController(*this, *callback, period)));
+    m_Controllers.push_back(std::unique_ptr<PhysicsKitController>(
+        new PhysicsKitController(*this, *callback, period, Messages())));
     return m_Controllers.back().get();
 }
 
@@ -138,7 +186,7 @@ PhysicsKitSensor* PhysicsKitRigidBody::AddSensor()
     {
         return nullptr;
     }
-    m_Sensors.push_back(std::unique_ptr<PhysicsKitSensor>(new PhysicsKitSensor()));
+    m_Sensors.push_back(std::unique_ptr<PhysicsKitSensor>(new PhysicsKitSensor(Messages())));
     return m_Sensors.back().get();
 }
 

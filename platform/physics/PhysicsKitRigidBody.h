@@ -12,7 +12,8 @@ class PhysicsKitSensor;
 
 // A body moved by the simulation: mass, inertia, velocities, forces, controllers and line sensors.
 // A rigid particle is a rigid body that never rotates. A new rigid body has mass 1 and inertia
-// (1, 1, 1); a mass of 0 or less makes it immovable until it gets a positive mass.
+// (1, 1, 1); a mass of 0 or less makes it immovable until it gets a positive mass. The setters
+// return false, with the kit's message, for a value that is not finite and change nothing.
 class PhysicsKitRigidBody final : public PhysicsKitBody
 {
 public:
@@ -20,28 +21,28 @@ public:
 
     bool IsParticle() const { return m_Particle; }
 
-    void SetMass(float mass);
+    bool SetMass(float mass);
     float GetMass() const { return m_Mass; }
     // Diagonal of the inertia tensor in the body's axes; a zero entry locks that axis.
-    void SetInertiaTensor(const PhysicsKitVector3& inertia);
+    bool SetInertiaTensor(const PhysicsKitVector3& inertia);
     PhysicsKitVector3 GetInertiaTensor() const { return m_Inertia; }
 
     PhysicsKitVector3 GetVelocity() const;
-    void SetVelocity(const PhysicsKitVector3& velocity);
+    bool SetVelocity(const PhysicsKitVector3& velocity);
     PhysicsKitVector3 GetAngularVelocity() const;
     PhysicsKitVector3 GetAngularMomentum() const;
-    void SetAngularMomentum(const PhysicsKitVector3& angularMomentum);
+    bool SetAngularMomentum(const PhysicsKitVector3& angularMomentum);
     // Velocity of the point at the given offset (world axes) from the body's origin.
     PhysicsKitVector3 GetVelocityAtPoint(const PhysicsKitVector3& relativePoint) const;
 
     // The force and torque act on every step until they are set again. A force set at a world
     // position also turns the body, by the torque it has about the body's position at that moment.
-    void SetForce(const PhysicsKitVector3& force);
-    void SetForce(const PhysicsKitVector3& force, const PhysicsKitVector3& position);
-    void SetTorque(const PhysicsKitVector3& torque);
+    bool SetForce(const PhysicsKitVector3& force);
+    bool SetForce(const PhysicsKitVector3& force, const PhysicsKitVector3& position);
+    bool SetTorque(const PhysicsKitVector3& torque);
     // Changes the velocities at once; the position is a world position.
-    void ApplyImpulse(const PhysicsKitVector3& impulse);
-    void ApplyImpulse(const PhysicsKitVector3& impulse, const PhysicsKitVector3& position);
+    bool ApplyImpulse(const PhysicsKitVector3& impulse);
+    bool ApplyImpulse(const PhysicsKitVector3& impulse, const PhysicsKitVector3& position);
 
     // The callback runs on the first step after this call and then every period steps (a period
     // of 0 or 1: every step). Null when the callback is null or the controller pool is exhausted.
@@ -59,8 +60,8 @@ public:
 private:
     friend class PhysicsKitSimulator;
 
-    PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools& pools, int32_t serial,
-                        bool particle);
+    PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
+                        PhysicsKitMessages& messages, int32_t serial, bool particle);
 
     bool IsImmovable() const { return m_Mass <= 0.0f; }
     void ApplyMassProperties();

@@ -1,13 +1,23 @@
 #include "platform/physics/PhysicsKitSensor.h"
 
+#include "platform/physics/PhysicsKitFiniteValues.h"
+#include "platform/physics/PhysicsKitMessages.h"
+
 #include <cmath>
 
-void PhysicsKitSensor::SetLineSensor(const PhysicsKitVector3& position,
+PhysicsKitSensor::PhysicsKitSensor(PhysicsKitMessages& messages) : m_Messages(messages) {}
+
+bool PhysicsKitSensor::SetLineSensor(const PhysicsKitVector3& position,
                                      const PhysicsKitVector3& lineVector)
 {
+    if (!IsFinite(position) || !IsFinite(lineVector))
+    {
+        return m_Messages.RefuseNonFinite("SetLineSensor");
+    }
     m_Position = position;
     m_Line = lineVector;
     RecordMiss();
+    return true;
 }
 
 PhysicsKitVector3 PhysicsKitSensor::GetLineUnitVector() const

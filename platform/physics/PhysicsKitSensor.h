@@ -2,6 +2,8 @@
 
 #include "platform/physics/PhysicsKitTypes.h"
 
+class PhysicsKitMessages;
+
 // A line sensor fixed to a rigid body: a segment from a position along a line vector, both in the
 // body's space. Every internal step it finds the nearest thing the segment crosses (terrain or
 // another active body, never its own body). The detection results are those of the latest step.
@@ -11,7 +13,8 @@ public:
     PhysicsKitSensor(const PhysicsKitSensor&) = delete;
     PhysicsKitSensor& operator=(const PhysicsKitSensor&) = delete;
 
-    void SetLineSensor(const PhysicsKitVector3& position, const PhysicsKitVector3& lineVector);
+    // False, with the kit's message, for a value that is not finite; nothing changes then.
+    bool SetLineSensor(const PhysicsKitVector3& position, const PhysicsKitVector3& lineVector);
 
     // Body space.
     PhysicsKitVector3 GetLinePosition() const { return m_Position; }
@@ -29,13 +32,14 @@ public:
 private:
     friend class PhysicsKitRigidBody;
 
-    PhysicsKitSensor() = default;
+    explicit PhysicsKitSensor(PhysicsKitMessages& messages);
 
     void RecordHit(float fraction, const PhysicsKitVector3& normal,
                    const PhysicsKitVector3& contactPoint);
     void RecordMiss();
     float GetLineLength() const;
 
+    PhysicsKitMessages& m_Messages;
     PhysicsKitVector3 m_Position;
     PhysicsKitVector3 m_Line;
     float m_Depth = 0.0f;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsKitSimulator.h"
 
 #include "platform/physics/PhysicsKitAnimatedBody.h"
+#include "platform/physics/PhysicsKitFiniteValues.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/internal/PhysicsKitWorld.h"
 
@@ -16,12 +17,16 @@ std::unique_ptr<PhysicsKitSimulator>
 PhysicsKitSimulator::CreateSimulator(const PhysicsKitSizeInfo& sizeInfo,
                                      const PhysicsKitVector3& gravity)
 {
+    if (!IsFinite(gravity))
+    {
+        return nullptr;
+    }
     return std::unique_ptr<PhysicsKitSimulator>(new PhysicsKitSimulator(sizeInfo, gravity));
 }
 
 PhysicsKitSimulator::PhysicsKitSimulator(const PhysicsKitSizeInfo& sizeInfo,
                                          const PhysicsKitVector3& gravity)
-    : m_SizeInfo(sizeInfo), m_Gravity(gravity), m_Pools(sizeInfo),
+    : m_SizeInfo(sizeInfo), m_Gravity(gravity), m_Pools(sizeInfo, m_Messages),
       m_World(std::make_unique<PhysicsKitWorld>(m_Materials, m_CollisionTable,
                                                 [this](float timeStep) { BeforeStep(timeStep); }))
 {
@@ -31,6 +36,10 @@ PhysicsKitSimulator::~PhysicsKitSimulator() = default;
 
 bool PhysicsKitSimulator::SetMaterial(int32_t index, float friction, float restitution)
 {
+    if (!IsFinite(friction) || !IsFinite(restitution))
+    {
+        return m_Messages.RefuseNonFinite("SetMaterial");
+    }
     return m_Materials.Set(index, friction, restitution);
 }
 
@@ -66,19 +75,20 @@ PhysicsKitAnimatedBody* PhysicsKitSimulator::CreateAnimatedBody()
         return nullptr;
     }
     m_AnimatedBodies.push_back(std::unique_ptr<PhysicsKitAnimatedBody>(
-        new PhysicsKitAnimatedBody(*m_World, m_Pools, NextSerial())));
+        new PhysicsKitAnimatedBody(*m_World, m_Pools, m_Messages, NextSerial())));
     return m_AnimatedBodies.back().get();
 }
 
 bool PhysicsKitSimulator::IsValidFrameTime(float frameTime)
 {
-    return std::isfinite(frameTime) && frameTime >= 0.0f;
+    return IsFinite(frameTime) && frameTime >= 0.0f;
 }
 
 int32_t PhysicsKitSimulator::Advance(float frameTime)
 {
     if (!IsValidFrameTime(frameTime))
     {
+        m_Messages.Report("Advance: refused a frame time that is not finite or is negative.");
         return 0;
     }
     ApplyChangedShapes();
@@ -94,7 +104,7 @@ int32_t PhysicsKitSimulator::Advance(float frameTime)
 PhysicsKitRigidBody* PhysicsKitSimulator::AddRigidBody(bool particle)
 {
     m_RigidBodies.push_back(std::unique_ptr<PhysicsKitRigidBody>(
-        new PhysicsKitRigidBody(*m_World, m_Pools, NextSerial(), particle)));
+        new PhysicsKitRigidBody(*m_World, m_Pools, m_Messages, NextSerial(), particle)));
     return m_RigidBodies.back().get();
 }
 

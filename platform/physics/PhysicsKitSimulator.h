@@ -2,6 +2,7 @@
 
 #include "platform/physics/PhysicsKitCollisionTable.h"
 #include "platform/physics/PhysicsKitMaterialTable.h"
+#include "platform/physics/PhysicsKitMessages.h"
 #include "platform/physics/PhysicsKitPools.h"
 #include "platform/physics/PhysicsKitTypes.h"
 
@@ -23,6 +24,9 @@ class PhysicsKitWorld;
 // the triangles each body's query returned and against the other bodies; the solver and the
 // integration; the collision callback for the step's contacts. Bodies are visited in creation
 // order, so the same calls give the same trajectories on every run.
+//
+// Calls refuse values that are not finite, and a rotation quaternion of zero length: the call
+// returns false (or null) with the kit's message and changes nothing.
 class PhysicsKitSimulator
 {
 public:
@@ -31,6 +35,7 @@ public:
     // the clock instead of falling further behind.
     static constexpr int32_t kMaximumStepsPerAdvance = 8;
 
+    // Null for a gravity that is not finite.
     static std::unique_ptr<PhysicsKitSimulator> CreateSimulator(const PhysicsKitSizeInfo& sizeInfo,
                                                                 const PhysicsKitVector3& gravity);
     ~PhysicsKitSimulator();
@@ -56,11 +61,13 @@ public:
     // A frame time that Advance takes: finite and not negative.
     static bool IsValidFrameTime(float frameTime);
     // Adds the frame time to the time not yet simulated and runs the internal steps it completes;
-    // returns how many ran. Any other than a valid frame time changes nothing and runs none.
+    // returns how many ran. Any other than a valid frame time changes nothing, runs none and
+    // leaves the kit's message.
     int32_t Advance(float frameTime);
 
-    // The latest pool-exhaustion message, empty until a pool ran out.
-    const std::string& GetLastMessage() const { return m_Pools.GetLastMessage(); }
+    // The latest message of a pool that ran out or a call that refused its values; empty until
+    // the first.
+    const std::string& GetLastMessage() const { return m_Messages.GetLast(); }
 
 private:
     PhysicsKitSimulator(const PhysicsKitSizeInfo& sizeInfo, const PhysicsKitVector3& gravity);
@@ -74,6 +81,7 @@ private:
 
     PhysicsKitSizeInfo m_SizeInfo;
     PhysicsKitVector3 m_Gravity;
+    PhysicsKitMessages m_Messages;
     PhysicsKitPools m_Pools;
     PhysicsKitMaterialTable m_Materials;
     PhysicsKitCollisionTable m_CollisionTable;

@@ -230,16 +230,17 @@ TEST(PhysicsKitRigidBody, TransformHoldsTheAxesAsRowsAndThePositionLast)
     ExpectNear(body.GetPosition(), {1.0f, 2.0f, 3.0f}, 0.0f);
 }
 
-TEST(PhysicsKitRigidBody, RotationIsNormalisedAndZeroMeansNone)
+TEST(PhysicsKitRigidBody, RotationIsNormalised)
 {
     auto simulator = MakeSimulator(kNoGravity);
     PhysicsKitRigidBody& body = *simulator->CreateRigidBody();
-    body.SetRotation({0.0f, 0.0f, 2.0f, 2.0f});
+    EXPECT_TRUE(body.SetRotation({0.0f, 0.0f, 2.0f, 2.0f}));
     const float s = std::sqrt(0.5f);
     EXPECT_NEAR(body.GetRotation().z, s, 1e-6f);
     EXPECT_NEAR(body.GetRotation().w, s, 1e-6f);
-    body.SetRotation({0.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(body.GetRotation().w, 1.0f);
+    EXPECT_TRUE(body.SetRotation({0.0f, 3e30f, 0.0f, 4e30f}));
+    EXPECT_NEAR(body.GetRotation().y, 0.6f, 1e-6f);
+    EXPECT_NEAR(body.GetRotation().w, 0.8f, 1e-6f);
 }
 
 TEST(PhysicsKitRigidBody, BoundsFollowTheGeometriesAfterUpdateBoundingInfo)
