@@ -127,6 +127,27 @@ void PhysicsKitBody::Reinsert()
     EnterWorld();
 }
 
+void PhysicsKitBody::Release()
+{
+    SetActive(false);
+    m_Pools.ReturnGeometries(m_Geometries.size());
+    m_Geometries.clear();
+    m_State->RebuildShape(m_Geometries);
+    m_ShapeChanged = false;
+    m_Released = true;
+}
+
+void PhysicsKitBody::Renew()
+{
+    const bool kinematic = m_State->GetBulletBody().isKinematicObject();
+    m_State = std::make_unique<PhysicsKitBodyState>(*this, kinematic);
+    m_UserData = nullptr;
+    m_Active = true;
+    m_Entering = true;
+    m_Released = false;
+    m_World.AddBody(*m_State);
+}
+
 void PhysicsKitBody::ApplyChangedShape()
 {
     if (!m_ShapeChanged)

@@ -14,8 +14,9 @@ class PhysicsKitRigidBody;
 class PhysicsKitWorld;
 
 // What rigid and animated bodies share: collision geometries, user data, the pose and the active
-// state. Bodies belong to their simulator and live as long as it does. A setter given a value that
-// is not finite returns false, with the kit's message, and changes nothing.
+// state. Bodies belong to their simulator and live as long as it does; a body released to its
+// simulator's pool may come back from a later Create call, as a new body. A setter given a value
+// that is not finite returns false, with the kit's message, and changes nothing.
 class PhysicsKitBody
 {
 public:
@@ -64,6 +65,10 @@ protected:
     // Takes the body out of the world and puts it back, so that the world sees a changed shape or
     // a change between static and dynamic.
     void Reinsert();
+    // Release: the body leaves the simulation where it is and gives its parts back to their pools.
+    virtual void Release();
+    // Renewal of a released body: it becomes what a new body of its kind is, in the simulation.
+    virtual void Renew();
 
 private:
     friend class PhysicsKitGeometry;
@@ -77,6 +82,7 @@ private:
     // Put an active body into the world and take it out; nothing for an inactive one.
     void EnterWorld();
     void LeaveWorld();
+    bool IsReleased() const { return m_Released; }
 
     PhysicsKitWorld& m_World;
     PhysicsKitPools& m_Pools;
@@ -88,4 +94,5 @@ private:
     bool m_Active = true;
     bool m_ShapeChanged = false;
     bool m_Entering = true;
+    bool m_Released = false;
 };

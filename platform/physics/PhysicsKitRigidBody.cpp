@@ -27,11 +27,7 @@ PhysicsKitRigidBody::PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools
                                          bool particle)
     : PhysicsKitBody(world, pools, messages, serial, false), m_Particle(particle)
 {
-    if (m_Particle)
-    {
-        State().GetBulletBody().setAngularFactor(0.0f);
-    }
-    ApplyMassProperties();
+    ApplyNewBodyProperties();
 }
 
 PhysicsKitRigidBody::~PhysicsKitRigidBody() = default;
@@ -201,6 +197,36 @@ PhysicsKitBounds PhysicsKitRigidBody::GetBounds() const
         Include(bounds, pose * (start + ToBullet(sensor->GetLineVector())));
     }
     return bounds;
+}
+
+void PhysicsKitRigidBody::Release()
+{
+    PhysicsKitBody::Release();
+    Pools().ReturnControllers(m_Controllers.size());
+    Pools().ReturnSensors(m_Sensors.size());
+    m_Controllers.clear();
+    m_Sensors.clear();
+}
+
+void PhysicsKitRigidBody::Renew()
+{
+    PhysicsKitBody::Renew();
+    m_Mass = 1.0f;
+    m_Inertia = {1.0f, 1.0f, 1.0f};
+    m_Force = {};
+    m_ForceTorque = {};
+    m_Torque = {};
+    m_IntegerSwitch = 0;
+    ApplyNewBodyProperties();
+}
+
+void PhysicsKitRigidBody::ApplyNewBodyProperties()
+{
+    if (m_Particle)
+    {
+        State().GetBulletBody().setAngularFactor(0.0f);
+    }
+    ApplyMassProperties();
 }
 
 void PhysicsKitRigidBody::ApplyMassProperties()

@@ -63,6 +63,9 @@ private:
     PhysicsKitRigidBody(PhysicsKitWorld& world, PhysicsKitPools& pools,
                         PhysicsKitMessages& messages, int32_t serial, bool particle);
 
+    void Release() override;
+    void Renew() override;
+    void ApplyNewBodyProperties();
     bool IsImmovable() const { return m_Mass <= 0.0f; }
     void ApplyMassProperties();
 

@@ -5,12 +5,22 @@
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/internal/PhysicsKitWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 // A frame time a rounding error short of a whole number of steps still completes them.
 constexpr double kStepTolerance = 1.0e-3;
+
+template <typename Body>
+Body* FindOwned(const std::vector<std::unique_ptr<Body>>& bodies, const PhysicsKitBody& body)
+{
+    const auto found =
+        std::find_if(bodies.begin(), bodies.end(),
+                     [&body](const std::unique_ptr<Body>& owned) { return owned.get() == &body; });
+    return found == bodies.end() ? nullptr : found->get();
+}
 } // namespace
 
 std::unique_ptr<PhysicsKitSimulator>
@@ -60,23 +70,39 @@ void PhysicsKitSimulator::SetTerrainTriangleQueryCallback(PhysicsKitTerrainQuery
 
 PhysicsKitRigidBody* PhysicsKitSimulator::CreateRigidBody()
 {
-    return m_Pools.TakeRigidBody() ? AddRigidBody(false) : nullptr;
+    return m_Pools.TakeRigidBody() ? ProvideRigidBody(false) : nullptr;
 }
 
 PhysicsKitRigidBody* PhysicsKitSimulator::CreateRigidParticle()
 {
-    return m_Pools.TakeRigidParticle() ? AddRigidBody(true) : nullptr;
+    return m_Pools.TakeRigidParticle() ? ProvideRigidBody(true) : nullptr;
 }
 
 PhysicsKitAnimatedBody* PhysicsKitSimulator::CreateAnimatedBody()
 {
-    if (!m_Pools.TakeAnimatedBody())
+    return m_Pools.TakeAnimatedBody() ? ProvideAnimatedBody() : nullptr;
+}
+
+PhysicsKitAnimatedBody* PhysicsKitSimulator::ProvideAnimatedBody()
+{
+    if (!m_ReleasedAnimatedBodies.empty() &&
+        static_cast<int32_t>(m_AnimatedBodies.size()) >= m_SizeInfo.animatedBodiesCount)
     {
-        return nullptr;
+        return RenewOldest(m_ReleasedAnimatedBodies);
     }
     m_AnimatedBodies.push_back(std::unique_ptr<PhysicsKitAnimatedBody>(
         new PhysicsKitAnimatedBody(*m_World, m_Pools, m_Messages, NextSerial())));
     return m_AnimatedBodies.back().get();
+}
+
+bool PhysicsKitSimulator::ReleaseBody(PhysicsKitBody& body)
+{
+    if (body.IsReleased() || !(ReleaseRigidBody(body) || ReleaseAnimatedBody(body)))
+    {
+        return m_Messages.Refuse(
+            "ReleaseBody: refused a body that is not in use in this simulator.");
+    }
+    return true;
 }
 
 bool PhysicsKitSimulator::IsValidFrameTime(float frameTime)
@@ -101,11 +127,73 @@ int32_t PhysicsKitSimulator::Advance(float frameTime)
     return steps;
 }
 
+PhysicsKitRigidBody* PhysicsKitSimulator::ProvideRigidBody(bool particle)
+{
+    std::deque<PhysicsKitRigidBody*>& released =
+        particle ? m_ReleasedParticles : m_ReleasedRigidBodies;
+    const int32_t poolSize = particle ? m_SizeInfo.rigidParticleCount : m_SizeInfo.rigidBodiesCount;
+    if (!released.empty() && CountRigidBodies(particle) >= poolSize)
+    {
+        return RenewOldest(released);
+    }
+    return AddRigidBody(particle);
+}
+
 PhysicsKitRigidBody* PhysicsKitSimulator::AddRigidBody(bool particle)
 {
     m_RigidBodies.push_back(std::unique_ptr<PhysicsKitRigidBody>(
         new PhysicsKitRigidBody(*m_World, m_Pools, m_Messages, NextSerial(), particle)));
     return m_RigidBodies.back().get();
+}
+
+int32_t PhysicsKitSimulator::CountRigidBodies(bool particle) const
+{
+    return static_cast<int32_t>(
+        std::count_if(m_RigidBodies.begin(), m_RigidBodies.end(),
+                      [particle](const std::unique_ptr<PhysicsKitRigidBody>& body)
+                      { return body->IsParticle() == particle; }));
+}
+
+bool PhysicsKitSimulator::ReleaseRigidBody(PhysicsKitBody& body)
+{
+    PhysicsKitRigidBody* rigidBody = FindOwned(m_RigidBodies, body);
+    if (rigidBody == nullptr)
+    {
+        return false;
+    }
+    body.Release();
+    if (rigidBody->IsParticle())
+    {
+        m_Pools.ReturnRigidParticle();
+        m_ReleasedParticles.push_back(rigidBody);
+    }
+    else
+    {
+        m_Pools.ReturnRigidBody();
+        m_ReleasedRigidBodies.push_back(rigidBody);
+    }
+    return true;
+}
+
+bool PhysicsKitSimulator::ReleaseAnimatedBody(PhysicsKitBody& body)
+{
+    PhysicsKitAnimatedBody* animatedBody = FindOwned(m_AnimatedBodies, body);
+    if (animatedBody == nullptr)
+    {
+        return false;
+    }
+    body.Release();
+    m_Pools.ReturnAnimatedBody();
+    m_ReleasedAnimatedBodies.push_back(animatedBody);
+    return true;
+}
+
+template <typename Body> Body* PhysicsKitSimulator::RenewOldest(std::deque<Body*>& released)
+{
+    Body* body = released.front();
+    released.pop_front();
+    static_cast<PhysicsKitBody&>(*body).Renew();
+    return body;
 }
 
 int32_t PhysicsKitSimulator::NextSerial()

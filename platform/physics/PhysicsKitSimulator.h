@@ -7,11 +7,13 @@
 #include "platform/physics/PhysicsKitTypes.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 class PhysicsKitAnimatedBody;
+class PhysicsKitBody;
 class PhysicsKitRigidBody;
 class PhysicsKitWorld;
 
@@ -53,10 +55,16 @@ public:
     void SetTerrainTriangleQueryCallback(PhysicsKitTerrainQueryCallback callback);
 
     // Each returns null, with the kit's message, when its pool is exhausted. Bodies belong to the
-    // simulator.
+    // simulator. Once a pool has made as many bodies as its size, it hands out the bodies released
+    // to it, oldest release first, as new bodies.
     PhysicsKitRigidBody* CreateRigidBody();
     PhysicsKitRigidBody* CreateRigidParticle();
     PhysicsKitAnimatedBody* CreateAnimatedBody();
+    // Gives a body of this simulator back to its pool, with its geometries, sensors and
+    // controllers: it leaves the simulation and stays where it is, and its caller must not use it
+    // again. False, with the kit's message, for a body that is not this simulator's or was
+    // released already.
+    bool ReleaseBody(PhysicsKitBody& body);
 
     // A frame time that Advance takes: finite and not negative.
     static bool IsValidFrameTime(float frameTime);
@@ -72,7 +80,13 @@ public:
 private:
     PhysicsKitSimulator(const PhysicsKitSizeInfo& sizeInfo, const PhysicsKitVector3& gravity);
 
+    PhysicsKitRigidBody* ProvideRigidBody(bool particle);
     PhysicsKitRigidBody* AddRigidBody(bool particle);
+    PhysicsKitAnimatedBody* ProvideAnimatedBody();
+    int32_t CountRigidBodies(bool particle) const;
+    bool ReleaseRigidBody(PhysicsKitBody& body);
+    bool ReleaseAnimatedBody(PhysicsKitBody& body);
+    template <typename Body> static Body* RenewOldest(std::deque<Body*>& released);
     int32_t NextSerial();
     int32_t TakeDueSteps(float frameTime);
     void ApplyChangedShapes();
@@ -91,4 +105,7 @@ private:
     std::unique_ptr<PhysicsKitWorld> m_World;
     std::vector<std::unique_ptr<PhysicsKitRigidBody>> m_RigidBodies;
     std::vector<std::unique_ptr<PhysicsKitAnimatedBody>> m_AnimatedBodies;
+    std::deque<PhysicsKitRigidBody*> m_ReleasedRigidBodies;
+    std::deque<PhysicsKitRigidBody*> m_ReleasedParticles;
+    std::deque<PhysicsKitAnimatedBody*> m_ReleasedAnimatedBodies;
 };
