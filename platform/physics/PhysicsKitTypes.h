@@ -91,8 +91,9 @@ struct PhysicsKitTerrainTriangle
 // The terrain query's answer: which triangles (indices into the triangle array) lie near the body.
 // The kit copies what it needs as soon as the query returns. It rebuilds its copy only when an
 // answer names other arrays or other candidates than the body's previous one, so the contents of
-// arrays must not change behind unchanged pointers. Candidates out of range, repeated candidates
-// and triangles whose vertex indices are out of range are skipped.
+// arrays must not change behind unchanged pointers. Candidates out of range, repeated candidates,
+// triangles whose vertex indices are out of range and degenerate triangles (a vertex that is not
+// finite, or too little area for a face normal) are skipped.
 struct PhysicsKitTerrainCandidates
 {
     const int32_t* candidates = nullptr;

@@ -5,6 +5,8 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 void PhysicsKitTerrainPatch::Update(const PhysicsKitTerrainCandidates& answer)
 {
@@ -63,7 +65,11 @@ void PhysicsKitTerrainPatch::Rebuild(const PhysicsKitTerrainCandidates& answer)
     CollectValidCandidates(answer);
     for (int32_t index : m_ValidCandidates)
     {
-        m_Triangles.push_back(MakeTriangle(answer, index));
+        const Triangle triangle = MakeTriangle(answer, index);
+        if (HasFace(triangle))
+        {
+            m_Triangles.push_back(triangle);
+        }
     }
 }
 
@@ -110,4 +116,17 @@ PhysicsKitTerrainPatch::MakeTriangle(const PhysicsKitTerrainCandidates& answer, 
     triangle.index = index;
     triangle.material = source.materialId;
     return triangle;
+}
+
+bool PhysicsKitTerrainPatch::HasFace(const Triangle& triangle)
+{
+    const auto isFinite = [](const btVector3& v)
+    { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); };
+    if (!std::all_of(std::begin(triangle.vertices), std::end(triangle.vertices), isFinite))
+    {
+        return false;
+    }
+    const btVector3 normal = (triangle.vertices[1] - triangle.vertices[0])
+                                 .cross(triangle.vertices[2] - triangle.vertices[0]);
+    return std::isfinite(normal.length2()) && !normal.fuzzyZero();
 }

@@ -42,6 +42,8 @@ private:
     void CollectValidCandidates(const PhysicsKitTerrainCandidates& answer);
     static bool HasValidVertices(const PhysicsKitTerrainTriangle& triangle, int32_t vertexCount);
     static Triangle MakeTriangle(const PhysicsKitTerrainCandidates& answer, int32_t index);
+    // False for a vertex that is not finite or a triangle without the area to give it a normal.
+    static bool HasFace(const Triangle& triangle);
 
     const PhysicsKitTerrainTriangle* m_SourceTriangles = nullptr;
     const PhysicsKitVector3* m_SourceVertices = nullptr;
