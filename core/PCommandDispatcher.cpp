@@ -1,17 +1,28 @@
 #include "core/PCommandDispatcher.h"
 
 #include <algorithm>
-#include <utility>
+
+namespace
+{
+// Hands the command to the receiver while it lives.
+void Deliver(const CPWeakRef<CPScriptTask>& receiver, const CPCommand& command)
+{
+    if (CPScriptTask* task = receiver.Get())
+        task->Receive(command);
+}
+} // namespace
 
 CPCommandDispatcher::~CPCommandDispatcher()
 {
-    for (const auto& [name, receiver] : m_byName)
-        receiver->m_dispatcher = nullptr;
-    for (const auto& [category, receivers] : m_byCategory)
+    const auto letGo = [](const Receiver& receiver)
     {
-        for (CPScriptTask* receiver : receivers)
-            receiver->m_dispatcher = nullptr;
-    }
+        if (CPScriptTask* task = receiver.Get())
+            task->m_dispatcher = nullptr;
+    };
+    for (const auto& [name, receiver] : m_byName)
+        letGo(receiver);
+    for (const auto& [category, receivers] : m_byCategory)
+        std::ranges::for_each(receivers, letGo);
 }
 
 void CPCommandDispatcher::SendByName(const std::string& receiverName, const std::string& command,
@@ -19,7 +30,7 @@ void CPCommandDispatcher::SendByName(const std::string& receiverName, const std:
 {
     const auto found = m_byName.find(receiverName);
     if (found != m_byName.end())
-        found->second->Receive(CPCommand(command, parameterText));
+        Deliver(found->second, CPCommand(command, parameterText));
 }
 
 void CPCommandDispatcher::SendByCategory(const std::string& category, const std::string& command,
@@ -29,8 +40,8 @@ void CPCommandDispatcher::SendByCategory(const std::string& category, const std:
     if (found == m_byCategory.end())
         return;
     const CPCommand record(command, parameterText);
-    for (CPScriptTask* receiver : found->second)
-        receiver->Receive(record);
+    for (const Receiver& receiver : found->second)
+        Deliver(receiver, record);
 }
 
 void CPCommandDispatcher::SendToObject(CPRefPtr receiver, const std::string& command,
@@ -43,7 +54,7 @@ void CPCommandDispatcher::SendToObject(CPRefPtr receiver, const std::string& com
 CPRefPtrT<CPScriptTask> CPCommandDispatcher::FindReceiver(const std::string& name) const
 {
     const auto found = m_byName.find(name);
-    return found != m_byName.end() ? found->second : nullptr;
+    return found != m_byName.end() ? found->second.Get() : nullptr;
 }
 
 void CPCommandDispatcher::RegisterName(const std::string& name, CPScriptTask* receiver)
@@ -51,8 +62,9 @@ void CPCommandDispatcher::RegisterName(const std::string& name, CPScriptTask* re
     if (receiver == nullptr)
         return;
     Adopt(receiver);
-    CPScriptTask*& slot = m_byName[name];
-    CPScriptTask* previous = std::exchange(slot, receiver);
+    Receiver& slot = m_byName[name];
+    CPScriptTask* previous = slot.Get();
+    slot = receiver;
     if (previous != nullptr && previous != receiver)
         LetGoIfUnused(previous);
 }
@@ -62,9 +74,10 @@ void CPCommandDispatcher::AddToCategory(const std::string& category, CPScriptTas
     if (receiver == nullptr)
         return;
     Adopt(receiver);
-    std::vector<CPScriptTask*>& receivers = m_byCategory[category];
-    if (std::ranges::find(receivers, receiver) == receivers.end())
-        receivers.push_back(receiver);
+    std::vector<Receiver>& receivers = m_byCategory[category];
+    if (std::ranges::none_of(receivers, [receiver](const Receiver& entry)
+                             { return entry.RefersTo(receiver); }))
+        receivers.emplace_back(receiver);
 }
 
 void CPCommandDispatcher::RemoveName(const std::string& name)
@@ -72,15 +85,17 @@ void CPCommandDispatcher::RemoveName(const std::string& name)
     const auto found = m_byName.find(name);
     if (found == m_byName.end())
         return;
-    CPScriptTask* receiver = found->second;
+    CPScriptTask* receiver = found->second.Get();
     m_byName.erase(found);
-    LetGoIfUnused(receiver);
+    if (receiver != nullptr)
+        LetGoIfUnused(receiver);
 }
 
 void CPCommandDispatcher::RemoveFromCategory(const std::string& category, CPScriptTask* receiver)
 {
     const auto found = m_byCategory.find(category);
-    if (found == m_byCategory.end() || std::erase(found->second, receiver) == 0)
+    const auto isReceiver = [receiver](const Receiver& entry) { return entry.RefersTo(receiver); };
+    if (found == m_byCategory.end() || std::erase_if(found->second, isReceiver) == 0)
         return;
     if (found->second.empty())
         m_byCategory.erase(found);
@@ -89,9 +104,10 @@ void CPCommandDispatcher::RemoveFromCategory(const std::string& category, CPScri
 
 void CPCommandDispatcher::Unregister(CPScriptTask* receiver)
 {
-    std::erase_if(m_byName, [receiver](const auto& entry) { return entry.second == receiver; });
+    const auto isReceiver = [receiver](const Receiver& entry) { return entry.RefersTo(receiver); };
+    std::erase_if(m_byName, [&isReceiver](const auto& entry) { return isReceiver(entry.second); });
     for (auto& [category, receivers] : m_byCategory)
-        std::erase(receivers, receiver);
+        std::erase_if(receivers, isReceiver);
     std::erase_if(m_byCategory, [](const auto& entry) { return entry.second.empty(); });
     if (receiver != nullptr && receiver->m_dispatcher == this)
         receiver->m_dispatcher = nullptr;
@@ -99,9 +115,10 @@ void CPCommandDispatcher::Unregister(CPScriptTask* receiver)
 
 bool CPCommandDispatcher::IsRegistered(const CPScriptTask* receiver) const
 {
-    const auto named = [receiver](const auto& entry) { return entry.second == receiver; };
-    const auto listed = [receiver](const auto& entry)
-    { return std::ranges::find(entry.second, receiver) != entry.second.end(); };
+    const auto isReceiver = [receiver](const Receiver& entry) { return entry.RefersTo(receiver); };
+    const auto named = [&isReceiver](const auto& entry) { return isReceiver(entry.second); };
+    const auto listed = [&isReceiver](const auto& entry)
+    { return std::ranges::any_of(entry.second, isReceiver); };
     return std::ranges::any_of(m_byName, named) || std::ranges::any_of(m_byCategory, listed);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Delivers commands to script tasks chosen by name, by category or directly.
 // Only active receivers get a copy; a command for an inactive receiver is
-// dropped. Unknown names and categories are ignored. The dispatcher holds no
-// references to its receivers: a receiver leaves it when it is destroyed, and
-// receivers still registered when the dispatcher ends are let go.
+// dropped. Unknown names and categories are ignored. The dispatcher holds weak
+// references to its receivers: a receiver leaves it when it is destroyed, an
+// entry whose receiver has ended is never served, and receivers still
+// registered when the dispatcher ends are let go.
 
 #include "core/PRefPtr.h"
 #include "core/PScriptTask.h"
+#include "core/PWeakRef.h"
 
 #include <string>
 #include <unordered_map>
@@ -44,9 +46,11 @@ public:
     bool IsRegistered(const CPScriptTask* receiver) const;
 
 private:
+    using Receiver = CPWeakRef<CPScriptTask>;
+
     void Adopt(CPScriptTask* receiver);
     void LetGoIfUnused(CPScriptTask* receiver);
 
-    std::unordered_map<std::string, CPScriptTask*> m_byName;
-    std::unordered_map<std::string, std::vector<CPScriptTask*>> m_byCategory;
+    std::unordered_map<std::string, Receiver> m_byName;
+    std::unordered_map<std::string, std::vector<Receiver>> m_byCategory;
 };

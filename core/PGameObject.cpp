@@ -238,11 +238,11 @@ CPRefPtrT<CPScriptTask> CPGameObject::GetReceiver() const
 }
 
 // A script may end its task while the object lives on: a destroyed receiver
-// reads as none, so no event is ever queued into freed memory, and another
-// kind of object made at its address is not taken for a script task.
+// reads as none, so no event is ever queued into freed memory, and an object
+// made at its address since, of any kind, is not taken for the receiver.
 CPScriptTask* CPGameObject::LiveReceiver() const
 {
-    return IsLiveObject(m_receiver) ? dynamic_cast<CPScriptTask*>(m_receiver) : nullptr;
+    return m_receiver.Get();
 }
 
 CPRefPtrT<CPGameObject> CPGameObject::GetScriptOwner()

@@ -25,6 +25,7 @@
 #include "core/PAnimationRequest.h"
 #include "core/POrientedBox.h"
 #include "core/PRefPtr.h"
+#include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <tinyxml.h>
@@ -136,9 +137,9 @@ public:
     void SetPickable(bool pickable) { m_pickable = pickable; }
     bool IsActive() const { return m_active; }
 
-    // The script task that receives this object's events; not referenced. A
-    // receiver makes the object and its descendants dynamic; a null receiver
-    // changes nothing.
+    // The script task that receives this object's events, held as a weak
+    // reference: it reads as none once that task has ended. A receiver makes
+    // the object and its descendants dynamic; a null receiver changes nothing.
     void SetReceiver(CPRefPtrT<CPScriptTask> receiver);
     CPRefPtrT<CPScriptTask> GetReceiver() const;
     // This object when it has a receiver, else the nearest ancestor with one,
@@ -301,9 +302,7 @@ private:
     std::string m_name;
     bool m_visible = true;
     bool m_static = true;
-    // Kept as an object: a freed receiver's address may come to hold an
-    // object of another kind.
-    CPObject* m_receiver = nullptr;
+    CPWeakRef<CPScriptTask> m_receiver;
     bool m_pickable = true;
     std::string m_parameters;
     std::string m_descriptionFile;

@@ -4,7 +4,7 @@ void CPObjUpdater::Update()
 {
     if (!m_operation)
         return;
-    if (!IsLiveObject(m_target))
+    if (m_target.Get() == nullptr)
     {
         Finish();
         return;

@@ -1,9 +1,11 @@
 #pragma once
 // The task that calls one member operation of one target object each frame.
 // The target is not referenced; the updater skips the call and finishes itself
-// once the target has been destroyed.
+// once the target has been destroyed, even when a new object now stands at the
+// target's address.
 
 #include "core/PTask.h"
+#include "core/PWeakRef.h"
 
 #include <functional>
 #include <string>
@@ -26,10 +28,11 @@ public:
         m_target = target;
         m_operation = [target, operation] { (target->*operation)(); };
     }
-    CPObject* GetTarget() const { return m_target; }
+    // The target while it lives, else null.
+    CPObject* GetTarget() const { return m_target.Get(); }
 
 private:
     int m_tag = 0;
-    CPObject* m_target = nullptr;
+    CPWeakRef<CPObject> m_target;
     std::function<void()> m_operation;
 };

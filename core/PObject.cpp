@@ -1,9 +1,19 @@
 #include "core/PObject.h"
 
-#include <cstdint>
+#include <atomic>
 #include <iterator>
 
-CPObject::CPObject()
+namespace
+{
+// Serials start at 1, so 0 names no object.
+std::uint64_t NextSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
+CPObject::CPObject() : m_serial(NextSerial())
 {
     g_ObjectRegistry().Add(this);
 }
@@ -36,7 +46,7 @@ void CPObjectRegistry::Add(CPObject* object)
     m_order.push_back(object);
     try
     {
-        m_index.emplace(object, std::prev(m_order.end()));
+        m_index.emplace(object, Entry{std::prev(m_order.end()), object->GetSerial()});
     }
     catch (...)
     {
@@ -50,8 +60,14 @@ void CPObjectRegistry::Remove(const CPObject* object)
     const auto found = m_index.find(object);
     if (found == m_index.end())
         return;
-    m_order.erase(found->second);
+    m_order.erase(found->second.position);
     m_index.erase(found);
+}
+
+bool CPObjectRegistry::Contains(const CPObject* object, std::uint64_t serial) const
+{
+    const auto found = m_index.find(object);
+    return found != m_index.end() && found->second.serial == serial;
 }
 
 void CPDeleteQueue::push_back(CPObject* object)
@@ -105,6 +121,11 @@ CPDeleteQueue& g_DeleteQueue()
 bool IsLiveObject(const CPObject* object)
 {
     return object != nullptr && g_ObjectRegistry().Contains(object);
+}
+
+bool IsLiveObject(const CPObject* object, std::uint64_t serial)
+{
+    return object != nullptr && g_ObjectRegistry().Contains(object, serial);
 }
 
 void DeleteQueuedObjects()

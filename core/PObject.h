@@ -10,11 +10,15 @@
 // Every object is entered in the registry when it is constructed and leaves it
 // when it is destroyed, so the registry lists exactly the live objects (in
 // order of construction) and IsLiveObject can vet a pointer handed back by a
-// script. A copy of an object is a new object: it is registered on its own and
-// its count starts at 0; assigning one object to another changes neither's
-// count nor registration.
+// script. Each object also gets a serial at construction, unique for the
+// process and never reused, so a reference kept as address and serial tells
+// its object from a later one made at the same address (see CPWeakRef). A copy
+// of an object is a new object: it is registered on its own with a new serial
+// and its count starts at 0; assigning one object to another changes neither's
+// count, serial nor registration.
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -33,9 +37,11 @@ public:
     virtual std::string GetTypeName() const = 0;
 
     int GetRefCount() const { return m_refCount; }
+    std::uint64_t GetSerial() const { return m_serial; }
 
 private:
     int m_refCount = 0;
+    std::uint64_t m_serial;
 };
 
 // The live objects in order of construction. Only CPObject enters and removes
@@ -46,14 +52,22 @@ public:
     const std::list<CPObject*>& Objects() const { return m_order; }
     std::size_t size() const { return m_order.size(); }
     bool Contains(const CPObject* object) const { return m_index.count(object) != 0; }
+    // True when the object at this address is the one with this serial.
+    bool Contains(const CPObject* object, std::uint64_t serial) const;
 
 private:
     friend class CPObject;
+    struct Entry
+    {
+        std::list<CPObject*>::iterator position;
+        std::uint64_t serial;
+    };
+
     void Add(CPObject* object);
     void Remove(const CPObject* object);
 
     std::list<CPObject*> m_order;
-    std::unordered_map<const CPObject*, std::list<CPObject*>::iterator> m_index;
+    std::unordered_map<const CPObject*, Entry> m_index;
 };
 
 // Objects awaiting deletion, in the order they were queued. Null entries and
@@ -87,6 +101,9 @@ CPDeleteQueue& g_DeleteQueue();
 // True when `object` is a CPObject that has been constructed and not yet
 // destroyed (average constant time).
 bool IsLiveObject(const CPObject* object);
+// True when `object` is live and is the very object that had `serial`, not a
+// later one made at its address.
+bool IsLiveObject(const CPObject* object, std::uint64_t serial);
 
 // Deletes every live object in the delete queue, in queue order, once each;
 // null entries are skipped. Objects queued while it runs are deleted too. The

@@ -110,9 +110,9 @@ void CPPhysicsWorld::ForgetBodies()
 
 void CPPhysicsWorld::ClearRegisteredObjects()
 {
-    for (CPGameObject* object : m_registered)
+    for (CPGameObject* object : GetRegisteredObjects())
     {
-        if (IsLiveObject(object) && object->GetPhysicData() != nullptr)
+        if (object->GetPhysicData() != nullptr)
             object->GetPhysicData()->SetActive(false);
     }
     m_registered.clear();
@@ -274,7 +274,7 @@ void CPPhysicsWorld::RegisterObject(CPGameObject* object)
     if (object == nullptr || object->GetPhysicData() == nullptr)
         return;
     if (!IsRegistered(object))
-        m_registered.push_back(object);
+        m_registered.emplace_back(object);
     object->GetPhysicData()->SetActive(true);
 }
 
@@ -283,7 +283,8 @@ void CPPhysicsWorld::UnregisterObject(CPGameObject* object)
     if (object == nullptr || object->GetPhysicData() == nullptr)
         return;
     CPPhysicData& data = *object->GetPhysicData();
-    std::erase(m_registered, object);
+    std::erase_if(m_registered, [object](const CPWeakRef<CPGameObject>& registered)
+                  { return registered.RefersTo(object); });
     data.SetActive(false);
     PhysicsKitBody* body = data.GetRigidBody();
     if (body == nullptr)
@@ -294,14 +295,27 @@ void CPPhysicsWorld::UnregisterObject(CPGameObject* object)
 
 bool CPPhysicsWorld::IsRegistered(const CPGameObject* object) const
 {
-    return std::find(m_registered.begin(), m_registered.end(), object) != m_registered.end();
+    return std::ranges::any_of(m_registered, [object](const CPWeakRef<CPGameObject>& registered)
+                               { return registered.RefersTo(object); });
+}
+
+std::vector<CPGameObject*> CPPhysicsWorld::GetRegisteredObjects() const
+{
+    std::vector<CPGameObject*> objects;
+    for (const CPWeakRef<CPGameObject>& registered : m_registered)
+    {
+        if (CPGameObject* object = registered.Get())
+            objects.push_back(object);
+    }
+    return objects;
 }
 
 // Registered objects that ended since the last frame leave the set first.
 void CPPhysicsWorld::FollowBodies()
 {
-    std::erase_if(m_registered, [](CPGameObject* object) { return !IsLiveObject(object); });
-    for (CPGameObject* object : m_registered)
+    std::erase_if(m_registered, [](const CPWeakRef<CPGameObject>& registered)
+                  { return registered.Get() == nullptr; });
+    for (CPGameObject* object : GetRegisteredObjects())
         FollowBody(*object);
 }
 

@@ -18,6 +18,7 @@
 #include "Render/PRenderVertex.h"
 #include "core/PRefPtr.h"
 #include "core/PTask.h"
+#include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 #include "platform/physics/PhysicsKitTypes.h"
 #include "world/PTerrainGrid.h"
@@ -90,12 +91,14 @@ public:
     void ForgetData(CPPhysicData& data);
 
     // Objects with physics data join the registered set once; their data
-    // becomes active.
+    // becomes active. The set holds weak references: an object that ends
+    // leaves it, and one made at its address later is not taken for it.
     void RegisterObject(CPGameObject* object);
     // The object leaves the set, its data becomes inactive and so does its body.
     void UnregisterObject(CPGameObject* object);
     bool IsRegistered(const CPGameObject* object) const;
-    const std::vector<CPGameObject*>& GetRegisteredObjects() const { return m_registered; }
+    // The registered objects that still live, in order of registration.
+    std::vector<CPGameObject*> GetRegisteredObjects() const;
 
     float GetParkingDepth() const { return m_parkingDepth; }
     // Removed bodies in order of removal.
@@ -145,7 +148,7 @@ private:
     float m_parkingDepth = kFirstParkingDepth;
     std::vector<PhysicsKitBody*> m_parked;
     std::vector<CPPhysicData*> m_bodyHolders;
-    std::vector<CPGameObject*> m_registered;
+    std::vector<CPWeakRef<CPGameObject>> m_registered;
     CPTerrainGrid m_terrain;
     bool m_terrainIsForNextLevel = false;
     std::vector<CPRefPtrT<CPRenderNode>> m_meshes;

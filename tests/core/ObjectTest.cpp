@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace
@@ -135,6 +136,41 @@ TEST(ObjectRegistry, AssignmentKeepsEachObjectsCountAndEntry)
     EXPECT_EQ(source.GetRefCount(), 1);
     EXPECT_EQ(g_ObjectRegistry().size(), before);
     EXPECT_TRUE(IsLiveObject(&target));
+}
+
+TEST(ObjectSerial, EachObjectHasItsOwnACopyANewOneAndAssignmentKeepsThem)
+{
+    CountingObject first;
+    CountingObject second;
+    const CountingObject copy(first);
+    const std::uint64_t secondSerial = second.GetSerial();
+    EXPECT_NE(first.GetSerial(), 0u);
+    EXPECT_NE(first.GetSerial(), secondSerial);
+    EXPECT_NE(copy.GetSerial(), first.GetSerial());
+    EXPECT_NE(copy.GetSerial(), secondSerial);
+
+    second = first;
+    EXPECT_EQ(second.GetSerial(), secondSerial);
+}
+
+TEST(ObjectSerial, AnObjectMadeAtAFreedAddressIsNotTakenForTheOldOne)
+{
+    alignas(CountingObject) unsigned char storage[sizeof(CountingObject)];
+    auto* first = new (storage) CountingObject;
+    const std::uint64_t firstSerial = first->GetSerial();
+    EXPECT_TRUE(IsLiveObject(first, firstSerial));
+    first->~CountingObject();
+    EXPECT_FALSE(IsLiveObject(first, firstSerial));
+
+    auto* second = new (storage) CountingObject;
+    const std::uint64_t secondSerial = second->GetSerial();
+    ASSERT_EQ(static_cast<CPObject*>(second), static_cast<CPObject*>(first));
+    EXPECT_NE(secondSerial, firstSerial);
+    EXPECT_TRUE(IsLiveObject(second, secondSerial));
+    EXPECT_FALSE(IsLiveObject(second, firstSerial));
+    second->~CountingObject();
+    EXPECT_FALSE(IsLiveObject(second, secondSerial));
+    EXPECT_FALSE(IsLiveObject(nullptr, 0));
 }
 
 TEST_F(DeleteQueue, EmptyQueueDoesNothing)

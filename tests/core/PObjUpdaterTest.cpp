@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace
@@ -18,6 +21,17 @@ public:
     void Tock() { tocks += 10; }
     int ticks = 0;
     int tocks = 0;
+};
+
+// Counts the Count calls made on any address, so that a call reaching an object
+// of another kind shows as well.
+class CallCounter : public CPObject
+{
+public:
+    unsigned int GetInstanceSize() const override { return sizeof(CallCounter); }
+    std::string GetTypeName() const override { return "CallCounter"; }
+    void Count() { ++calls; }
+    static inline int calls = 0;
 };
 
 } // namespace
@@ -89,4 +103,37 @@ TEST(CPObjUpdater, FinishesOnceItsTargetIsGone)
     EXPECT_TRUE(updater.IsFinished());
     list.RemoveFinished();
     EXPECT_TRUE(list.empty());
+}
+
+TEST(CPObjUpdater, NeverReachesAnObjectMadeWhereItsTargetWas)
+{
+    struct Case
+    {
+        const char* newcomer;
+        CPObject* (*make)(void* storage);
+    };
+    const Case cases[] = {
+        {"same kind", [](void* storage) -> CPObject* { return new (storage) CallCounter; }},
+        {"other kind", [](void* storage) -> CPObject* { return new (storage) Ticker; }},
+    };
+    alignas(std::max_align_t) unsigned char storage[std::max(sizeof(CallCounter), sizeof(Ticker))];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.newcomer);
+        auto* target = new (storage) CallCounter;
+        CPObjUpdater updater;
+        updater.SetTarget(target, &CallCounter::Count);
+        CPTaskList list;
+        list.AddTask(&updater);
+        target->~CallCounter();
+        CPObject* newcomer = c.make(storage);
+        CallCounter::calls = 0;
+
+        list.UpdateAll();
+        list.UpdateAll();
+        EXPECT_EQ(CallCounter::calls, 0);
+        EXPECT_TRUE(updater.IsFinished());
+        EXPECT_EQ(updater.GetTarget(), nullptr);
+        newcomer->~CPObject();
+    }
 }

@@ -3,7 +3,10 @@
 
 #include "tests/world/PhysicsTestObjects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 namespace
 {
@@ -464,4 +467,60 @@ TEST_F(PhysicsWorldTest, GeometriesTheKitCannotCreateAreSkipped)
     EXPECT_NE(heap.data->GetGeometries()[4999].kitGeometry, nullptr);
     EXPECT_EQ(heap.data->GetGeometries()[5000].kitGeometry, nullptr);
     EXPECT_EQ(heap.data->GetRigidBody()->GetGeometryCount(), 5000);
+}
+
+TEST_F(PhysicsWorldTest, AnObjectMadeWhereARegisteredOneEndedIsNotRegistered)
+{
+    struct Case
+    {
+        const char* newcomer;
+        CPObject* (*make)(void* storage);
+    };
+    const Case cases[] = {
+        {"game object",
+         [](void* storage) -> CPObject* { return new (storage) CPGameObject("newcomer"); }},
+        {"physics data", [](void* storage) -> CPObject* { return new (storage) CPPhysicData; }},
+    };
+    alignas(std::max_align_t) unsigned char
+        storage[std::max(sizeof(CPGameObject), sizeof(CPPhysicData))];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.newcomer);
+        CPPhysicData data;
+        auto* departed = new (storage) CPGameObject("departed");
+        departed->SetPhysicData(&data);
+        world.RegisterObject(departed);
+        departed->~CPGameObject();
+        CPObject* newcomer = c.make(storage);
+
+        EXPECT_FALSE(world.IsRegistered(departed));
+        EXPECT_TRUE(world.GetRegisteredObjects().empty());
+        newcomer->~CPObject();
+    }
+}
+
+TEST_F(PhysicsWorldTest, AGameObjectMadeWhereARegisteredOneEndedDoesNotFollowItsBody)
+{
+    alignas(CPGameObject) unsigned char storage[sizeof(CPGameObject)];
+    CPPhysicData departedData;
+    auto* departed = new (storage) CPGameObject("departed");
+    departed->SetPhysicData(&departedData);
+    world.RegisterObject(departed);
+    departed->~CPGameObject();
+
+    auto* newcomer = new (storage) CPGameObject("newcomer");
+    CPPhysicData data(newcomer);
+    data.SetBox(1.0f, 1.0f, 1.0f, 1.0f);
+    newcomer->SetPhysicData(&data);
+    world.AddObject(newcomer, true, CPPhysicsWorld::kWorldMaterial);
+    data.BuildBody();
+    g_FrameTime = PhysicsKitSimulator::kStepTime;
+    world.Update();
+    g_FrameTime = 0.0f;
+    EXPECT_LT(data.GetRigidBody()->GetPosition().z, 0.0f);
+    EXPECT_EQ(newcomer->GetPosition().z, 0.0f);
+
+    CreateLevelWorld(world);
+    EXPECT_TRUE(data.IsActive());
+    newcomer->~CPGameObject();
 }

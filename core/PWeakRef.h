@@ -1,0 +1,30 @@
+#pragma once
+// A reference that does not keep its object alive: it holds the object's
+// address and serial and checks both on every use, so it reads as null once
+// its object has been destroyed, even when a new object has been made at the
+// same address since. Being that very object, a live one is always of the
+// kind it was made with. It adds no reference count. T derives from CPObject;
+// the type only has to be complete where a reference is made or read.
+
+#include "core/PObject.h"
+
+#include <cstdint>
+
+template <class T> class CPWeakRef
+{
+public:
+    constexpr CPWeakRef() noexcept = default;
+    CPWeakRef(T* object) // NOLINT: implicit, as a raw pointer
+        : m_object(object), m_serial(object != nullptr ? object->GetSerial() : 0)
+    {
+    }
+
+    // The object while it lives, else null.
+    T* Get() const { return IsLiveObject(m_object, m_serial) ? m_object : nullptr; }
+    // True when `object` is this reference's object and still lives.
+    bool RefersTo(const T* object) const { return object != nullptr && Get() == object; }
+
+private:
+    T* m_object = nullptr;
+    std::uint64_t m_serial = 0;
+};
