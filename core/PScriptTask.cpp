@@ -1,6 +1,9 @@
 #include "core/PScriptTask.h"
 
 #include "core/PCommandDispatcher.h"
+#include "core/PLog.h"
+
+#include <utility>
 
 CPScriptTask::~CPScriptTask()
 {
@@ -18,21 +21,32 @@ bool CPScriptTask::Receive(const CPCommand& command)
 {
     if (!IsActive())
         return false;
-    m_queue.push_front(command);
+    if (m_waiting.size() == kMaxWaitingCommands)
+        DropOldestWaiting();
+    m_waiting.push_back(command);
     return true;
+}
+
+void CPScriptTask::DropOldestWaiting()
+{
+    if (!m_hasDropped)
+        GetLog().Print(0, "Script task %s: %zu commands wait unread; the oldest are dropped\n",
+                       ObjectIdText(this).c_str(), m_waiting.size());
+    m_hasDropped = true;
+    m_waiting.pop_front();
 }
 
 bool CPScriptTask::SetNextCommand()
 {
-    if (m_queue.empty())
+    m_current.reset();
+    if (m_waiting.empty())
         return false;
-    if (m_hasCurrent)
-        m_queue.pop_back();
-    m_hasCurrent = !m_queue.empty();
-    return m_hasCurrent;
+    m_current = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    return true;
 }
 
 const CPCommand* CPScriptTask::GetCurrentCommand() const
 {
-    return m_hasCurrent ? &m_queue.back() : nullptr;
+    return m_current ? &*m_current : nullptr;
 }

@@ -1,10 +1,12 @@
 #include "core/PCommandDispatcher.h"
+#include "core/PLog.h"
 #include "core/PTaskList.h"
 #include "tests/core/RecordingTask.h"
 #include "tests/support/ScopedRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +91,44 @@ TEST(CPScriptTask, CurrentCommandStaysUntilTheNextPoll)
     EXPECT_EQ(receiver->GetQueuedCount(), 2u);
     ASSERT_TRUE(receiver->SetNextCommand());
     EXPECT_EQ(receiver->GetCurrentCommand()->GetName(), "new");
+}
+
+TEST(CPScriptTask, AReceiverNobodyPollsKeepsTheNewestCommandsAndLogsTheFirstLoss)
+{
+    constexpr std::size_t kSent = 100000;
+    constexpr std::size_t kKept = CPScriptTask::kMaxWaitingCommands;
+    GetLog().ClearReports();
+    auto receiver = ActiveReceiver();
+    for (std::size_t i = 0; i < kSent; ++i)
+        receiver->Receive(CPCommand("mouse_move", std::to_string(i)));
+
+    EXPECT_EQ(receiver->GetQueuedCount(), kKept);
+    ASSERT_EQ(GetLog().Reports().size(), 1u);
+    EXPECT_NE(GetLog().Reports().front().text.find(ObjectIdText(receiver.get())),
+              std::string::npos);
+    const Strings polled = Drain(*receiver);
+    ASSERT_EQ(polled.size(), kKept);
+    EXPECT_EQ(polled.front(), "mouse_move(" + std::to_string(kSent - kKept) + ")");
+    EXPECT_EQ(polled.back(), "mouse_move(" + std::to_string(kSent - 1) + ")");
+    GetLog().ClearReports();
+}
+
+TEST(CPScriptTask, TheCurrentCommandOutlastsAFullQueue)
+{
+    constexpr std::size_t kKept = CPScriptTask::kMaxWaitingCommands;
+    auto receiver = ActiveReceiver();
+    receiver->Receive(CPCommand("current", ""));
+    ASSERT_TRUE(receiver->SetNextCommand());
+    const CPCommand* current = receiver->GetCurrentCommand();
+    for (std::size_t i = 0; i < kKept + 5; ++i)
+        receiver->Receive(CPCommand("later", std::to_string(i)));
+
+    EXPECT_EQ(receiver->GetCurrentCommand(), current);
+    EXPECT_EQ(current->GetName(), "current");
+    EXPECT_EQ(receiver->GetQueuedCount(), kKept + 1);
+    ASSERT_TRUE(receiver->SetNextCommand());
+    EXPECT_EQ(receiver->GetCurrentCommand()->GetParams(), Strings{"5"});
+    GetLog().ClearReports();
 }
 
 TEST(CPScriptTask, InactiveTaskDropsCommands)
