@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -104,27 +106,133 @@ template <class Action> void CPGameObject::ForEachFollower(Action action)
     }
 }
 
+// Walks
+
+// Depth first from `root` along `links`, in their order: enter(object) on
+// arriving, leave(object) after its links. Links added to an object while the
+// walk is inside it are walked too.
+template <class Node, class Enter, class Leave>
+void CPGameObject::WalkTree(Node& root, Links links, Enter enter, Leave leave)
+{
+    struct Frame
+    {
+        Node* object;
+        std::size_t next;
+    };
+    std::vector<Frame> frames;
+    const auto arrive = [&frames, &enter](Node& object)
+    {
+        const Walk walk = enter(object);
+        if (walk == Walk::kDescend)
+            frames.push_back({&object, 0});
+        return walk != Walk::kStop;
+    };
+    if (!arrive(root))
+        return;
+    while (!frames.empty())
+    {
+        Frame& frame = frames.back();
+        if (frame.next < LinkCount(*frame.object, links))
+        {
+            Node* next = LinkAt(*frame.object, links, frame.next++);
+            if (next != nullptr && !arrive(*next))
+                return;
+            continue;
+        }
+        Node& done = *frame.object;
+        frames.pop_back();
+        leave(done);
+    }
+}
+
+template <class Node, class Enter> void CPGameObject::WalkTree(Node& root, Links links, Enter enter)
+{
+    WalkTree(root, links, enter, [](Node&) {});
+}
+
+template <class Node> std::size_t CPGameObject::LinkCount(Node& object, Links links)
+{
+    const std::size_t children = links != Links::kFollowers ? object.m_children.size() : 0;
+    const std::size_t followers =
+        links != Links::kChildren && !object.m_attached.empty() ? object.m_attached.size() - 1 : 0;
+    return children + followers;
+}
+
+// Null for an empty attached record.
+template <class Node> Node* CPGameObject::LinkAt(Node& object, Links links, std::size_t index)
+{
+    const std::size_t children = links != Links::kFollowers ? object.m_children.size() : 0;
+    if (index < children)
+        return object.m_children[index].Get();
+    return object.m_attached[index - children + 1].object.Get();
+}
+
+// The objects reached from a start through children and followers, one at a
+// time; a follower reached again is not walked again.
+class CPGameObject::DownwardSearch
+{
+public:
+    explicit DownwardSearch(const CPGameObject& start) : m_pending{&start} {}
+
+    // The next object reached, or null when there are no more.
+    const CPGameObject* Next()
+    {
+        while (!m_pending.empty())
+        {
+            const CPGameObject* object = m_pending.back();
+            m_pending.pop_back();
+            if (object->m_isFollower && !m_followersSeen.insert(object).second)
+                continue;
+            for (std::size_t i = 0; i < LinkCount(*object, Links::kChildrenAndFollowers); ++i)
+            {
+                if (const CPGameObject* next = LinkAt(*object, Links::kChildrenAndFollowers, i))
+                    m_pending.push_back(next);
+            }
+            return object;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<const CPGameObject*> m_pending;
+    std::unordered_set<const CPGameObject*> m_followersSeen;
+};
+
+// Searches down from `start` and up from this object in turns and stops at the
+// first answer, so a leaf added under a deep tree and a deep tree added under a
+// root cost a few steps each. Going up answers alone while no object on the
+// way is a follower; past one, only going down can.
+bool CPGameObject::IsReachedFrom(const CPGameObject& start) const
+{
+    DownwardSearch down(start);
+    const CPGameObject* up = this;
+    while (true)
+    {
+        if (up == &start)
+            return true;
+        if (up != nullptr && !up->m_isFollower && up->m_parent == nullptr)
+            return false;
+        if (up != nullptr)
+            up = up->m_isFollower ? nullptr : up->m_parent;
+        const CPGameObject* reached = down.Next();
+        if (reached == nullptr)
+            return false;
+        if (reached == this)
+            return true;
+    }
+}
+
 // Tree
 
 bool CPGameObject::AddChild(CPGameObject* child)
 {
-    if (child == nullptr || IsSelfOrAncestor(child))
+    if (child == nullptr || IsReachedFrom(*child))
         return false;
     child->DetachFromParent();
     child->m_parent = this;
     m_children.emplace_back(child);
     m_childrenByName[child->m_name] = child;
     return true;
-}
-
-bool CPGameObject::IsSelfOrAncestor(const CPGameObject* object) const
-{
-    for (const CPGameObject* ancestor = this; ancestor != nullptr; ancestor = ancestor->m_parent)
-    {
-        if (ancestor == object)
-            return true;
-    }
-    return false;
 }
 
 void CPGameObject::DetachFromParent()
@@ -151,16 +259,14 @@ CPRefPtrT<CPGameObject> CPGameObject::GetChild(const std::string& name) const
 
 CPRefPtrT<CPGameObject> CPGameObject::FindChild(const std::string& name) const
 {
-    const auto found = m_childrenByName.find(name);
-    if (found != m_childrenByName.end())
-        return found->second;
-    for (const auto& child : m_children)
-    {
-        CPRefPtrT<CPGameObject> descendant = child->FindChild(name);
-        if (descendant.IsSet())
-            return descendant;
-    }
-    return {};
+    CPRefPtrT<CPGameObject> found;
+    WalkTree(*this, Links::kChildren,
+             [&name, &found](const CPGameObject& object)
+             {
+                 found = object.GetChild(name);
+                 return found.IsSet() ? Walk::kStop : Walk::kDescend;
+             });
+    return found;
 }
 
 CPRefPtrT<CPGameObject> CPGameObject::GetParent() const
@@ -170,38 +276,54 @@ CPRefPtrT<CPGameObject> CPGameObject::GetParent() const
 
 void CPGameObject::CollectTree(ObjectList& list)
 {
-    list.emplace_back(this);
-    for (const auto& child : m_children)
-        child->CollectTree(list);
+    WalkTree(*this, Links::kChildren,
+             [&list](CPGameObject& object)
+             {
+                 list.emplace_back(&object);
+                 return Walk::kDescend;
+             });
 }
 
-void CPGameObject::AddAttachedObject(CPGameObject* object, std::int32_t value)
+bool CPGameObject::AddAttachedObject(CPGameObject* object, std::int32_t value)
 {
+    if (object != nullptr && IsReachedFrom(*object))
+        return false;
+    if (object != nullptr && !m_attached.empty())
+        object->m_isFollower = true;
     m_attached.push_back({object, value});
+    return true;
 }
 
 // Flags
 
 void CPGameObject::SetStatic(bool isStatic)
 {
-    m_static = isStatic;
-    ForEachFollower([isStatic](CPGameObject& follower) { follower.SetStatic(isStatic); });
+    WalkTree(*this, Links::kFollowers,
+             [isStatic](CPGameObject& object)
+             {
+                 object.m_static = isStatic;
+                 return Walk::kDescend;
+             });
 }
 
 void CPGameObject::ClearStaticBelow()
 {
-    m_static = false;
-    for (const auto& child : m_children)
-        child->ClearStaticBelow();
+    WalkTree(*this, Links::kChildren,
+             [](CPGameObject& object)
+             {
+                 object.m_static = false;
+                 return Walk::kDescend;
+             });
 }
 
 void CPGameObject::SetFlagRecursive(bool castsShadow)
 {
-    m_castsShadow = castsShadow;
-    for (const auto& child : m_children)
-        child->SetFlagRecursive(castsShadow);
-    ForEachFollower([castsShadow](CPGameObject& follower)
-                    { follower.SetFlagRecursive(castsShadow); });
+    WalkTree(*this, Links::kChildrenAndFollowers,
+             [castsShadow](CPGameObject& object)
+             {
+                 object.m_castsShadow = castsShadow;
+                 return Walk::kDescend;
+             });
 }
 
 void CPGameObject::SetReceiver(CPRefPtrT<CPScriptTask> receiver)
@@ -255,19 +377,34 @@ CPRefPtrT<CPGameObject> CPGameObject::GetScriptOwner()
 
 // Moving
 
+// Every object moves after its followers.
 void CPGameObject::SetPosition(float x, float y, float z)
 {
-    ForEachFollower([x, y, z](CPGameObject& follower) { follower.SetPosition(x, y, z); });
-    m_position = D3DXVECTOR3(x, y, z);
+    const D3DXVECTOR3 position(x, y, z);
+    WalkTree(
+        *this, Links::kFollowers, [](CPGameObject&) { return Walk::kDescend; },
+        [&position](CPGameObject& object) { object.MoveTo(position); });
+}
+
+void CPGameObject::SetRotation(float x, float y, float z, float w)
+{
+    const D3DXQUATERNION rotation(x, y, z, w);
+    WalkTree(
+        *this, Links::kFollowers, [](CPGameObject&) { return Walk::kDescend; },
+        [&rotation](CPGameObject& object) { object.TurnTo(rotation); });
+}
+
+void CPGameObject::MoveTo(const D3DXVECTOR3& position)
+{
+    m_position = position;
     m_transformChanged = false;
     m_transformsDirty = true;
     MoveBodyToPosition();
 }
 
-void CPGameObject::SetRotation(float x, float y, float z, float w)
+void CPGameObject::TurnTo(const D3DXQUATERNION& rotation)
 {
-    ForEachFollower([x, y, z, w](CPGameObject& follower) { follower.SetRotation(x, y, z, w); });
-    m_rotation = D3DXQUATERNION(x, y, z, w);
+    m_rotation = rotation;
     m_transformChanged = false;
     m_transformsDirty = true;
     RotateBodyToRotation();
@@ -285,15 +422,73 @@ void CPGameObject::RotateBodyToRotation()
         m_physicData->SetRotation(m_rotation.x, m_rotation.y, m_rotation.z, m_rotation.w);
 }
 
+// One object of an UpdateTransforms walk: its dirty followers are brought up
+// to date first, then the object is placed, then its children follow, each
+// growing the object's boxes when done.
+struct CPGameObject::TransformStep
+{
+    CPGameObject* object;
+    bool isChild = false;
+    std::size_t nextFollower = 1;
+    std::size_t nextChild = 0;
+    bool placed = false;
+};
+
 int CPGameObject::UpdateTransforms()
 {
     if (!m_transformsDirty)
         return 0;
-    ForEachFollower([](CPGameObject& follower) { follower.UpdateTransforms(); });
+    std::vector<TransformStep> steps{{this}};
+    while (!steps.empty())
+    {
+        TransformStep& step = steps.back();
+        CPGameObject& object = *step.object;
+        if (CPGameObject* follower = object.NextDirtyFollower(step.nextFollower))
+            steps.push_back({follower});
+        else if (!std::exchange(step.placed, true))
+            object.PlaceInParent();
+        else if (step.nextChild < object.m_children.size())
+        {
+            CPGameObject& child = *object.m_children[step.nextChild++];
+            child.m_parentMatrix = object.m_worldMatrix;
+            child.m_transformsDirty = true;
+            child.m_transformChanged = false;
+            steps.push_back({&child, true});
+        }
+        else
+        {
+            const bool isChild = step.isChild;
+            steps.pop_back();
+            object.FinishTransforms();
+            if (isChild)
+                steps.back().object->IncludeChildBoxes(object);
+        }
+    }
+    return m_visualKind;
+}
+
+// The next follower from `index` on whose transforms are dirty; `index` moves
+// past it.
+CPGameObject* CPGameObject::NextDirtyFollower(std::size_t& index) const
+{
+    while (index < m_attached.size())
+    {
+        CPGameObject* follower = m_attached[index++].object.Get();
+        if (follower != nullptr && follower->m_transformsDirty)
+            return follower;
+    }
+    return nullptr;
+}
+
+void CPGameObject::PlaceInParent()
+{
     m_localMatrix = RotationMatrix(m_rotation) * TranslationMatrix(m_position);
     m_worldMatrix = m_localMatrix * m_parentMatrix;
     UpdateBoxes();
-    UpdateChildTransforms();
+}
+
+void CPGameObject::FinishTransforms()
+{
     if (m_castsShadow)
         m_boundsBox.AddShadow();
     m_boundsBox.UpdateCentre();
@@ -301,7 +496,6 @@ int CPGameObject::UpdateTransforms()
     m_transformsDirty = false;
     if (CPRenderObject* mesh = GetRenderObject())
         mesh->SetWorldMatrix(m_worldMatrix);
-    return m_visualKind;
 }
 
 void CPGameObject::UpdateBoxes()
@@ -313,33 +507,34 @@ void CPGameObject::UpdateBoxes()
     m_partsBox.FromOrientedBoxes(m_partBoxes);
 }
 
-void CPGameObject::UpdateChildTransforms()
+void CPGameObject::IncludeChildBoxes(const CPGameObject& child)
 {
-    for (const auto& child : m_children)
-    {
-        child->m_parentMatrix = m_worldMatrix;
-        child->m_transformsDirty = true;
-        child->m_transformChanged = false;
-        child->UpdateTransforms();
-        m_partsBox.Merge(child->m_partsBox);
-        m_boundsBox.Include(child->m_boundsBox);
-    }
+    m_partsBox.Merge(child.m_partsBox);
+    m_boundsBox.Include(child.m_boundsBox);
 }
 
 void CPGameObject::TransformRenderObjects(const D3DXMATRIX& transform)
 {
-    if (CPRenderObject* mesh = GetRenderObject())
-    {
-        mesh->TransformVertices(transform);
-        ForEachFollower(
-            [&transform](CPGameObject& follower)
-            {
-                if (CPRenderObject* followerMesh = follower.GetRenderObject())
-                    followerMesh->TransformVertices(transform);
-            });
-    }
-    for (const auto& child : m_children)
-        child->TransformRenderObjects(transform);
+    WalkTree(*this, Links::kChildren,
+             [&transform](CPGameObject& object)
+             {
+                 object.TransformOwnRenderObjects(transform);
+                 return Walk::kDescend;
+             });
+}
+
+void CPGameObject::TransformOwnRenderObjects(const D3DXMATRIX& transform)
+{
+    CPRenderObject* mesh = GetRenderObject();
+    if (mesh == nullptr)
+        return;
+    mesh->TransformVertices(transform);
+    ForEachFollower(
+        [&transform](CPGameObject& follower)
+        {
+            if (CPRenderObject* followerMesh = follower.GetRenderObject())
+                followerMesh->TransformVertices(transform);
+        });
 }
 
 // Boxes and picking
@@ -352,21 +547,28 @@ void CPGameObject::SetBoundingBox(const CPOrientedBox& box)
 
 bool CPGameObject::PickRay(CPRayQuery& query)
 {
-    if (!m_pickable || query.excluded.Get() == this ||
-        !m_partsBox.IntersectsSegment(query.origin, query.direction, query.length))
-        return false;
-    bool hit = HitsPartBoxes(query);
-    if (hit)
-    {
-        query.hitObject = this;
-        query.hitScriptOwner = GetScriptOwner();
-    }
-    for (const auto& child : m_children)
-    {
-        if (child->PickRay(query))
-            hit = true;
-    }
+    bool hit = false;
+    WalkTree(*this, Links::kChildren,
+             [&query, &hit](CPGameObject& object)
+             {
+                 if (!object.MayHit(query))
+                     return Walk::kSkip;
+                 if (object.HitsPartBoxes(query))
+                 {
+                     hit = true;
+                     query.hitObject = &object;
+                     query.hitScriptOwner = object.GetScriptOwner();
+                 }
+                 return Walk::kDescend;
+             });
     return hit;
+}
+
+// False when the object hides its subtree from the query.
+bool CPGameObject::MayHit(const CPRayQuery& query) const
+{
+    return m_pickable && query.excluded.Get() != this &&
+           m_partsBox.IntersectsSegment(query.origin, query.direction, query.length);
 }
 
 bool CPGameObject::HitsPartBoxes(CPRayQuery& query) const
@@ -439,29 +641,51 @@ void CPGameObject::SetFlameMaterial(CPMaterial* material)
 
 void CPGameObject::ApplyMaterial()
 {
-    if (m_flameMaterial.IsSet())
-    {
-        if (CPRenderObject* mesh = GetRenderObject())
-            mesh->SetMaterial(m_flameMaterial);
-        else if (CPAnimatedObject* animated = GetAnimatedObject())
-            animated->SetMaterial(m_flameMaterial);
-    }
-    for (const auto& child : m_children)
-        child->ApplyMaterial();
+    WalkTree(*this, Links::kChildren,
+             [](CPGameObject& object)
+             {
+                 object.ApplyOwnMaterial();
+                 return Walk::kDescend;
+             });
+}
+
+void CPGameObject::ApplyOwnMaterial()
+{
+    if (!m_flameMaterial.IsSet())
+        return;
+    if (CPRenderObject* mesh = GetRenderObject())
+        mesh->SetMaterial(m_flameMaterial);
+    else if (CPAnimatedObject* animated = GetAnimatedObject())
+        animated->SetMaterial(m_flameMaterial);
 }
 
 // Activation and events
 
+// Each object of the tree does its own part; an active object and its subtree
+// are left as they are.
 void CPGameObject::Activate(int key)
 {
+    WalkTree(
+        *this, Links::kChildren,
+        [key](CPGameObject& object)
+        { return object.BeginActivation(key) ? Walk::kDescend : Walk::kSkip; },
+        [key](CPGameObject& object) { object.EndActivation(key); });
+}
+
+// False when the object is already active.
+bool CPGameObject::BeginActivation(int key)
+{
     if (m_active)
-        return;
+        return false;
     m_active = true;
     Schedule(m_currentAnimation.Get(), key);
     if (CPParticleSystem* particles = GetParticleSystem(); particles != nullptr && m_visible)
         Schedule(particles, key);
-    for (const auto& child : m_children)
-        child->Activate(key);
+    return true;
+}
+
+void CPGameObject::EndActivation(int key)
+{
     if (CPScriptTask* receiver = LiveReceiver())
     {
         Schedule(receiver, key);
@@ -469,18 +693,28 @@ void CPGameObject::Activate(int key)
     }
 }
 
+// Each object of the tree does its own part; an inactive object and its
+// subtree are left as they are.
 void CPGameObject::Deactivate()
 {
+    WalkTree(
+        *this, Links::kChildren,
+        [](CPGameObject& object)
+        { return object.BeginDeactivation() ? Walk::kDescend : Walk::kSkip; },
+        [](CPGameObject& object) { object.PostIdentityEvent("delete_object"); });
+}
+
+// False when the object is not active.
+bool CPGameObject::BeginDeactivation()
+{
     if (!m_active)
-        return;
+        return false;
     if (CPParticleSystem* particles = GetParticleSystem())
         particles->Finish();
     m_active = false;
     if (m_currentAnimation.IsSet())
         m_currentAnimation->Finish();
-    for (const auto& child : m_children)
-        child->Deactivate();
-    PostIdentityEvent("delete_object");
+    return true;
 }
 
 void CPGameObject::OnAnimationEnd()
@@ -524,9 +758,12 @@ CPRefPtrT<CPPartAnimation> CPGameObject::GetAnimation(const std::string& name) c
 
 void CPGameObject::StartAnimation(const CPAnimationRequest& request, bool restart)
 {
-    StartOwnAnimation(request, restart);
-    for (const auto& child : m_children)
-        child->StartAnimation(request, restart);
+    WalkTree(*this, Links::kChildren,
+             [&request, restart](CPGameObject& object)
+             {
+                 object.StartOwnAnimation(request, restart);
+                 return Walk::kDescend;
+             });
 }
 
 void CPGameObject::StartOwnAnimation(const CPAnimationRequest& request, bool restart)
@@ -567,17 +804,23 @@ void CPGameObject::UpdateWeapon()
 
 void CPGameObject::AttachFlame()
 {
-    if (m_flameType >= 0 && g_ParticleManager != nullptr)
-    {
-        CPRefPtrT<CPParticleSystem> flame = g_ParticleManager->ClonePrototype(m_flameType);
-        if (flame.IsSet())
-        {
-            AddFlameChild(flame);
-            m_flameType = -1;
-        }
-    }
-    for (const auto& child : m_children)
-        child->AttachFlame();
+    WalkTree(*this, Links::kChildren,
+             [](CPGameObject& object)
+             {
+                 object.AttachOwnFlame();
+                 return Walk::kDescend;
+             });
+}
+
+void CPGameObject::AttachOwnFlame()
+{
+    if (m_flameType < 0 || g_ParticleManager == nullptr)
+        return;
+    CPRefPtrT<CPParticleSystem> flame = g_ParticleManager->ClonePrototype(m_flameType);
+    if (!flame.IsSet())
+        return;
+    AddFlameChild(flame);
+    m_flameType = -1;
 }
 
 void CPGameObject::AddFlameChild(CPRefPtrT<CPParticleSystem> flame)
@@ -607,20 +850,42 @@ bool CPGameObject::LoadDescription()
 
 // Copies
 
+// Each object of the source's tree is copied on entering it (this object for
+// the source itself, a new object for each descendant) and finished on
+// leaving it, when a new copy joins its parent's copy.
 void CPGameObject::CopyFrom(CPRefPtrT<CPGameObject> source)
 {
     if (!source.IsSet() || source.Get() == this)
         return;
-    const CPGameObject& from = *source;
-    CopyBoxesFrom(from);
-    m_description = from.m_description;
-    CopyVisualFrom(from);
-    CopyAnimationsFrom(from);
-    CopyChildrenFrom(from);
-    CopyPlacementAndFlagsFrom(from);
-    if (from.m_physicData.IsSet())
-        m_physicData = from.m_physicData->CopyFor(this);
+    std::vector<CPGameObject*> copies;
+    WalkTree(
+        std::as_const(*source), Links::kChildren,
+        [this, &copies](const CPGameObject& from)
+        {
+            CPGameObject* copy = copies.empty() ? this : new CPGameObject(from.m_name);
+            copy->CopyOwnPartsFrom(from);
+            copies.push_back(copy);
+            return Walk::kDescend;
+        },
+        [&copies](const CPGameObject& from)
+        {
+            CPGameObject* copy = copies.back();
+            copies.pop_back();
+            copy->CopyPlacementAndFlagsFrom(from);
+            if (from.m_physicData.IsSet())
+                copy->m_physicData = from.m_physicData->CopyFor(copy);
+            if (!copies.empty())
+                copies.back()->AddChild(copy);
+        });
     UpdateTransforms();
+}
+
+void CPGameObject::CopyOwnPartsFrom(const CPGameObject& source)
+{
+    CopyBoxesFrom(source);
+    m_description = source.m_description;
+    CopyVisualFrom(source);
+    CopyAnimationsFrom(source);
 }
 
 void CPGameObject::CopyBoxesFrom(const CPGameObject& source)
@@ -658,17 +923,6 @@ void CPGameObject::CopyAnimationsFrom(const CPGameObject& source)
 {
     for (const auto& [name, animation] : source.m_animations)
         AddAnimation(name, animation->CopyFor(this));
-}
-
-void CPGameObject::CopyChildrenFrom(const CPGameObject& source)
-{
-    for (std::size_t i = 0; i < source.m_children.size(); ++i)
-    {
-        const CPRefPtrT<CPGameObject>& child = source.m_children[i];
-        auto* copy = new CPGameObject(child->m_name);
-        copy->CopyFrom(child);
-        AddChild(copy);
-    }
 }
 
 void CPGameObject::CopyPlacementAndFlagsFrom(const CPGameObject& source)

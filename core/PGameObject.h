@@ -20,6 +20,10 @@
 // The object of the first attached record is left alone; the object of every
 // later record follows this object's position, rotation, static and shadow
 // flags and render transform.
+//
+// Walks over the tree and the followers keep their own stacks, so trees and
+// chains of followers of any depth are safe. Links that would make a loop
+// through children and followers are refused.
 
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
@@ -30,6 +34,7 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -105,9 +110,10 @@ public:
     virtual void OnAnimationEnd();
 
     // Tree. AddChild takes the child out of its former parent first; it
-    // refuses a null child, the object itself and its ancestors. A child
-    // stored under a name taken by an earlier child replaces it in the name
-    // map; both stay in the list.
+    // refuses a null child and any object from which this object is reached
+    // through children and followers (the object itself, its ancestors, its
+    // leaders). A child stored under a name taken by an earlier child replaces
+    // it in the name map; both stay in the list.
     bool AddChild(CPGameObject* child);
     // The child stored under the name in this object's map, or empty.
     CPRefPtrT<CPGameObject> GetChild(const std::string& name) const;
@@ -118,7 +124,10 @@ public:
     const ObjectList& GetChildren() const { return m_children; }
     const std::string& GetName() const { return m_name; }
 
-    void AddAttachedObject(CPGameObject* object, std::int32_t value);
+    // Appends a record; false, with nothing appended, for the object itself
+    // and any object from which this object is reached through children and
+    // followers. A null object is kept as an empty record.
+    bool AddAttachedObject(CPGameObject* object, std::int32_t value);
     const std::vector<AttachedRecord>& GetAttachedObjects() const { return m_attached; }
 
     // Flags.
@@ -258,24 +267,59 @@ public:
     const TiXmlDocument& GetDescription() const { return m_description; }
 
 private:
+    // How a walk goes on after entering an object.
+    enum class Walk : std::uint8_t
+    {
+        kDescend, // into its links, then leaves it
+        kSkip,    // neither its links nor leaving it
+        kStop,    // ends the walk
+    };
+    // The links that a walk follows from an object.
+    enum class Links : std::uint8_t
+    {
+        kChildren,
+        kFollowers,
+        kChildrenAndFollowers, // children first
+    };
+    struct TransformStep;
+    class DownwardSearch;
+
+    template <class Node, class Enter, class Leave>
+    static void WalkTree(Node& root, Links links, Enter enter, Leave leave);
+    template <class Node, class Enter> static void WalkTree(Node& root, Links links, Enter enter);
+    template <class Node> static std::size_t LinkCount(Node& object, Links links);
+    template <class Node> static Node* LinkAt(Node& object, Links links, std::size_t index);
+
     CPScriptTask* LiveReceiver() const;
+    bool IsReachedFrom(const CPGameObject& start) const;
     void DetachFromParent();
     void ForgetChild(const CPGameObject* child);
-    bool IsSelfOrAncestor(const CPGameObject* object) const;
     template <class Action> void ForEachFollower(Action action);
+    CPGameObject* NextDirtyFollower(std::size_t& index) const;
+    void MoveTo(const D3DXVECTOR3& position);
+    void TurnTo(const D3DXQUATERNION& rotation);
     void MoveBodyToPosition();
     void RotateBodyToRotation();
+    void PlaceInParent();
     void UpdateBoxes();
-    void UpdateChildTransforms();
+    void IncludeChildBoxes(const CPGameObject& child);
+    void FinishTransforms();
+    void TransformOwnRenderObjects(const D3DXMATRIX& transform);
+    bool MayHit(const CPRayQuery& query) const;
     bool HitsPartBoxes(CPRayQuery& query) const;
+    void ApplyOwnMaterial();
+    bool BeginActivation(int key);
+    void EndActivation(int key);
+    bool BeginDeactivation();
     void PostEvent(const std::string& command, const std::string& parameters) const;
     void PostIdentityEvent(const std::string& command) const;
     void StartOwnAnimation(const CPAnimationRequest& request, bool restart);
+    void AttachOwnFlame();
     void AddFlameChild(CPRefPtrT<CPParticleSystem> flame);
+    void CopyOwnPartsFrom(const CPGameObject& source);
     void CopyBoxesFrom(const CPGameObject& source);
     void CopyVisualFrom(const CPGameObject& source);
     void CopyAnimationsFrom(const CPGameObject& source);
-    void CopyChildrenFrom(const CPGameObject& source);
     void CopyPlacementAndFlagsFrom(const CPGameObject& source);
 
     std::vector<AttachedRecord> m_attached;
@@ -316,4 +360,7 @@ private:
     int m_visualKind = kEmptyRoot;
     CPRefPtrT<CPPhysicData> m_physicData;
     CPRefPtrT<CPCar> m_car;
+    // Set once the object follows a leader (an attached record after the
+    // first); never cleared, so it may only overstate.
+    bool m_isFollower = false;
 };

@@ -1,16 +1,18 @@
 #pragma once
 // Stand-ins for the components of game objects (visuals, part animations,
-// physics data, weapon component, materials) that record what the game object
-// calls on them, and a fixture that plays the host: it provides the task list
-// and the command dispatcher and deletes every engine object a test leaves
-// alive, game objects first (they hold references to the others; the fakes
-// hold none).
+// physics data, weapon component, materials, particle prototypes) that record
+// what the game object calls on them, and a fixture that plays the host: it
+// provides the task list and the command dispatcher and deletes every engine
+// object a test leaves alive, game objects first (they hold references to the
+// others; the fakes hold none).
 
 #include "Render/PAnimatedObject.h"
 #include "Render/PMaterial.h"
 #include "Render/PPartAnimation.h"
+#include "Render/PParticleManager.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PRenderObject.h"
+#include "core/Globals.h"
 #include "core/PGameObject.h"
 #include "core/PScriptTask.h"
 #include "weapons/PWeaponComponent.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -139,6 +142,25 @@ public:
     const FakeParticleSystem* source = nullptr;
 };
 
+// Installs a particle manager with the given prototypes as g_ParticleManager.
+class ScopedParticleManager
+{
+public:
+    explicit ScopedParticleManager(int prototypes) : m_previous(g_ParticleManager)
+    {
+        for (int i = 0; i < prototypes; ++i)
+            m_manager.AddPrototype(new FakeParticleSystem(nullptr));
+        g_ParticleManager = &m_manager;
+    }
+    ~ScopedParticleManager() { g_ParticleManager = m_previous; }
+    ScopedParticleManager(const ScopedParticleManager&) = delete;
+    ScopedParticleManager& operator=(const ScopedParticleManager&) = delete;
+
+private:
+    CPParticleManager* m_previous;
+    CPParticleManager m_manager;
+};
+
 class FakePartAnimation : public CPPartAnimation
 {
 public:
@@ -225,8 +247,9 @@ protected:
         for (CPObject* object : g_ObjectRegistry().Objects())
         {
             if (m_before.count(object) == 0)
-                made.insert(made.begin(), object); // newest first
+                made.emplace_back(object);
         }
+        std::reverse(made.begin(), made.end()); // newest first
         DeleteAll(made, [](CPObject* object) { return dynamic_cast<CPGameObject*>(object); });
         DeleteAll(made, [](CPObject*) { return true; });
     }

@@ -1,6 +1,5 @@
 #include "core/PGameObject.h"
 
-#include "Render/PParticleManager.h"
 #include "core/PRayQuery.h"
 #include "tests/core/GameObjectFakes.h"
 #include "tests/support/TempFolder.h"
@@ -57,25 +56,6 @@ public:
     std::string GetTypeName() const override { return "IdleTask"; }
     void Update() override {}
     int GetTag() const override { return 0; }
-};
-
-// Installs a particle manager with the given prototypes as g_ParticleManager.
-class ScopedParticleManager
-{
-public:
-    explicit ScopedParticleManager(int prototypes) : m_previous(g_ParticleManager)
-    {
-        for (int i = 0; i < prototypes; ++i)
-            m_manager.AddPrototype(new FakeParticleSystem(nullptr));
-        g_ParticleManager = &m_manager;
-    }
-    ~ScopedParticleManager() { g_ParticleManager = m_previous; }
-    ScopedParticleManager(const ScopedParticleManager&) = delete;
-    ScopedParticleManager& operator=(const ScopedParticleManager&) = delete;
-
-private:
-    CPParticleManager* m_previous;
-    CPParticleManager m_manager;
 };
 
 // The "flame" children of the object.
