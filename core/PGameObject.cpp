@@ -247,8 +247,29 @@ void CPGameObject::DetachFromParent()
 void CPGameObject::ForgetChild(const CPGameObject* child)
 {
     std::erase_if(m_children, [child](const auto& entry) { return entry.Get() == child; });
-    std::erase_if(m_childrenByName,
-                  [child](const auto& entry) { return entry.second.Get() == child; });
+    IndexName(child->m_name);
+}
+
+// Stores the last listed child of the name under it, or drops the name.
+void CPGameObject::IndexName(const std::string& name)
+{
+    const auto last = std::find_if(m_children.rbegin(), m_children.rend(),
+                                   [&name](const auto& child) { return child->m_name == name; });
+    if (last != m_children.rend())
+        m_childrenByName[name] = *last;
+    else
+        m_childrenByName.erase(name);
+}
+
+void CPGameObject::Rename(const std::string& name)
+{
+    if (name == m_name)
+        return;
+    const std::string oldName = std::exchange(m_name, name);
+    if (m_parent == nullptr)
+        return;
+    m_parent->IndexName(oldName);
+    m_parent->IndexName(m_name);
 }
 
 CPRefPtrT<CPGameObject> CPGameObject::GetChild(const std::string& name) const
@@ -935,7 +956,7 @@ void CPGameObject::CopyPlacementAndFlagsFrom(const CPGameObject& source)
     m_localMatrix = source.m_localMatrix;
     m_worldMatrix = source.m_worldMatrix;
     m_transformsDirty = true;
-    m_name = source.m_name;
+    Rename(source.m_name);
     m_visible = source.m_visible;
     m_static = source.m_static;
     m_castsShadow = source.m_castsShadow;

@@ -112,8 +112,10 @@ public:
     // Tree. AddChild takes the child out of its former parent first; it
     // refuses a null child and any object from which this object is reached
     // through children and followers (the object itself, its ancestors, its
-    // leaders). A child stored under a name taken by an earlier child replaces
-    // it in the name map; both stay in the list.
+    // leaders). The name map holds, under each name, the last listed child of
+    // that name: a child stored under a name taken by an earlier child
+    // replaces it in the map (both stay in the list), and removing or renaming
+    // a child gives its name back to the last other child of that name.
     bool AddChild(CPGameObject* child);
     // The child stored under the name in this object's map, or empty.
     CPRefPtrT<CPGameObject> GetChild(const std::string& name) const;
@@ -294,6 +296,8 @@ private:
     bool IsReachedFrom(const CPGameObject& start) const;
     void DetachFromParent();
     void ForgetChild(const CPGameObject* child);
+    void IndexName(const std::string& name);
+    void Rename(const std::string& name);
     template <class Action> void ForEachFollower(Action action);
     CPGameObject* NextDirtyFollower(std::size_t& index) const;
     void MoveTo(const D3DXVECTOR3& position);

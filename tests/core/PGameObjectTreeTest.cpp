@@ -18,6 +18,7 @@ namespace
 using testing::ElementsAre;
 
 using GameObjectLinks = GameObjectTest;
+using GameObjectNames = GameObjectTest;
 using DeepGameObjectTree = GameObjectTest;
 
 // Deep enough that a walk taking any stack per level overflows kSmallStack.
@@ -91,6 +92,14 @@ CPGameObject* NewChild(CPGameObject* parent, const std::string& name)
     auto* child = new CPGameObject(name);
     parent->AddChild(child);
     return child;
+}
+
+std::vector<std::string> Names(const CPGameObject::ObjectList& objects)
+{
+    std::vector<std::string> names;
+    for (const auto& object : objects)
+        names.push_back(object->GetName());
+    return names;
 }
 
 // Three unlinked objects a, b and c, each with a first attached record of its
@@ -204,6 +213,70 @@ TEST_F(GameObjectLinks, LinksAreRefusedExactlyWhenTheyWouldMakeALoop)
         EXPECT_FALSE(trio.a->AreTransformsDirty());
         EXPECT_EQ(trio.c->GetPosition(), test.cFollowsA ? D3DXVECTOR3(1, 2, 3) : D3DXVECTOR3());
     }
+}
+
+// Names
+
+TEST_F(GameObjectNames, NameMapFollowsRemovalsAndRenames)
+{
+    struct Case
+    {
+        const char* name;
+        // Changes the parent's children: two named "twin", then "other".
+        std::function<void(const std::vector<CPGameObject*>& children)> change;
+        std::vector<std::pair<std::string, int>> expected; // name, child index or -1
+    };
+    const Case cases[] = {
+        {"later twin destroyed", [](const auto& children) { delete children[1]; }, {{"twin", 0}}},
+        {"earlier twin destroyed", [](const auto& children) { delete children[0]; }, {{"twin", 1}}},
+        {"later twin moved away",
+         [](const auto& children) { (new CPGameObject("elsewhere"))->AddChild(children[1]); },
+         {{"twin", 0}}},
+        {"only child of a name destroyed",
+         [](const auto& children) { delete children[2]; },
+         {{"other", -1}, {"twin", 1}}},
+        {"renamed by a copy",
+         [](const auto& children) { children[2]->CopyFrom(new CPGameObject("renamed")); },
+         {{"other", -1}, {"renamed", 2}, {"twin", 1}}},
+        {"later twin renamed by a copy",
+         [](const auto& children) { children[1]->CopyFrom(new CPGameObject("renamed")); },
+         {{"twin", 0}, {"renamed", 1}}},
+        {"renamed to the name of a later child",
+         [](const auto& children) { children[0]->CopyFrom(new CPGameObject("other")); },
+         {{"twin", 1}, {"other", 2}}},
+        {"renamed to the name of an earlier child",
+         [](const auto& children) { children[2]->CopyFrom(new CPGameObject("twin")); },
+         {{"twin", 2}, {"other", -1}}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto* parent = new CPGameObject("parent");
+        std::vector<CPGameObject*> children = {NewChild(parent, "twin"), NewChild(parent, "twin"),
+                                               NewChild(parent, "other")};
+
+        test.change(children);
+
+        for (const auto& [name, index] : test.expected)
+        {
+            CPGameObject* expected = index < 0 ? nullptr : children[index];
+            EXPECT_EQ(parent->GetChild(name).Get(), expected) << name;
+            EXPECT_EQ(parent->FindChild(name).Get(), expected) << name;
+        }
+    }
+}
+
+TEST_F(GameObjectNames, RenamedGrandchildIsFoundFromTheRootByItsNewName)
+{
+    auto* root = new CPGameObject("root");
+    auto* child = NewChild(root, "child");
+    auto* grandchild = NewChild(child, "grandchild");
+
+    grandchild->CopyFrom(new CPGameObject("renamed"));
+
+    EXPECT_EQ(root->FindChild("renamed").Get(), grandchild);
+    EXPECT_FALSE(root->FindChild("grandchild").IsSet());
+    EXPECT_THAT(Names(child->GetChildren()), ElementsAre("renamed"));
 }
 
 // Deep trees
