@@ -485,7 +485,7 @@ int CPGameObject::UpdateTransforms()
                 steps.back().object->IncludeChildBoxes(object);
         }
     }
-    return m_visualKind;
+    return GetVisualKind();
 }
 
 // The next follower from `index` on whose transforms are dirty; `index` moves
@@ -611,6 +611,11 @@ void CPGameObject::SetVisual(CPObject* visual, int kind)
     m_visualKind = visual != nullptr ? kind : kEmptyRoot;
 }
 
+int CPGameObject::GetVisualKind() const
+{
+    return m_visual.Get() != nullptr ? m_visualKind : kEmptyRoot;
+}
+
 CPRenderNode* CPGameObject::GetRenderNode() const
 {
     if (m_visualKind < kStaticMesh || m_visualKind > kSprite)
@@ -733,8 +738,8 @@ bool CPGameObject::BeginDeactivation()
     if (CPParticleSystem* particles = GetParticleSystem())
         particles->Finish();
     m_active = false;
-    if (m_currentAnimation.IsSet())
-        m_currentAnimation->Finish();
+    if (CPPartAnimation* animation = m_currentAnimation.Get())
+        animation->Finish();
     return true;
 }
 
@@ -763,10 +768,10 @@ void CPGameObject::AddAnimation(const std::string& name, CPRefPtrT<CPPartAnimati
         return;
     m_hasAnimations = true;
     m_static = false;
-    m_animations[name] = animation;
+    m_animations[name] = animation.Get();
     if (name == kIdleAnimation)
     {
-        m_currentAnimation = animation;
+        m_currentAnimation = animation.Get();
         animation->SetLoop(true);
     }
 }
@@ -774,7 +779,7 @@ void CPGameObject::AddAnimation(const std::string& name, CPRefPtrT<CPPartAnimati
 CPRefPtrT<CPPartAnimation> CPGameObject::GetAnimation(const std::string& name) const
 {
     const auto found = m_animations.find(name);
-    return found != m_animations.end() ? found->second : CPRefPtrT<CPPartAnimation>();
+    return found != m_animations.end() ? found->second.Get() : nullptr;
 }
 
 void CPGameObject::StartAnimation(const CPAnimationRequest& request, bool restart)
@@ -923,10 +928,10 @@ void CPGameObject::CopyBoxesFrom(const CPGameObject& source)
 
 void CPGameObject::CopyVisualFrom(const CPGameObject& source)
 {
-    m_visualKind = source.m_visualKind;
+    m_visualKind = source.GetVisualKind();
     m_visual = nullptr;
     if (const CPRenderNode* node = source.GetRenderNode())
-        m_visual = node->CopyFor(this);
+        m_visual = node->CopyFor(this).Get();
     else if (const CPParticleSystem* particles = source.GetParticleSystem())
     {
         CPRefPtr clone;
@@ -943,7 +948,10 @@ void CPGameObject::CopyVisualFrom(const CPGameObject& source)
 void CPGameObject::CopyAnimationsFrom(const CPGameObject& source)
 {
     for (const auto& [name, animation] : source.m_animations)
-        AddAnimation(name, animation->CopyFor(this));
+    {
+        if (const CPPartAnimation* live = animation.Get())
+            AddAnimation(name, live->CopyFor(this));
+    }
 }
 
 void CPGameObject::CopyPlacementAndFlagsFrom(const CPGameObject& source)

@@ -198,10 +198,12 @@ public:
     bool PickRay(CPRayQuery& query);
 
     // Components.
-    // The visual and its kind (see VisualKind); a null visual clears it.
+    // The visual and its kind (see VisualKind); a null visual clears it. The
+    // visual is not owned: once it has ended it reads as none, of kind
+    // kEmptyRoot.
     void SetVisual(CPObject* visual, int kind);
     CPObject* GetVisual() const { return m_visual.Get(); }
-    int GetVisualKind() const { return m_visualKind; }
+    int GetVisualKind() const;
     // The visual as a render node (kinds 0 to 3), static mesh, animated mesh
     // or particle system; null when the visual is not of that kind.
     CPRenderNode* GetRenderNode() const;
@@ -234,7 +236,8 @@ public:
     // Animations.
     // Stores the part animation under the name, replacing an earlier one; the
     // object becomes dynamic. The animation named "idle" also becomes the
-    // current animation and loops. A null animation is ignored.
+    // current animation and loops. A null animation is ignored. Animations
+    // are not owned: one that has ended reads as none.
     void AddAnimation(const std::string& name, CPRefPtrT<CPPartAnimation> animation);
     CPRefPtrT<CPPartAnimation> GetAnimation(const std::string& name) const;
     CPPartAnimation* GetCurrentAnimation() const;
@@ -331,8 +334,8 @@ private:
     int m_flameType = -1;
     bool m_active = false;
     bool m_hasAnimations = false;
-    std::unordered_map<std::string, CPRefPtrT<CPPartAnimation>> m_animations;
-    CPRefPtrT<CPPartAnimation> m_currentAnimation;
+    std::unordered_map<std::string, CPWeakRef<CPPartAnimation>> m_animations;
+    CPWeakRef<CPPartAnimation> m_currentAnimation;
     CPAABox m_partsBox;
     CPAABox m_boundsBox;
     CPOrientedBox m_ownBox;
@@ -360,7 +363,7 @@ private:
     std::vector<D3DXVECTOR3> m_lineKeyPoints;
     std::uint32_t m_lineColour = kDefaultLineColour;
     bool m_castsShadow = true;
-    CPRefPtr m_visual;
+    CPWeakRef<CPObject> m_visual;
     int m_visualKind = kEmptyRoot;
     CPRefPtrT<CPPhysicData> m_physicData;
     CPRefPtrT<CPCar> m_car;
