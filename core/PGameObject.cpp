@@ -77,6 +77,7 @@ CPGameObject::CPGameObject(std::string name)
 CPGameObject::~CPGameObject()
 {
     Deactivate();
+    EndFlames();
     DetachFromParent();
     for (const auto& child : m_children)
         child->m_parent = nullptr;
@@ -858,12 +859,25 @@ void CPGameObject::AddFlameChild(CPRefPtrT<CPParticleSystem> flame)
     flameObject->SetVisual(flame.Get(), kParticleSystem);
     flame->SetOwner(flameObject);
     AddChild(flameObject);
+    m_flames.push_back({flameObject, flame.Get()});
     const D3DXVECTOR3 position = m_position;
     ForEachFollower([&position](CPGameObject& follower)
                     { follower.SetPosition(position.x, position.y, position.z); });
     m_transformsDirty = true;
     MoveBodyToPosition();
     UpdateTransforms();
+}
+
+// The object made its flames, so it ends them: each flame object still alive
+// finishes its emitter as it goes, and the emitter leaves the task list.
+void CPGameObject::EndFlames()
+{
+    for (const Flame& flame : m_flames)
+    {
+        delete flame.object.Get();
+        delete flame.emitter.Get();
+    }
+    m_flames.clear();
 }
 
 // Description

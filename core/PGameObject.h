@@ -78,9 +78,10 @@ public:
     static constexpr int kFlameTaskKey = 200;
 
     explicit CPGameObject(std::string name);
-    // Deactivates the object, takes it out of its parent's list and name map
-    // and finishes a particle visual. The children are not deleted: they are
-    // left without a parent.
+    // Deactivates the object, deletes the flames it made (their objects and
+    // emitters), takes it out of its parent's list and name map and finishes a
+    // particle visual. The other children are not deleted: they are left
+    // without a parent.
     ~CPGameObject() override;
     CPGameObject(const CPGameObject&) = delete;
     CPGameObject& operator=(const CPGameObject&) = delete;
@@ -261,7 +262,7 @@ public:
     void SetFlameType(int flameType) { m_flameType = flameType; }
     // Gives the object its flame once: a child "flame" whose visual is a clone
     // of the flame prototype, running under key 200. Then the same on every
-    // child.
+    // child. The flame ends with the object.
     void AttachFlame();
 
     // Description: "Data\Descriptions\<file name>" as an XML document.
@@ -285,6 +286,11 @@ private:
         kChildren,
         kFollowers,
         kChildrenAndFollowers, // children first
+    };
+    struct Flame
+    {
+        CPWeakRef<CPGameObject> object;
+        CPWeakRef<CPParticleSystem> emitter;
     };
     struct TransformStep;
     class DownwardSearch;
@@ -323,6 +329,7 @@ private:
     void StartOwnAnimation(const CPAnimationRequest& request, bool restart);
     void AttachOwnFlame();
     void AddFlameChild(CPRefPtrT<CPParticleSystem> flame);
+    void EndFlames();
     void CopyOwnPartsFrom(const CPGameObject& source);
     void CopyBoxesFrom(const CPGameObject& source);
     void CopyVisualFrom(const CPGameObject& source);
@@ -367,6 +374,7 @@ private:
     int m_visualKind = kEmptyRoot;
     CPRefPtrT<CPPhysicData> m_physicData;
     CPRefPtrT<CPCar> m_car;
+    std::vector<Flame> m_flames; // the flames this object made
     // Set once the object follows a leader (an attached record after the
     // first); never cleared, so it may only overstate.
     bool m_isFollower = false;

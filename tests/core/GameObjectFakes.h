@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/PGameObject.h"
 #include "core/PScriptTask.h"
+#include "core/PWeakRef.h"
 #include "weapons/PWeaponComponent.h"
 #include "world/PPhysicData.h"
 
@@ -243,7 +244,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<CPObject*> made;
+        std::vector<CPWeakRef<CPObject>> made;
         for (CPObject* object : g_ObjectRegistry().Objects())
         {
             if (m_before.count(object) == 0)
@@ -275,16 +276,15 @@ protected:
     CPScriptTask m_otherReceiver;
 
 private:
+    // An object may end others as it ends: only those still alive are deleted.
     template <class Selected>
-    static void DeleteAll(std::vector<CPObject*>& objects, Selected selected)
+    static void DeleteAll(const std::vector<CPWeakRef<CPObject>>& objects, Selected selected)
     {
-        for (CPObject*& object : objects)
+        for (const CPWeakRef<CPObject>& reference : objects)
         {
+            CPObject* object = reference.Get();
             if (object != nullptr && selected(object))
-            {
                 delete object;
-                object = nullptr;
-            }
         }
     }
 

@@ -1,5 +1,6 @@
 #include "core/PGameObject.h"
 
+#include "core/PWeakRef.h"
 #include "tests/core/GameObjectFakes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 namespace
 {
 using GameObjectComponentLifetime = GameObjectTest;
+using GameObjectFlameLifetime = GameObjectTest;
 
 CPAnimationRequest Request(const std::string& name)
 {
@@ -131,4 +133,63 @@ TEST_F(GameObjectComponentLifetime, AnimationMadeWhereTheCurrentOneEndedIsNotLis
     EXPECT_EQ(object->GetCurrentAnimation(), nullptr);
     EXPECT_FALSE(m_runtime.TaskList().Contains(newcomer));
     newcomer->~FakePartAnimation();
+}
+
+// Flames
+
+TEST_F(GameObjectFlameLifetime, FlameEndsWithTheObjectThatBurns)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CPGameObject* flame, CPParticleSystem* emitter)> before;
+    };
+    const Case cases[] = {
+        {"flame whole", [](CPGameObject*, CPParticleSystem*) {}},
+        {"flame object ended first", [](CPGameObject* flame, CPParticleSystem*) { delete flame; }},
+        {"emitter ended first", [](CPGameObject*, CPParticleSystem* emitter) { delete emitter; }},
+        {"flame object moved away", [](CPGameObject* flame, CPParticleSystem*)
+         { (new CPGameObject("other"))->AddChild(flame); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ScopedParticleManager particles(1);
+        auto* object = new CPGameObject("barrel");
+        object->SetFlameType(0);
+        object->AttachFlame();
+        CPGameObject* flame = object->GetChild("flame").Get();
+        ASSERT_NE(flame, nullptr);
+        const CPWeakRef<CPGameObject> flameReference(flame);
+        const CPWeakRef<CPParticleSystem> emitter(flame->GetParticleSystem());
+        test.before(flame, emitter.Get());
+
+        delete object;
+
+        EXPECT_EQ(flameReference.Get(), nullptr);
+        EXPECT_EQ(emitter.Get(), nullptr);
+        EXPECT_TRUE(m_runtime.TaskList().empty());
+    }
+}
+
+TEST_F(GameObjectFlameLifetime, ChildsFlameEndsWithTheChildAndOtherChildrenStay)
+{
+    ScopedParticleManager particles(1);
+    auto* root = new CPGameObject("root");
+    auto* child = new CPGameObject("child");
+    root->AddChild(child);
+    auto* namedFlame = new CPGameObject("flame");
+    child->AddChild(namedFlame);
+    child->SetFlameType(0);
+    root->AttachFlame();
+    ASSERT_EQ(child->GetChildren().size(), 2u);
+    const CPWeakRef<CPGameObject> flame(child->GetChildren()[1].Get());
+
+    delete child;
+
+    EXPECT_EQ(flame.Get(), nullptr);
+    EXPECT_TRUE(m_runtime.TaskList().empty());
+    EXPECT_TRUE(IsLiveObject(namedFlame));
+    EXPECT_FALSE(namedFlame->GetParent().IsSet());
+    EXPECT_TRUE(root->GetChildren().empty());
 }
