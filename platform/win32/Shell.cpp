@@ -4,6 +4,8 @@
 #include "platform/win32/PathResolver.h"
 #include "platform/win32/WebAddress.h"
 
+#include <algorithm>
+#include <iterator>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,10 +18,13 @@ namespace
 {
 
 constexpr UINT kShellStarted = 42;
-constexpr UINT kShellNoAssociation = 31;
 constexpr UINT kExecStarted = 33;
 constexpr UINT kExecFileNotFound = 2;
 constexpr const char* kOpener = "xdg-open";
+// The names the shell starts rather than opens. Only programs of our own kind
+// can start here: the command interpreter and DOS programs do not exist.
+constexpr const char* kProgramExtensions[] = {".exe", ".com", ".bat", ".cmd"};
+constexpr const char* kStartableExtension = ".exe";
 
 std::vector<std::string> Argv(const std::string& program, const std::vector<std::string>& arguments)
 {
@@ -141,16 +146,44 @@ bool IsOpenOperation(LPCSTR operation)
     return operation == nullptr || EqualsIgnoringCase(operation, "open");
 }
 
+bool IsProgramName(const std::string& file)
+{
+    return std::any_of(std::begin(kProgramExtensions), std::end(kProgramExtensions),
+                       [&file](const char* extension)
+                       { return EndsWithIgnoringCase(file, extension); });
+}
+
+bool IsBareName(const std::string& file)
+{
+    return std::none_of(file.begin(), file.end(), IsPathSeparator);
+}
+
+UINT StartProgram(const std::string& file, const std::string& path, const std::string& parameters)
+{
+    if (!EndsWithIgnoringCase(file, kStartableExtension))
+        return SE_ERR_NOASSOC;
+    if (!IsBareName(file) || !IsExecutableFile(path))
+        return SE_ERR_FNF;
+    return Start(AsPath(path), SplitOnBlanks(parameters)) ? kShellStarted : SE_ERR_FNF;
+}
+
+UINT OpenDocument(const std::string& path)
+{
+    if (!IsRegularFile(path))
+        return SE_ERR_FNF;
+    return Start(kOpener, {AsPath(path)}) ? kShellStarted : SE_ERR_FNF;
+}
+
+// The name decides, never the file's mode bits or contents: a program is
+// started, a document is opened.
 UINT OpenFile(const std::string& file, const std::string& parameters, const std::string& directory)
 {
     if (HasWebScheme(file))
         return Start(kOpener, {file}) ? kShellStarted : SE_ERR_FNF;
     const std::string path = ResolvePath(InFolder(directory, file));
-    if (IsExecutableFile(path))
-        return Start(AsPath(path), SplitOnBlanks(parameters)) ? kShellStarted : SE_ERR_FNF;
-    if (!IsRegularFile(path) || EndsWithIgnoringCase(path, ".exe"))
-        return SE_ERR_FNF;
-    return Start(kOpener, {AsPath(path)}) ? kShellStarted : SE_ERR_FNF;
+    if (IsProgramName(file))
+        return StartProgram(file, path, parameters);
+    return OpenDocument(path);
 }
 
 bool IsNotepad(const std::string& program)
@@ -198,7 +231,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, 
     if (file == nullptr || *file == '\0')
         return ShellResult(SE_ERR_FNF);
     if (!IsOpenOperation(operation))
-        return ShellResult(kShellNoAssociation);
+        return ShellResult(SE_ERR_NOASSOC);
     return ShellResult(OpenFile(file, parameters ? parameters : "", directory ? directory : ""));
 }
 

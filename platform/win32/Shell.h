@@ -1,8 +1,11 @@
 #pragma once
-// ShellExecuteA and WinExec over a process starter. An executable found in
-// the working folder is started directly (posix_spawn, no shell); a document
-// or a web address is handed to xdg-open as one argument. Nothing waits.
-// Tests replace the starter so that nothing is started.
+// ShellExecuteA and WinExec over a process starter. ShellExecuteA decides by
+// the name alone: a program name (".exe") of the working folder that names
+// an executable regular file is started directly (posix_spawn, no shell);
+// the other program names (".com", ".bat", ".cmd") have nothing to start
+// them here (SE_ERR_NOASSOC); every document and web address is handed to
+// xdg-open as one argument and is never run. Nothing waits. Tests replace
+// the starter so that nothing is started.
 
 #include "platform/win32/Win32Types.h"
 
@@ -13,6 +16,7 @@
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr UINT SE_ERR_FNF = 2;
+inline constexpr UINT SE_ERR_NOASSOC = 31;
 
 // Starts `program` with `arguments` (argv[1..]); returns false when it could not be started.
 using ProcessStarter =

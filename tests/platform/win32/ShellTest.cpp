@@ -105,6 +105,50 @@ TEST_F(ShellTest, ADocumentNameIsNeverTakenForAnOption)
     EXPECT_EQ(starts, (std::vector<StartRecord>{{"xdg-open", {"./--help"}}}));
 }
 
+TEST_F(ShellTest, TheNameDecidesBetweenStartingAndOpeningNeverTheModeBits)
+{
+    struct Case
+    {
+        const char* file;
+        StartRecord started;
+    };
+    const Case cases[] = {
+        {"READ ME.txt", {"xdg-open", {"./READ ME.txt"}}},
+        {"notes", {"xdg-open", {"./notes"}}},
+        {"page.html", {"xdg-open", {"./page.html"}}},
+        {"tool.exe.txt", {"xdg-open", {"./tool.exe.txt"}}},
+        {"GAME.EXE", {"./GAME.EXE", {}}},
+    };
+    for (const Case& c : cases)
+    {
+        WriteProgram(c.file);
+        starts.clear();
+        EXPECT_GT(Open(c.file), 32u) << c.file;
+        EXPECT_EQ(starts, std::vector<StartRecord>{c.started}) << c.file;
+    }
+}
+
+TEST_F(ShellTest, ProgramNamesThatNothingHereCanStartAreNeitherStartedNorOpened)
+{
+    for (const char* file : {"setup.com", "install.bat", "RUN.CMD"})
+    {
+        WriteProgram(file);
+        EXPECT_EQ(Open(file), SE_ERR_NOASSOC) << file;
+    }
+    EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(ShellTest, StartsOnlyProgramsOfTheWorkingFolder)
+{
+    WriteProgram("bin/tool.exe");
+    const std::string elsewhere = (folder.Path() / "bin" / "tool.exe").string();
+    for (const std::string& file : {std::string("bin/tool.exe"), std::string("bin\\tool.exe"),
+                                    std::string("./bin/../bin/tool.exe"), elsewhere})
+        EXPECT_EQ(Open(file.c_str()), SE_ERR_FNF) << file;
+    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "tool.exe", "", "bin", 1)), 32u);
+    EXPECT_EQ(starts, (std::vector<StartRecord>{{"bin/tool.exe", {}}}));
+}
+
 TEST_F(ShellTest, HandsWebAddressesToTheDesktopOpenerUnchanged)
 {
     const std::vector<std::string> addresses = {
