@@ -40,7 +40,26 @@ void ReapInBackground(pid_t child)
     std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
 }
 
-// posix_spawn for a program given with a path, posix_spawnp (PATH search) for a bare name.
+// posix_spawn for a program given with a path, posix_spawnp (PATH search) for
+// a bare name. The program gets standard input, output and error and no other
+// descriptor of ours.
+int SpawnWithStandardStreams(pid_t& child, const std::string& program, char* const argv[])
+{
+    posix_spawn_file_actions_t actions;
+    int error = ::posix_spawn_file_actions_init(&actions);
+    if (error != 0)
+        return error;
+    error = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (error == 0)
+    {
+        const bool bareName = program.find('/') == std::string::npos;
+        error = bareName ? ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ)
+                         : ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
 bool SpawnProcess(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv = Argv(program, arguments);
@@ -49,12 +68,7 @@ bool SpawnProcess(const std::string& program, const std::vector<std::string>& ar
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     pid_t child = 0;
-    const bool bareName = program.find('/') == std::string::npos;
-    const int error =
-        bareName
-            ? ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, pointers.data(), environ)
-            : ::posix_spawn(&child, program.c_str(), nullptr, nullptr, pointers.data(), environ);
-    if (error != 0)
+    if (SpawnWithStandardStreams(child, program, pointers.data()) != 0)
         return false;
     ReapInBackground(child);
     return true;

@@ -4,8 +4,9 @@
 // an executable regular file is started directly (posix_spawn, no shell);
 // the other program names (".com", ".bat", ".cmd") have nothing to start
 // them here (SE_ERR_NOASSOC); every document and web address is handed to
-// xdg-open as one argument and is never run. Nothing waits. Tests replace
-// the starter so that nothing is started.
+// xdg-open as one argument and is never run. A started process keeps
+// standard input, output and error and inherits no other descriptor.
+// Nothing waits. Tests replace the starter so that nothing is started.
 
 #include "platform/win32/Win32Types.h"
 

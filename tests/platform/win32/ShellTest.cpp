@@ -3,10 +3,12 @@
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -280,6 +282,25 @@ TEST_F(RealShellTest, StartsAProgramOfTheWorkingFolder)
     EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "Tesk_Zelkrin.exe", "-x 'y z'", "", 1)), 32u);
     ASSERT_TRUE(WaitForFile(folder.Path() / "game-ran"));
     EXPECT_EQ(folder.ReadFile("game-ran"), "[-x]\n['y]\n[z']\n");
+}
+
+TEST_F(RealShellTest, AStartedProgramInheritsOnlyTheStandardDescriptors)
+{
+    const std::filesystem::path held = folder.WriteFile("held-open.dat", "data");
+    const int descriptor = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GT(descriptor, STDERR_FILENO);
+    const std::string listing = (folder.Path() / "descriptors").string();
+    MakeExecutable(folder.WriteFile(
+        "list.exe", "#!/bin/sh\nPATH=/usr/bin:/bin\nls -l /proc/$$/fd > \"" + listing +
+                        ".tmp\"\nmv \"" + listing + ".tmp\" \"" + listing + "\"\n"));
+    const std::uintptr_t result = Code(ShellExecuteA(nullptr, "open", "list.exe", "", "", 1));
+    ::close(descriptor);
+    EXPECT_GT(result, 32u);
+    ASSERT_TRUE(WaitForFile(listing));
+    const std::string descriptors = folder.ReadFile("descriptors");
+    for (const char* standard : {" 0 -> ", " 1 -> ", " 2 -> "})
+        EXPECT_NE(descriptors.find(standard), std::string::npos) << standard << descriptors;
+    EXPECT_EQ(descriptors.find("held-open.dat"), std::string::npos) << descriptors;
 }
 
 TEST_F(RealShellTest, OpensAWebAddressWithTheOpenerOnPath)
