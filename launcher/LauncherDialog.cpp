@@ -1,10 +1,13 @@
 #include "launcher/LauncherDialog.h"
 
+#include "core/PLog.h"
 #include "launcher/PBrowserHost.h"
 #include "platform/ole/Ole.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/win32/ProgramFolder.h"
 #include "platform/win32/Shell.h"
+
+#include <exception>
 
 namespace
 {
@@ -66,6 +69,23 @@ INT_PTR OnCommand(HWND dialog, int id)
     }
 }
 
+INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam)
+{
+    switch (message)
+    {
+    case WM_INITDIALOG:
+        InitDialog(dialog);
+        return FALSE;
+    case WM_COMMAND:
+        return OnCommand(dialog, LOWORD(wParam));
+    case WM_CLOSE:
+        EndDialog(dialog, IDC_EXIT);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 } // namespace
 
 DialogTemplate LauncherDialogTemplate(const std::string& iconPath)
@@ -88,19 +108,21 @@ void RegisterLauncherResources()
                            LauncherDialogTemplate(PathBesideProgram(kIconFile)));
 }
 
+// Called from the window system's callbacks, which no exception may leave: a
+// failure goes to the engine's log and the message counts as not handled.
 INT_PTR LauncherDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message)
+    try
     {
-    case WM_INITDIALOG:
-        InitDialog(dialog);
-        return FALSE;
-    case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam));
-    case WM_CLOSE:
-        EndDialog(dialog, IDC_EXIT);
-        return TRUE;
-    default:
-        return FALSE;
+        return HandleMessage(dialog, message, wParam);
     }
+    catch (const std::exception& error)
+    {
+        GetLog().Print(0, "Start dialog: message %u failed: %s\n", message, error.what());
+    }
+    catch (...)
+    {
+        GetLog().Print(0, "Start dialog: message %u failed\n", message);
+    }
+    return FALSE;
 }

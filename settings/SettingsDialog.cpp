@@ -4,7 +4,9 @@
 #include "platform/win32/PathResolver.h"
 #include "platform/win32/Shell.h"
 
+#include <exception>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -18,6 +20,11 @@ constexpr const char* kSavedCaption = "Settings Saved";
 constexpr const char* kLogFile = "TLRQ-Game.log";
 constexpr const char* kLogViewerCommand = "Notepad.exe TLRQ-Game.log";
 constexpr UINT kFirstWinExecSuccess = 32;
+constexpr const char* kViewLogCaption = "View Log";
+constexpr const char* kNoLogText = "There is no log file yet. The game writes TLRQ-Game.log into "
+                                   "the game folder when logging is enabled.";
+constexpr const char* kUnreadableLogText = "TLRQ-Game.log cannot be read: ";
+constexpr const char* kAppCaption = "Game Settings";
 
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr DWORD kTabStop = WS_VISIBLE | WS_TABSTOP;
@@ -136,7 +143,26 @@ int SettingsDialog::Run()
     return result == kSettingsDone ? kSettingsDone : kSettingsFailed;
 }
 
+// Called from the window system's callbacks, which no exception may leave:
+// an unexpected failure is reported and ends the program.
 INT_PTR SettingsDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        return Dispatch(dialog, message, wParam, lParam);
+    }
+    catch (const std::exception& error)
+    {
+        Fail(dialog, std::string("The settings tool failed: ") + error.what() + ".", kAppCaption);
+    }
+    catch (...)
+    {
+        Fail(dialog, "The settings tool failed.", kAppCaption);
+    }
+    return TRUE;
+}
+
+INT_PTR SettingsDialog::Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
     {
@@ -202,20 +228,25 @@ void SettingsDialog::Accept(HWND dialog)
     EndDialog(dialog, kSettingsDone);
 }
 
-// A game that has not logged yet has no log file: that is said, and the
-// window stays open.
+// A game that has not logged yet has no log file, and a log that cannot be
+// looked at cannot be shown: either is said, and the window stays open.
 void SettingsDialog::ViewLog(HWND dialog)
 {
-    if (!std::filesystem::is_regular_file(ResolvePath(kLogFile)))
-    {
-        MessageBoxA(dialog,
-                    "There is no log file yet. The game writes TLRQ-Game.log into the game "
-                    "folder when logging is enabled.",
-                    "View Log", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    std::error_code error;
+    const std::filesystem::file_status log = std::filesystem::status(ResolvePath(kLogFile), error);
+    if (std::filesystem::is_regular_file(log))
+        StartLogViewer(dialog);
+    else if (error && log.type() != std::filesystem::file_type::not_found)
+        MessageBoxA(dialog, (std::string(kUnreadableLogText) + error.message() + ".").c_str(),
+                    kViewLogCaption, MB_OK | MB_ICONERROR);
+    else
+        MessageBoxA(dialog, kNoLogText, kViewLogCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void SettingsDialog::StartLogViewer(HWND dialog)
+{
     if (WinExec(kLogViewerCommand, SW_SHOWNORMAL) < kFirstWinExecSuccess)
-        Fail(dialog, "The log file viewer could not be started.", "View Log");
+        Fail(dialog, "The log file viewer could not be started.", kViewLogCaption);
 }
 
 void SettingsDialog::Fail(HWND dialog, const std::string& text, const std::string& caption)

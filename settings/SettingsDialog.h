@@ -46,11 +46,13 @@ public:
 
 private:
     static INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnInitDialog(HWND dialog);
     INT_PTR OnCommand(HWND dialog, int id);
     void Accept(HWND dialog);
     void ViewLog(HWND dialog);
-    void Fail(HWND dialog, const std::string& text, const std::string& caption);
+    static void StartLogViewer(HWND dialog);
+    static void Fail(HWND dialog, const std::string& text, const std::string& caption);
 
     static void ShowSettings(HWND dialog, const GameSettings& settings);
     static GameSettings ReadSettings(HWND dialog);

@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,6 +43,8 @@ protected:
         SetProcessStarter(
             [this](const std::string& program, const std::vector<std::string>& arguments)
             {
+                if (starterThrows)
+                    throw std::runtime_error("the starter broke");
                 started.push_back({program, arguments});
                 return starterWorks;
             });
@@ -76,6 +80,7 @@ protected:
     TempFolder folder;
     bool shown = false;
     bool starterWorks = true;
+    bool starterThrows = false;
     std::vector<StartedProcess> started;
     MessageBoxLog messageBoxes;
 };
@@ -287,6 +292,55 @@ TEST_F(SettingsWindow, ViewLogWithoutALogFileSaysSoAndTheWindowStaysOpen)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "View Log");
     EXPECT_NE(boxes[0].text.find("TLRQ-Game.log"), std::string::npos);
+}
+
+TEST_F(SettingsWindow, ViewLogOnALogThatCannotBeLookedAtSaysSoAndTheWindowStaysOpen)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links; // link, target
+    };
+    const Case cases[] = {
+        {"link to itself", {{"TLRQ-Game.log", "TLRQ-Game.log"}}},
+        {"loop of two links", {{"TLRQ-Game.log", "other.log"}, {"other.log", "TLRQ-Game.log"}}},
+        {"link in another case to itself", {{"tlrq-game.LOG", "tlrq-game.LOG"}}},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder game;
+        game.WriteFile("setup.ini", kStandardIni);
+        for (const auto& [link, target] : c.links)
+            std::filesystem::create_symlink(target, link);
+        messageBoxes.Clear();
+        const int exitCode = Run(
+            [](HWND dialog)
+            {
+                ClickDialogButton(dialog, kViewLogButton);
+                ClickDialogButton(dialog, kCancelButton);
+            });
+        EXPECT_EQ(exitCode, kSettingsDone) << c.name;
+        EXPECT_TRUE(started.empty()) << c.name;
+        const std::vector<RecordedMessageBox> boxes = messageBoxes.Shown();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, "View Log") << c.name;
+        EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR) << c.name;
+        EXPECT_NE(boxes[0].text.find("TLRQ-Game.log"), std::string::npos) << boxes[0].text;
+    }
+}
+
+TEST_F(SettingsWindow, AFailureInsideTheWindowIsReportedAndEndsWithAFailureCode)
+{
+    folder.WriteFile("setup.ini", kStandardIni);
+    folder.WriteFile("TLRQ-Game.log", "log\n");
+    starterThrows = true;
+    const int exitCode = Run([](HWND dialog) { ClickDialogButton(dialog, kViewLogButton); });
+    EXPECT_EQ(exitCode, kSettingsFailed);
+    const std::vector<RecordedMessageBox> boxes = messageBoxes.Shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("the starter broke"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(folder.ReadFile("setup.ini"), kStandardIni);
 }
 
 TEST_F(SettingsWindow, ViewerThatCannotStartReportsAnErrorAndEndsWithAFailureCode)
