@@ -1,5 +1,7 @@
 #include "settings/SetupFile.h"
 
+#include "platform/win32/PathResolver.h"
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -174,7 +176,7 @@ SetupFile::SetupFile(std::string iniPath, std::string tmpPath)
 
 std::optional<GameSettings> SetupFile::Load() const
 {
-    const File file = Open(m_iniPath, "rb");
+    const File file = Open(ResolvePath(m_iniPath), "rb");
     if (!file)
         return std::nullopt;
     GameSettings settings;
@@ -205,8 +207,10 @@ std::string SetupFile::SavedLine(const std::string& line, const GameSettings& se
 
 std::string SetupFile::Save(const GameSettings& settings) const
 {
-    std::string error = CopyLines(m_iniPath, m_tmpPath, settings);
+    const std::string iniPath = ResolvePath(m_iniPath);
+    const std::string tmpPath = ResolvePath(m_tmpPath);
+    std::string error = CopyLines(iniPath, tmpPath, settings);
     if (error.empty())
-        error = CopyLines(m_tmpPath, m_iniPath, settings);
+        error = CopyLines(tmpPath, iniPath, settings);
     return error;
 }

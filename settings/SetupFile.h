@@ -3,7 +3,9 @@
 // A line belongs to a key when, after its leading blanks, it starts with the
 // key (case-sensitive); the value is the line's last character. Lines end
 // with CR LF, LF or CR when read and with CR LF when written; every line that
-// belongs to no key is copied unchanged and in order.
+// belongs to no key is copied unchanged and in order. Both files are found
+// in any letter case ("Setup.ini"), and each is rewritten under the name
+// found; a file that does not exist is created under the name given.
 
 #include "settings/GameSettings.h"
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -90,6 +91,16 @@ std::string TextOf(HWND window)
     char text[512];
     GetWindowTextA(window, text, sizeof text);
     return text;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void ExpectOneMessageBox(const MessageBoxLog& log, const std::string& text,
@@ -341,6 +352,47 @@ TEST_F(SettingsWindow, AFailureInsideTheWindowIsReportedAndEndsWithAFailureCode)
     EXPECT_NE(boxes[0].text.find("the starter broke"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
     EXPECT_EQ(folder.ReadFile("setup.ini"), kStandardIni);
+}
+
+TEST_F(SettingsWindow, FindsItsFilesInAnyLetterCaseAndRewritesThemUnderTheirNames)
+{
+    struct Case
+    {
+        const char* ini;
+        const char* tmp; // an existing temporary file, or null
+        const char* log;
+        std::vector<std::string> names; // in the folder afterwards
+    };
+    const Case cases[] = {
+        {"setup.ini", nullptr, "TLRQ-Game.log", {"TLRQ-Game.log", "setup.ini", "setup.tmp"}},
+        {"Setup.ini", nullptr, "tlrq-game.log", {"Setup.ini", "setup.tmp", "tlrq-game.log"}},
+        {"SETUP.INI", "Setup.TMP", "TLRQ-GAME.LOG", {"SETUP.INI", "Setup.TMP", "TLRQ-GAME.LOG"}},
+    };
+    const std::string saved = "; game settings\r\nwidth=800\r\ndynamiclighting=0\r\n"
+                              "dividetexturesize=2\r\nproducelogfiles=0\r\npostprocessing=1\r\n";
+    for (const Case& c : cases)
+    {
+        TempFolder game;
+        game.WriteFile(c.ini, kStandardIni);
+        game.WriteFile(c.log, "log\n");
+        if (c.tmp != nullptr)
+            game.WriteFile(c.tmp, "old\r\n");
+        started.clear();
+        const int exitCode = Run(
+            [](HWND dialog)
+            {
+                ClickDialogButton(dialog, kViewLogButton);
+                ClickDialogButton(dialog, kLightingCheck);
+                ClickDialogButton(dialog, kAcceptButton);
+            });
+        EXPECT_EQ(exitCode, kSettingsDone) << c.ini;
+        EXPECT_EQ(NamesIn(game.Path()), c.names) << c.ini;
+        EXPECT_EQ(game.ReadFile(c.ini), saved) << c.ini;
+        EXPECT_EQ(game.ReadFile(c.tmp != nullptr ? c.tmp : "setup.tmp"), saved) << c.ini;
+        ASSERT_EQ(started.size(), 1u) << c.ini;
+        EXPECT_EQ(started[0].arguments, std::vector<std::string>{std::string("./") + c.log})
+            << c.ini;
+    }
 }
 
 TEST_F(SettingsWindow, ViewerThatCannotStartReportsAnErrorAndEndsWithAFailureCode)
