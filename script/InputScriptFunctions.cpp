@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "core/PInputManager.h"
 #include "core/PLog.h"
-#include "script/GameFolderPath.h"
+#include "script/GameFileName.h"
 #include "script/ScriptBinding.h"
 
 #include <string>
@@ -100,7 +100,7 @@ int LoadActions(lua_State* L)
     std::string path;
     if (!ReadString(L, 1, path) || g_InputManager == nullptr)
         return 0;
-    if (!IsGameFolderPath(path))
+    if (!IsGameFileName(path))
     {
         GetLog().Print(0, "LoadActions: \"%s\" is not a file of the game folder\n", path.c_str());
         return 0;

@@ -3,6 +3,7 @@
 #include "core/Int32Conversion.h"
 #include "core/PLog.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -10,17 +11,27 @@
 namespace script
 {
 
+namespace
+{
+
+// NaN as 0; infinities and finite numbers beyond `limit` clamped to +-limit.
+double ClampToFinite(double value, double limit)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return std::clamp(value, -limit, limit);
+}
+
+} // namespace
+
 double ReadNumber(lua_State* L, int index)
 {
-    return lua_tonumber(L, index);
+    return ClampToFinite(lua_tonumber(L, index), DBL_MAX);
 }
 
 float ReadFloat(lua_State* L, int index)
 {
-    const double value = ReadNumber(L, index);
-    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
-        return value > 0 ? FLT_MAX : -FLT_MAX;
-    return static_cast<float>(value);
+    return static_cast<float>(ClampToFinite(ReadNumber(L, index), FLT_MAX));
 }
 
 std::int32_t ReadInt(lua_State* L, int index)

@@ -4,9 +4,11 @@
 //
 // Arguments are read by position. Unchecked readers never fail: a number that
 // is not one reads as 0, a missing string as no string, a missing object as
-// null. Checked readers raise Lua's standard argument error. Lua is built as
-// C++, so its errors unwind as exceptions and run the destructors of the
-// objects a function holds; a function may read a checked argument anywhere.
+// null. Numbers read are always finite: NaN reads as 0, an infinity as the
+// largest finite value of the reader's type with its sign. Checked readers
+// raise Lua's standard argument error. Lua is built as C++, so its errors
+// unwind as exceptions and run the destructors of the objects a function
+// holds; a function may read a checked argument anywhere.
 //
 // Engine objects cross as light userdata holding the object's CPObject
 // address; "no object" is a light userdata holding null. A pointer that comes
@@ -32,8 +34,10 @@ namespace script
 {
 
 // Unchecked readers.
+// The number; NaN gives 0, infinities are clamped to the largest finite double.
 double ReadNumber(lua_State* L, int index);
-// The number narrowed to a 32-bit float; finite numbers beyond its range are clamped.
+// The number narrowed to a 32-bit float; numbers beyond its range, infinities
+// included, are clamped to the largest finite float; NaN gives 0.
 float ReadFloat(lua_State* L, int index);
 // The number truncated toward zero, clamped to 32 bits; NaN gives 0.
 std::int32_t ReadInt(lua_State* L, int index);

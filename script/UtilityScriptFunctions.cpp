@@ -6,7 +6,7 @@
 #include "platform/d3dx/D3DX9Tex.h"
 #include "platform/win32/PathResolver.h"
 #include "platform/win32/Shell.h"
-#include "script/GameFolderPath.h"
+#include "script/GameFileName.h"
 #include "script/ScriptBinding.h"
 
 #include <filesystem>
@@ -21,7 +21,7 @@ namespace
 
 bool CanOpenForReading(const std::string& name)
 {
-    if (!IsGameFolderPath(name))
+    if (!IsGameFileName(name))
         return false;
     const std::filesystem::path path = ResolvePath(name);
     std::error_code error;
@@ -40,7 +40,7 @@ struct ImageSize
 // The image file's own size from its header; no device is needed for it.
 ImageSize ImageFileSize(const std::string& name)
 {
-    if (!IsGameFolderPath(name))
+    if (!IsGameFileName(name))
         return {};
     CPDataFile file(name, false);
     D3DXIMAGE_INFO info{};
@@ -90,7 +90,7 @@ int GoURL(lua_State* L)
 int GoURLlink(lua_State* L)
 {
     const std::string link(ReadCheckedString(L, 1));
-    if (IsWebAddress(link) || IsGameFolderPath(link))
+    if (IsWebAddress(link) || IsGameFileName(link))
         OpenWithDesktop(link);
     else
         ReportRefusedName("GoURLlink", link);

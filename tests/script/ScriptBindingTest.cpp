@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -48,6 +49,36 @@ class ReadIntCases : public testing::TestWithParam<IntCase>
 {
 };
 
+struct FloatCase
+{
+    const char* expression;
+    float value;
+};
+
+void PrintTo(const FloatCase& c, std::ostream* out)
+{
+    *out << c.expression;
+}
+
+class ReadFloatCases : public testing::TestWithParam<FloatCase>
+{
+};
+
+struct NumberCase
+{
+    const char* expression;
+    double value;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << c.expression;
+}
+
+class ReadNumberCases : public testing::TestWithParam<NumberCase>
+{
+};
+
 int Throwing(lua_State* L)
 {
     lua_pushnumber(L, 1);
@@ -71,6 +102,33 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadIntCases,
                                          IntCase{"1/0", std::numeric_limits<std::int32_t>::max()},
                                          IntCase{"0/0", 0}, IntCase{"nil", 0}, IntCase{"'text'", 0},
                                          IntCase{"true", 0}, IntCase{"{}", 0}));
+
+TEST_P(ReadFloatCases, AreFiniteAndClampedToTheFloatRange)
+{
+    LuaStack L;
+    PushValue(L, GetParam().expression);
+    EXPECT_EQ(script::ReadFloat(L, -1), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReadFloatCases,
+                         testing::Values(FloatCase{"0/0", 0.0f}, FloatCase{"-(0/0)", 0.0f},
+                                         FloatCase{"'nan'", 0.0f}, FloatCase{"1/0", FLT_MAX},
+                                         FloatCase{"-1/0", -FLT_MAX}, FloatCase{"'-inf'", -FLT_MAX},
+                                         FloatCase{"1e300", FLT_MAX}, FloatCase{"-1e300", -FLT_MAX},
+                                         FloatCase{"0.5", 0.5f}, FloatCase{"nil", 0.0f}));
+
+TEST_P(ReadNumberCases, AreFinite)
+{
+    LuaStack L;
+    PushValue(L, GetParam().expression);
+    EXPECT_EQ(script::ReadNumber(L, -1), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReadNumberCases,
+                         testing::Values(NumberCase{"0/0", 0.0}, NumberCase{"'nan'", 0.0},
+                                         NumberCase{"1/0", DBL_MAX}, NumberCase{"-1/0", -DBL_MAX},
+                                         NumberCase{"'1e999'", DBL_MAX}, NumberCase{"1e300", 1e300},
+                                         NumberCase{"-2.5", -2.5}, NumberCase{"'text'", 0.0}));
 
 TEST(ScriptBindingTest, AbsentArgumentsReadAsDefaults)
 {
