@@ -4,6 +4,7 @@
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
+#include "core/PLog.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"
 #include "platform/physics/PhysicsKitGeometry.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
@@ -79,8 +80,22 @@ void CPPhysicsWorld::Update()
 {
     if (m_simulator == nullptr)
         return;
+    if (!PhysicsKitSimulator::IsValidFrameTime(g_FrameTime))
+    {
+        ReportInvalidFrameTime(g_FrameTime);
+        return;
+    }
     m_simulator->Advance(g_FrameTime);
     FollowBodies();
+}
+
+void CPPhysicsWorld::ReportInvalidFrameTime(float frameTime)
+{
+    if (m_invalidFrameTimeReported)
+        return;
+    m_invalidFrameTimeReported = true;
+    GetLog().Print(0, "Physics: frame time %g skipped; it is not a finite time of zero or more\n",
+                   static_cast<double>(frameTime));
 }
 
 void CPPhysicsWorld::Create(const D3DXVECTOR3&, const D3DXVECTOR3&, std::int32_t, std::int32_t,
@@ -98,6 +113,7 @@ void CPPhysicsWorld::EndSimulation()
     DropEarlierLevelSupplies();
     m_parked.clear();
     m_parkingDepth = kFirstParkingDepth;
+    m_invalidFrameTimeReported = false;
     m_simulator.reset();
 }
 

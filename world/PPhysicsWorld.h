@@ -6,7 +6,9 @@
 // through g_PhysicsWorld.
 //
 // As a task (key 400) it advances the kit by the frame time and then moves
-// every registered object to the pose of its active rigid body.
+// every registered object to the pose of its active rigid body. A frame time
+// that is not finite or is negative advances nothing and moves nothing; the
+// first such frame of a level is logged.
 //
 // Create starts the simulation of a new level and ends the previous one: the
 // old bodies are forgotten by their physics data, the registered set and the
@@ -133,6 +135,7 @@ private:
     void ClearRegisteredObjects();
     void DropEarlierLevelSupplies();
     void SetUpSimulator();
+    void ReportInvalidFrameTime(float frameTime);
     void MakeAnimatedBody(CPPhysicData& data, const D3DXVECTOR3& position,
                           const D3DXQUATERNION& rotation, std::int32_t material);
     void MakeRigidBody(CPPhysicData& data, std::int32_t material);
@@ -145,6 +148,7 @@ private:
     static CPPhysicData* PhysicDataOf(PhysicsKitRigidBody& body);
 
     std::unique_ptr<PhysicsKitSimulator> m_simulator;
+    bool m_invalidFrameTimeReported = false;
     float m_parkingDepth = kFirstParkingDepth;
     std::vector<PhysicsKitBody*> m_parked;
     std::vector<CPPhysicData*> m_bodyHolders;

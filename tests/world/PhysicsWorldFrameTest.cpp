@@ -1,7 +1,10 @@
 #include "core/FrameLoop.h"
+#include "core/PLog.h"
 
 #include "tests/support/ScopedRuntime.h"
 #include "tests/world/PhysicsTestObjects.h"
+
+#include <limits>
 
 namespace
 {
@@ -76,6 +79,22 @@ TEST_F(PhysicsWorldFrames, ABoxFallsOntoTheTerrainAndRestsThere)
     EXPECT_EQ(contact.bodyA->GetUserData(), crate.object.get());
     EXPECT_EQ(contact.materialIdA, CPPhysicsWorld::kWorldMaterial);
     EXPECT_NEAR(contact.worldContactPointA.z, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsWorldFrames, FramesWithoutAValidTimeMoveNothingAndAreLoggedOnce)
+{
+    GetLog().ClearReports();
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float invalid : {std::numeric_limits<float>::quiet_NaN(), infinity, -kFrame})
+        RunFrame(invalid);
+    ExpectNear(crate.data->GetRigidBody()->GetPosition(), D3DXVECTOR3(2.0f, 3.0f, 4.0f), 0.0f);
+    ASSERT_EQ(GetLog().Reports().size(), 1u);
+    EXPECT_EQ(GetLog().Reports()[0].text,
+              "Physics: frame time nan skipped; it is not a finite time of zero or more\n");
+
+    RunFrame(kFrame);
+    EXPECT_LT(crate.object->GetPosition().z, 4.0f);
+    EXPECT_EQ(GetLog().Reports().size(), 1u);
 }
 
 TEST_F(PhysicsWorldFrames, AnUnregisteredObjectNoLongerMovesWithTheSimulation)
