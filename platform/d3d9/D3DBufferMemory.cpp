@@ -1,13 +1,35 @@
 #include "platform/d3d9/D3DBufferMemory.h"
 
+#include "platform/d3d9/D3DPresentation.h"
 #include "platform/win32/DxErrors.h"
 
-D3DBufferMemory::D3DBufferMemory(UINT length) : m_bytes(length, 0) {}
+#include <new>
+
+namespace
+{
+
+std::size_t CheckedLength(UINT length)
+{
+    if (length > kD3DAdapterMemoryBytes)
+    {
+        throw std::bad_alloc();
+    }
+    return length;
+}
+
+} // namespace
+
+D3DBufferMemory::D3DBufferMemory(UINT length, DWORD usage)
+    : m_bytes(CheckedLength(length), 0), m_dynamic((usage & D3DUSAGE_DYNAMIC) != 0)
+{
+}
 
 HRESULT D3DBufferMemory::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
     const bool readOnlyDiscard = (flags & D3DLOCK_READONLY) != 0 && (flags & D3DLOCK_DISCARD) != 0;
-    if (data == nullptr || m_locked || readOnlyDiscard || offset >= Length())
+    const bool dynamicOnly = (flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0;
+    if (data == nullptr || m_locked || readOnlyDiscard || (dynamicOnly && !m_dynamic) ||
+        offset >= Length())
     {
         return D3DERR_INVALIDCALL;
     }

@@ -8,11 +8,13 @@
 class D3DBufferMemory
 {
 public:
-    // Throws std::bad_alloc when the memory cannot be had.
-    explicit D3DBufferMemory(UINT length);
+    // Throws std::bad_alloc when the memory cannot be had, or when it is more
+    // than the adapter's memory. `usage` is the buffer's D3DUSAGE flags.
+    D3DBufferMemory(UINT length, DWORD usage);
 
     // Locks `size` bytes from `offset`; offset 0 and size 0 lock everything,
-    // size 0 with another offset locks to the end.
+    // size 0 with another offset locks to the end. D3DLOCK_DISCARD and
+    // D3DLOCK_NOOVERWRITE are for dynamic buffers only.
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
 
@@ -24,6 +26,7 @@ public:
 
 private:
     std::vector<BYTE> m_bytes;
+    bool m_dynamic;
     bool m_locked = false;
     DWORD m_lastLockFlags = 0;
     UINT m_lockCount = 0;

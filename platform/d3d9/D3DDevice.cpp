@@ -3,18 +3,14 @@
 
 #include "platform/d3d9/D3DDevice.h"
 
+#include "platform/d3d9/D3DAllocationGuard.h"
 #include "platform/d3d9/D3DBinding.h"
 #include "platform/d3d9/D3DFormatLayout.h"
 #include "platform/d3d9/D3DInstance.h"
 #include "platform/d3d9/D3DPresentation.h"
 #include "platform/d3d9/D3DSurface.h"
 
-namespace
-{
-
-constexpr UINT kTextureMemory = 256u * 1024u * 1024u;
-
-} // namespace
+#include <utility>
 
 D3DDevice::D3DDevice(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presentationParameters)
     : m_direct3D(direct3D), m_parameters(presentationParameters), m_caps(D3DDefaultCaps())
@@ -23,19 +19,12 @@ D3DDevice::D3DDevice(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presenta
     {
         m_direct3D->AddRef();
     }
-    m_state = D3DDeviceState::Defaults(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
-                                       m_parameters.EnableAutoDepthStencil != FALSE);
-    CreateImplicitSurfaces();
 }
 
 D3DDevice::~D3DDevice()
 {
     ReleaseBindings();
-    m_backBuffer->Release();
-    if (m_autoDepthStencil != nullptr)
-    {
-        m_autoDepthStencil->Release();
-    }
+    ReleaseImplicitSurfaces(&m_implicit);
     for (D3DDeviceChild* child : m_children)
     {
         child->DetachFromDevice();
@@ -46,29 +35,98 @@ D3DDevice::~D3DDevice()
     }
 }
 
+HRESULT D3DDevice::Create(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presentationParameters,
+                          IDirect3DDevice9** device)
+{
+    D3DDevice* made = nullptr;
+    HRESULT result =
+        D3DGuardAllocation([&] { made = new D3DDevice(direct3D, presentationParameters); });
+    if (SUCCEEDED(result))
+    {
+        result = made->StartWith(presentationParameters);
+    }
+    if (FAILED(result) && made != nullptr)
+    {
+        made->Release();
+        made = nullptr;
+    }
+    *device = made;
+    return result;
+}
+
 D3DDevice* D3DDevice::From(IDirect3DDevice9* device)
 {
     return dynamic_cast<D3DDevice*>(device);
 }
 
-void D3DDevice::CreateImplicitSurfaces()
+// Makes the surfaces and the default states that `parameters` call for, then
+// puts them in place of the old ones; when they cannot be made the device
+// keeps what it had.
+HRESULT D3DDevice::StartWith(const D3DPRESENT_PARAMETERS& parameters)
 {
-    const bool lockable = (m_parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
-    m_backBuffer = new D3DSurface(this,
-                                  D3DPixelBuffer::Create(m_parameters.BackBufferWidth,
-                                                         m_parameters.BackBufferHeight,
-                                                         m_parameters.BackBufferFormat),
-                                  D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, lockable);
-    D3DRebind<IDirect3DSurface9>(m_renderTarget, m_backBuffer);
-    if (m_parameters.EnableAutoDepthStencil)
+    ImplicitSurfaces made;
+    D3DDeviceState defaults;
+    HRESULT result = MakeImplicitSurfaces(parameters, &made);
+    if (SUCCEEDED(result))
     {
-        const D3DFORMAT format = m_parameters.AutoDepthStencilFormat;
-        m_autoDepthStencil = new D3DSurface(
-            this,
-            D3DPixelBuffer::Create(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
-                                   format),
-            D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, D3DIsLockableDepthFormat(format));
-        D3DRebind<IDirect3DSurface9>(m_depthStencil, m_autoDepthStencil);
+        result = D3DGuardAllocation(
+            [&]
+            {
+                defaults = D3DDeviceState::Defaults(parameters.BackBufferWidth,
+                                                    parameters.BackBufferHeight,
+                                                    parameters.EnableAutoDepthStencil != FALSE);
+            });
+    }
+    if (FAILED(result))
+    {
+        ReleaseImplicitSurfaces(&made);
+        return result;
+    }
+    ReleaseBindings();
+    ReleaseImplicitSurfaces(&m_implicit);
+    m_parameters = parameters;
+    m_state = std::move(defaults);
+    m_implicit = made;
+    D3DRebind<IDirect3DSurface9>(m_renderTarget, m_implicit.backBuffer);
+    D3DRebind<IDirect3DSurface9>(m_depthStencil, m_implicit.depthStencil);
+    m_inScene = false;
+    return D3D_OK;
+}
+
+HRESULT D3DDevice::MakeImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters,
+                                        ImplicitSurfaces* made)
+{
+    const UINT width = parameters.BackBufferWidth;
+    const UINT height = parameters.BackBufferHeight;
+    const HRESULT result = D3DGuardAllocation(
+        [&]
+        {
+            const bool lockable = (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
+            made->backBuffer = NewSurface(width, height, parameters.BackBufferFormat,
+                                          D3DUSAGE_RENDERTARGET, lockable);
+            if (parameters.EnableAutoDepthStencil)
+            {
+                const D3DFORMAT format = parameters.AutoDepthStencilFormat;
+                made->depthStencil = NewSurface(width, height, format, D3DUSAGE_DEPTHSTENCIL,
+                                                D3DIsLockableDepthFormat(format));
+            }
+        });
+    if (FAILED(result))
+    {
+        ReleaseImplicitSurfaces(made);
+    }
+    return result;
+}
+
+void D3DDevice::ReleaseImplicitSurfaces(ImplicitSurfaces* surfaces)
+{
+    for (D3DSurface** surface : {&surfaces->backBuffer, &surfaces->depthStencil})
+    {
+        if (*surface != nullptr)
+        {
+            (*surface)->Release();
+            *surface = nullptr;
+        }
     }
 }
 
@@ -89,7 +147,7 @@ void D3DDevice::ReleaseBindings()
 
 UINT D3DDevice::GetAvailableTextureMem()
 {
-    return kTextureMemory;
+    return static_cast<UINT>(kD3DAdapterMemoryBytes);
 }
 
 HRESULT D3DDevice::GetDirect3D(IDirect3D9** direct3D)
@@ -139,7 +197,7 @@ HRESULT D3DDevice::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_
     {
         return D3DERR_INVALIDCALL;
     }
-    return D3DHandOut<IDirect3DSurface9>(m_backBuffer, surface);
+    return D3DHandOut<IDirect3DSurface9>(m_implicit.backBuffer, surface);
 }
 
 HRESULT D3DDevice::BeginScene()

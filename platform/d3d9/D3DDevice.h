@@ -10,6 +10,15 @@
 // Behaviour of the real device that the stand-in keeps:
 // - zero-sized or mis-described resources, out-of-range states, stages,
 //   lights and draw ranges are refused with D3DERR_INVALIDCALL;
+// - back buffers, render targets, depth surfaces and textures are at most
+//   MaxTextureWidth x MaxTextureHeight of the caps; a surface or buffer larger
+//   than the adapter's memory, or memory the heap refuses, gives
+//   E_OUTOFMEMORY: no call lets std::bad_alloc out;
+// - D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE lock dynamic buffers only; lock
+//   rectangles of block-compressed levels lie on block edges;
+// - draws read inside their vertex and index buffers, indices lie in
+//   [MinVertexIndex, MinVertexIndex + NumVertices), at most
+//   MaxPrimitiveCount primitives;
 // - draws outside BeginScene/EndScene are refused, nested scenes too;
 // - SetTexture, SetStreamSource, SetIndices and SetRenderTarget hold a
 //   reference until replaced, reset or the device goes;
@@ -18,8 +27,10 @@
 // - lost: TestCooperativeLevel and Present give D3DERR_DEVICELOST, draws
 //   succeed without being recorded; once resettable TestCooperativeLevel gives
 //   D3DERR_DEVICENOTRESET; Reset fails while any D3DPOOL_DEFAULT resource (or
-//   an outside reference to the back buffer) lives, else it restores every
-//   state to its default and the device works again.
+//   an outside reference to the back buffer, or an effect not told of the
+//   loss) lives, else it restores every state to its default and the device
+//   works again. A Reset that fails leaves the device lost, waiting for
+//   another Reset, with its old surfaces.
 
 #include "platform/d3d9/D3DDeviceRecorder.h"
 #include "platform/d3d9/D3DDeviceState.h"
@@ -35,9 +46,11 @@ class D3DSurface;
 class D3DDevice final : public ComObject<IDirect3DDevice9>
 {
 public:
-    // `direct3D` (may be null) is referenced for the device's life.
-    // `presentationParameters` must already be checked and completed.
-    D3DDevice(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presentationParameters);
+    // Makes a device with its back buffer and depth surface; `direct3D` (may
+    // be null) is referenced for the device's life. `presentationParameters`
+    // must already be checked and completed.
+    static HRESULT Create(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presentationParameters,
+                          IDirect3DDevice9** device);
     D3DDevice(const D3DDevice&) = delete;
     D3DDevice& operator=(const D3DDevice&) = delete;
 
@@ -144,7 +157,8 @@ public:
     UINT ResetCount() const { return m_resetCount; }
     UINT EvictCount() const { return m_evictCount; }
     ULONG ReferenceCount() const { return References(); }
-    // Resources of this device alive in a pool.
+    // Resources of this device alive in a pool (an effect not told of a loss
+    // counts in the default pool).
     UINT LiveResourceCount(D3DPOOL pool) const;
     void SetCaps(const D3DCAPS9& caps) { m_caps = caps; }
 
@@ -171,13 +185,25 @@ private:
         NotReset,
     };
 
+    // The back buffer and the automatic depth surface (null without one).
+    struct ImplicitSurfaces
+    {
+        D3DSurface* backBuffer = nullptr;
+        D3DSurface* depthStencil = nullptr;
+    };
+
+    D3DDevice(IDirect3D9* direct3D, const D3DPRESENT_PARAMETERS& presentationParameters);
     ~D3DDevice();
 
-    void CreateImplicitSurfaces();
+    HRESULT StartWith(const D3DPRESENT_PARAMETERS& parameters);
+    HRESULT MakeImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters, ImplicitSurfaces* made);
+    static void ReleaseImplicitSurfaces(ImplicitSurfaces* surfaces);
+    D3DSurface* NewSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, bool lockable);
     void ReleaseBindings();
+    bool DefaultPoolHeld() const;
     bool OutsideReferencesToImplicitSurfaces() const;
     void ClearTarget(std::span<const D3DRECT> rects, D3DCOLOR color);
-    HRESULT CheckDrawable(D3DPRIMITIVETYPE primitiveType) const;
+    HRESULT CheckDrawable(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount) const;
     HRESULT StreamVertices(std::int64_t firstVertex, UINT count,
                            std::span<const BYTE>* vertices) const;
     HRESULT BufferIndices(UINT startIndex, UINT count, std::span<const BYTE>* indices) const;
@@ -191,8 +217,7 @@ private:
     D3DPRESENT_PARAMETERS m_parameters{};
     D3DCAPS9 m_caps{};
     D3DDeviceState m_state;
-    D3DSurface* m_backBuffer = nullptr;
-    D3DSurface* m_autoDepthStencil = nullptr;
+    ImplicitSurfaces m_implicit;
     IDirect3DSurface9* m_renderTarget = nullptr;
     IDirect3DSurface9* m_depthStencil = nullptr;
     std::set<D3DDeviceChild*> m_children;

@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/D3DDevice.h"
 
+#include "platform/d3d9/D3DAllocationGuard.h"
 #include "platform/d3d9/D3DBinding.h"
 #include "platform/d3d9/D3DFormatLayout.h"
 #include "platform/d3d9/D3DIndexBuffer.h"
@@ -23,6 +24,35 @@ UINT IndexSize(D3DFORMAT format)
     return format == D3DFMT_INDEX32 ? 4 : 2;
 }
 
+// The little-endian index of `size` bytes at `bytes`.
+std::uint32_t ReadIndex(const BYTE* bytes, UINT size)
+{
+    std::uint32_t index = 0;
+    for (UINT byte = size; byte-- > 0;)
+    {
+        index = (index << 8) | bytes[byte];
+    }
+    return index;
+}
+
+// Whether every index lies in [minIndex, minIndex + numVertices), the
+// vertices the draw said it uses.
+bool IndicesInRange(std::span<const BYTE> indices, D3DFORMAT format, UINT minIndex,
+                    UINT numVertices)
+{
+    const UINT size = IndexSize(format);
+    const std::uint64_t end = std::uint64_t{minIndex} + numVertices;
+    for (std::size_t at = 0; at + size <= indices.size(); at += size)
+    {
+        const std::uint32_t index = ReadIndex(indices.data() + at, size);
+        if (index < minIndex || index >= end)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<BYTE> CopyBytes(const void* data, std::size_t offset, std::size_t count)
 {
     const auto* bytes = static_cast<const BYTE*>(data) + offset;
@@ -40,9 +70,9 @@ D3DDrawRecord NewRecord(D3DDrawCall call, D3DPRIMITIVETYPE primitiveType, UINT p
 
 } // namespace
 
-HRESULT D3DDevice::CheckDrawable(D3DPRIMITIVETYPE primitiveType) const
+HRESULT D3DDevice::CheckDrawable(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount) const
 {
-    if (!m_inScene || !IsPrimitiveType(primitiveType))
+    if (!m_inScene || !IsPrimitiveType(primitiveType) || primitiveCount > m_caps.MaxPrimitiveCount)
     {
         return D3DERR_INVALIDCALL;
     }
@@ -114,7 +144,7 @@ HRESULT D3DDevice::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVerte
                                  UINT primitiveCount)
 {
     std::span<const BYTE> vertices;
-    HRESULT result = CheckDrawable(primitiveType);
+    HRESULT result = CheckDrawable(primitiveType, primitiveCount);
     if (SUCCEEDED(result))
     {
         result = StreamVertices(startVertex,
@@ -122,11 +152,16 @@ HRESULT D3DDevice::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVerte
     }
     if (SUCCEEDED(result) && Recording())
     {
-        D3DDrawRecord record = NewRecord(D3DDrawCall::Primitive, primitiveType, primitiveCount);
-        record.startVertex = startVertex;
-        record.vertexStride = m_state.streams[0].stride;
-        record.vertices.assign(vertices.begin(), vertices.end());
-        Report(record);
+        result = D3DGuardAllocation(
+            [&]
+            {
+                D3DDrawRecord record =
+                    NewRecord(D3DDrawCall::Primitive, primitiveType, primitiveCount);
+                record.startVertex = startVertex;
+                record.vertexStride = m_state.streams[0].stride;
+                record.vertices.assign(vertices.begin(), vertices.end());
+                Report(record);
+            });
     }
     return result;
 }
@@ -137,7 +172,7 @@ HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT base
 {
     std::span<const BYTE> vertices;
     std::span<const BYTE> indices;
-    HRESULT result = CheckDrawable(primitiveType);
+    HRESULT result = CheckDrawable(primitiveType, primitiveCount);
     if (SUCCEEDED(result))
     {
         result = StreamVertices(static_cast<std::int64_t>(baseVertexIndex) + minVertexIndex,
@@ -148,19 +183,29 @@ HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT base
         result = BufferIndices(startIndex, D3DVerticesForPrimitives(primitiveType, primitiveCount),
                                &indices);
     }
+    const D3DFORMAT indexFormat =
+        SUCCEEDED(result) ? D3DIndexBuffer::From(m_state.indices)->Format() : D3DFMT_UNKNOWN;
+    if (SUCCEEDED(result) && !IndicesInRange(indices, indexFormat, minVertexIndex, numVertices))
+    {
+        result = D3DERR_INVALIDCALL;
+    }
     if (SUCCEEDED(result) && Recording())
     {
-        D3DDrawRecord record =
-            NewRecord(D3DDrawCall::IndexedPrimitive, primitiveType, primitiveCount);
-        record.baseVertexIndex = baseVertexIndex;
-        record.minVertexIndex = minVertexIndex;
-        record.numVertices = numVertices;
-        record.startIndex = startIndex;
-        record.vertexStride = m_state.streams[0].stride;
-        record.indexFormat = D3DIndexBuffer::From(m_state.indices)->Format();
-        record.vertices.assign(vertices.begin(), vertices.end());
-        record.indices.assign(indices.begin(), indices.end());
-        Report(record);
+        result = D3DGuardAllocation(
+            [&]
+            {
+                D3DDrawRecord record =
+                    NewRecord(D3DDrawCall::IndexedPrimitive, primitiveType, primitiveCount);
+                record.baseVertexIndex = baseVertexIndex;
+                record.minVertexIndex = minVertexIndex;
+                record.numVertices = numVertices;
+                record.startIndex = startIndex;
+                record.vertexStride = m_state.streams[0].stride;
+                record.indexFormat = indexFormat;
+                record.vertices.assign(vertices.begin(), vertices.end());
+                record.indices.assign(indices.begin(), indices.end());
+                Report(record);
+            });
     }
     return result;
 }
@@ -168,7 +213,7 @@ HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT base
 HRESULT D3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount,
                                    const void* vertexStreamZeroData, UINT vertexStreamZeroStride)
 {
-    HRESULT result = CheckDrawable(primitiveType);
+    HRESULT result = CheckDrawable(primitiveType, primitiveCount);
     if (vertexStreamZeroData == nullptr || vertexStreamZeroStride == 0)
     {
         result = D3DERR_INVALIDCALL;
@@ -178,15 +223,21 @@ HRESULT D3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiv
         return result;
     }
     UnbindStreamZero();
-    if (Recording())
+    if (!Recording())
     {
-        D3DDrawRecord record = NewRecord(D3DDrawCall::PrimitiveUP, primitiveType, primitiveCount);
-        record.vertexStride = vertexStreamZeroStride;
-        const std::size_t vertexCount = D3DVerticesForPrimitives(primitiveType, primitiveCount);
-        record.vertices = CopyBytes(vertexStreamZeroData, 0, vertexCount * vertexStreamZeroStride);
-        Report(record);
+        return D3D_OK;
     }
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&]
+        {
+            D3DDrawRecord record =
+                NewRecord(D3DDrawCall::PrimitiveUP, primitiveType, primitiveCount);
+            record.vertexStride = vertexStreamZeroStride;
+            const std::size_t vertexCount = D3DVerticesForPrimitives(primitiveType, primitiveCount);
+            record.vertices =
+                CopyBytes(vertexStreamZeroData, 0, vertexCount * vertexStreamZeroStride);
+            Report(record);
+        });
 }
 
 HRESULT D3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex,
@@ -195,9 +246,18 @@ HRESULT D3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT m
                                           const void* vertexStreamZeroData,
                                           UINT vertexStreamZeroStride)
 {
-    HRESULT result = CheckDrawable(primitiveType);
+    HRESULT result = CheckDrawable(primitiveType, primitiveCount);
     if (indexData == nullptr || !D3DIsIndexFormat(indexDataFormat) ||
         vertexStreamZeroData == nullptr || vertexStreamZeroStride == 0)
+    {
+        result = D3DERR_INVALIDCALL;
+    }
+    const std::size_t indexBytes =
+        std::size_t{D3DVerticesForPrimitives(primitiveType, primitiveCount)} *
+        IndexSize(indexDataFormat);
+    const std::span<const BYTE> indices(static_cast<const BYTE*>(indexData),
+                                        SUCCEEDED(result) ? indexBytes : 0);
+    if (SUCCEEDED(result) && !IndicesInRange(indices, indexDataFormat, minVertexIndex, numVertices))
     {
         result = D3DERR_INVALIDCALL;
     }
@@ -207,20 +267,24 @@ HRESULT D3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT m
     }
     UnbindStreamZero();
     D3DRebind<IDirect3DIndexBuffer9>(m_state.indices, nullptr);
-    if (Recording())
+    if (!Recording())
     {
-        D3DDrawRecord record =
-            NewRecord(D3DDrawCall::IndexedPrimitiveUP, primitiveType, primitiveCount);
-        record.minVertexIndex = minVertexIndex;
-        record.numVertices = numVertices;
-        record.vertexStride = vertexStreamZeroStride;
-        record.indexFormat = indexDataFormat;
-        const std::size_t indexCount = D3DVerticesForPrimitives(primitiveType, primitiveCount);
-        record.indices = CopyBytes(indexData, 0, indexCount * IndexSize(indexDataFormat));
-        record.vertices = CopyBytes(
-            vertexStreamZeroData, static_cast<std::size_t>(minVertexIndex) * vertexStreamZeroStride,
-            static_cast<std::size_t>(numVertices) * vertexStreamZeroStride);
-        Report(record);
+        return D3D_OK;
     }
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&]
+        {
+            D3DDrawRecord record =
+                NewRecord(D3DDrawCall::IndexedPrimitiveUP, primitiveType, primitiveCount);
+            record.minVertexIndex = minVertexIndex;
+            record.numVertices = numVertices;
+            record.vertexStride = vertexStreamZeroStride;
+            record.indexFormat = indexDataFormat;
+            record.indices.assign(indices.begin(), indices.end());
+            record.vertices =
+                CopyBytes(vertexStreamZeroData,
+                          static_cast<std::size_t>(minVertexIndex) * vertexStreamZeroStride,
+                          static_cast<std::size_t>(numVertices) * vertexStreamZeroStride);
+            Report(record);
+        });
 }

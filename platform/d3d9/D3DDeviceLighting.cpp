@@ -2,6 +2,8 @@
 
 #include "platform/d3d9/D3DDevice.h"
 
+#include "platform/d3d9/D3DAllocationGuard.h"
+
 namespace
 {
 
@@ -49,8 +51,7 @@ HRESULT D3DDevice::SetLight(DWORD index, const D3DLIGHT9* light)
     {
         return D3DERR_INVALIDCALL;
     }
-    m_state.lights[index].light = *light;
-    return D3D_OK;
+    return D3DGuardAllocation([&] { m_state.lights[index].light = *light; });
 }
 
 HRESULT D3DDevice::GetLight(DWORD index, D3DLIGHT9* light)
@@ -66,13 +67,16 @@ HRESULT D3DDevice::GetLight(DWORD index, D3DLIGHT9* light)
 
 HRESULT D3DDevice::LightEnable(DWORD index, BOOL enable)
 {
-    auto [entry, made] = m_state.lights.try_emplace(index);
-    if (made)
-    {
-        entry->second.light = DefaultLight();
-    }
-    entry->second.enabled = enable != FALSE;
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&]
+        {
+            auto [entry, made] = m_state.lights.try_emplace(index);
+            if (made)
+            {
+                entry->second.light = DefaultLight();
+            }
+            entry->second.enabled = enable != FALSE;
+        });
 }
 
 HRESULT D3DDevice::GetLightEnable(DWORD index, BOOL* enable)

@@ -31,7 +31,12 @@ bool D3DDevice::OutsideReferencesToImplicitSurfaces() const
             1 + (m_renderTarget == surface ? 1 : 0) + (m_depthStencil == surface ? 1 : 0);
         return surface->References() > deviceHeld;
     };
-    return heldOutside(m_backBuffer) || heldOutside(m_autoDepthStencil);
+    return heldOutside(m_implicit.backBuffer) || heldOutside(m_implicit.depthStencil);
+}
+
+bool D3DDevice::DefaultPoolHeld() const
+{
+    return LiveResourceCount(D3DPOOL_DEFAULT) > 0 || OutsideReferencesToImplicitSurfaces();
 }
 
 HRESULT D3DDevice::Reset(D3DPRESENT_PARAMETERS* presentationParameters)
@@ -42,26 +47,21 @@ HRESULT D3DDevice::Reset(D3DPRESENT_PARAMETERS* presentationParameters)
     }
     D3DPRESENT_PARAMETERS parameters =
         presentationParameters != nullptr ? *presentationParameters : D3DPRESENT_PARAMETERS{};
-    const bool defaultPoolAlive =
-        LiveResourceCount(D3DPOOL_DEFAULT) > 0 || OutsideReferencesToImplicitSurfaces();
-    if (FAILED(D3DCompletePresentationParameters(&parameters)) || defaultPoolAlive)
+    HRESULT result = D3DCompletePresentationParameters(m_caps, &parameters);
+    if (SUCCEEDED(result) && DefaultPoolHeld())
+    {
+        result = D3DERR_INVALIDCALL;
+    }
+    if (SUCCEEDED(result))
+    {
+        result = StartWith(parameters);
+    }
+    if (FAILED(result))
     {
         m_cooperation = Cooperation::NotReset;
-        return D3DERR_INVALIDCALL;
+        return result;
     }
     *presentationParameters = parameters;
-    ReleaseBindings();
-    m_backBuffer->Release();
-    if (m_autoDepthStencil != nullptr)
-    {
-        m_autoDepthStencil->Release();
-        m_autoDepthStencil = nullptr;
-    }
-    m_parameters = parameters;
-    m_state = D3DDeviceState::Defaults(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
-                                       m_parameters.EnableAutoDepthStencil != FALSE);
-    CreateImplicitSurfaces();
-    m_inScene = false;
     m_cooperation = Cooperation::Operational;
     ++m_resetCount;
     return D3D_OK;

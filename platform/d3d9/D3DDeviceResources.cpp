@@ -3,15 +3,17 @@
 
 #include "platform/d3d9/D3DDevice.h"
 
+#include "platform/d3d9/D3DAllocationGuard.h"
 #include "platform/d3d9/D3DCubeTexture.h"
 #include "platform/d3d9/D3DFormatLayout.h"
 #include "platform/d3d9/D3DIndexBuffer.h"
+#include "platform/d3d9/D3DPresentation.h"
 #include "platform/d3d9/D3DSurface.h"
 #include "platform/d3d9/D3DTexture.h"
 #include "platform/d3d9/D3DVertexBuffer.h"
 
 #include <algorithm>
-#include <new>
+#include <utility>
 
 namespace
 {
@@ -32,15 +34,7 @@ HRESULT CreateTextureOfKind(D3DDevice* device, const D3DCAPS9& caps,
     {
         return checked;
     }
-    try
-    {
-        *texture = new Texture(device, description, levelCount);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return D3DGuardAllocation([&] { *texture = new Texture(device, description, levelCount); });
 }
 
 // Buffers live in the default, managed or system-memory pool; dynamic ones not
@@ -81,15 +75,8 @@ HRESULT D3DDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPO
     {
         return D3DERR_INVALIDCALL;
     }
-    try
-    {
-        *vertexBuffer = new D3DVertexBuffer(this, length, usage, fvf, pool);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&] { *vertexBuffer = new D3DVertexBuffer(this, length, usage, fvf, pool); });
 }
 
 HRESULT D3DDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -104,15 +91,8 @@ HRESULT D3DDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format,
     {
         return D3DERR_INVALIDCALL;
     }
-    try
-    {
-        *indexBuffer = new D3DIndexBuffer(this, length, usage, format, pool);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&] { *indexBuffer = new D3DIndexBuffer(this, length, usage, format, pool); });
 }
 
 HRESULT D3DDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
@@ -125,21 +105,15 @@ HRESULT D3DDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
         return D3DERR_INVALIDCALL;
     }
     *surface = nullptr;
-    if (width == 0 || height == 0 || !D3DGetFormatLayout(format, &layout) ||
+    if (!D3DSurfaceSizeAllowed(m_caps, width, height) || !D3DGetFormatLayout(format, &layout) ||
         D3DIsDepthFormat(format))
     {
         return D3DERR_INVALIDCALL;
     }
-    try
-    {
-        *surface = new D3DSurface(this, D3DPixelBuffer::Create(width, height, format),
-                                  D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, lockable != FALSE);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&] {
+            *surface = NewSurface(width, height, format, D3DUSAGE_RENDERTARGET, lockable != FALSE);
+        });
 }
 
 HRESULT D3DDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
@@ -151,21 +125,25 @@ HRESULT D3DDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT 
         return D3DERR_INVALIDCALL;
     }
     *surface = nullptr;
-    if (width == 0 || height == 0 || !D3DIsDepthFormat(format))
+    if (!D3DSurfaceSizeAllowed(m_caps, width, height) || !D3DIsDepthFormat(format))
     {
         return D3DERR_INVALIDCALL;
     }
-    try
-    {
-        *surface = new D3DSurface(this, D3DPixelBuffer::Create(width, height, format),
-                                  D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+    return D3DGuardAllocation(
+        [&]
+        {
+            *surface = NewSurface(width, height, format, D3DUSAGE_DEPTHSTENCIL,
                                   D3DIsLockableDepthFormat(format));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+        });
+}
+
+// A default-pool surface with pixels of its own; throws std::bad_alloc when
+// they cannot be had. The format must have a layout.
+D3DSurface* D3DDevice::NewSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage,
+                                  bool lockable)
+{
+    std::unique_ptr<D3DPixelBuffer> pixels = D3DPixelBuffer::Create(width, height, format);
+    return new D3DSurface(this, std::move(pixels), usage, D3DPOOL_DEFAULT, lockable);
 }
 
 HRESULT D3DDevice::EvictManagedResources()
@@ -179,8 +157,9 @@ UINT D3DDevice::LiveResourceCount(D3DPOOL pool) const
     return static_cast<UINT>(std::count_if(m_children.begin(), m_children.end(),
                                            [this, pool](const D3DDeviceChild* child)
                                            {
-                                               const bool implicit = child == m_backBuffer ||
-                                                                     child == m_autoDepthStencil;
+                                               const bool implicit =
+                                                   child == m_implicit.backBuffer ||
+                                                   child == m_implicit.depthStencil;
                                                return !implicit && child->Pool() == pool;
                                            }));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/D3DDevice.h"
 
+#include "platform/d3d9/D3DAllocationGuard.h"
 #include "platform/d3d9/D3DBinding.h"
 #include "platform/d3d9/D3DSurface.h"
 
@@ -148,13 +149,17 @@ HRESULT D3DDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     {
         ClearTarget(areas, color);
     }
-    if (m_recorder != nullptr)
+    if (m_recorder == nullptr)
     {
-        const D3DClearRecord record{flags, color, z, stencil,
-                                    std::vector<D3DRECT>(areas.begin(), areas.end())};
-        m_recorder->OnClear(record);
+        return D3D_OK;
     }
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&]
+        {
+            const D3DClearRecord record{flags, color, z, stencil,
+                                        std::vector<D3DRECT>(areas.begin(), areas.end())};
+            m_recorder->OnClear(record);
+        });
 }
 
 // Fills the viewport of the render target, or the parts of the given

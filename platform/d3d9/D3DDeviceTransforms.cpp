@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/D3DDevice.h"
 
+#include "platform/d3d9/D3DAllocationGuard.h"
 #include "platform/d3d9/D3DSurface.h"
 
 #include <cstdint>
@@ -45,8 +46,7 @@ HRESULT D3DDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* ma
     {
         return D3DERR_INVALIDCALL;
     }
-    m_state.transforms[state] = *matrix;
-    return D3D_OK;
+    return D3DGuardAllocation([&] { m_state.transforms[state] = *matrix; });
 }
 
 HRESULT D3DDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
@@ -65,8 +65,8 @@ HRESULT D3DDevice::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRI
     {
         return D3DERR_INVALIDCALL;
     }
-    m_state.transforms[state] = Multiply(*matrix, m_state.Transform(state));
-    return D3D_OK;
+    return D3DGuardAllocation(
+        [&] { m_state.transforms[state] = Multiply(*matrix, m_state.Transform(state)); });
 }
 
 HRESULT D3DDevice::SetViewport(const D3DVIEWPORT9* viewport)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace
@@ -68,26 +69,33 @@ bool IsPackedYuv(D3DFORMAT format)
            format == D3DFMT_G8R8_G8B8;
 }
 
-UINT BlocksCovering(UINT pixels, UINT blockSize)
+std::uint64_t BlocksCovering(UINT pixels, UINT blockSize)
 {
-    return std::max(1u, (pixels + blockSize - 1) / blockSize);
+    const std::uint64_t blocks = (std::uint64_t{pixels} + blockSize - 1) / blockSize;
+    return std::max<std::uint64_t>(1, blocks);
 }
 
 } // namespace
 
-UINT D3DFormatLayout::Pitch(UINT width) const
+std::uint64_t D3DFormatLayout::Pitch(UINT width) const
 {
     return BlocksCovering(width, blockWidth) * blockBytes;
 }
 
-UINT D3DFormatLayout::Rows(UINT height) const
+std::uint64_t D3DFormatLayout::Rows(UINT height) const
 {
     return BlocksCovering(height, blockHeight);
 }
 
-std::size_t D3DFormatLayout::ImageBytes(UINT width, UINT height) const
+std::uint64_t D3DFormatLayout::ImageBytes(UINT width, UINT height) const
 {
-    return static_cast<std::size_t>(Pitch(width)) * Rows(height);
+    const std::uint64_t pitch = Pitch(width);
+    const std::uint64_t rows = Rows(height);
+    if (pitch > std::numeric_limits<std::uint64_t>::max() / rows)
+    {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return pitch * rows;
 }
 
 bool D3DGetFormatLayout(D3DFORMAT format, D3DFormatLayout* layout)

@@ -5,8 +5,9 @@
 
 #include "platform/d3d9/D3D9Types.h"
 
-#include <cstddef>
+#include <cstdint>
 
+// Sizes are computed in 64 bits, so that no width or height overflows them.
 struct D3DFormatLayout
 {
     UINT blockWidth = 1;
@@ -14,10 +15,11 @@ struct D3DFormatLayout
     UINT blockBytes = 0;
 
     // Bytes of one row of blocks of an image `width` pixels wide.
-    UINT Pitch(UINT width) const;
+    std::uint64_t Pitch(UINT width) const;
     // Rows of blocks of an image `height` pixels high.
-    UINT Rows(UINT height) const;
-    std::size_t ImageBytes(UINT width, UINT height) const;
+    std::uint64_t Rows(UINT height) const;
+    // Bytes of the whole image; UINT64_MAX when that does not fit in 64 bits.
+    std::uint64_t ImageBytes(UINT width, UINT height) const;
 };
 
 // The layout of a format that textures and surfaces can hold; false for

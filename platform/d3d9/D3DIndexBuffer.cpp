@@ -2,7 +2,7 @@
 
 D3DIndexBuffer::D3DIndexBuffer(D3DDevice* device, UINT length, DWORD usage, D3DFORMAT format,
                                D3DPOOL pool)
-    : D3DResource(device, pool), m_memory(length), m_usage(usage), m_format(format)
+    : D3DResource(device, pool), m_memory(length, usage), m_usage(usage), m_format(format)
 {
 }
 

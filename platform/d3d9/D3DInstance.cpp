@@ -3,8 +3,6 @@
 #include "platform/d3d9/D3DDevice.h"
 #include "platform/d3d9/D3DPresentation.h"
 
-#include <new>
-
 namespace
 {
 
@@ -52,18 +50,11 @@ HRESULT D3DInstance::CreateDevice(UINT adapter, D3DDEVTYPE, HWND, DWORD,
         return D3DERR_INVALIDCALL;
     }
     *returnedDevice = nullptr;
-    const HRESULT checked = D3DCompletePresentationParameters(presentationParameters);
+    const HRESULT checked =
+        D3DCompletePresentationParameters(D3DDefaultCaps(), presentationParameters);
     if (FAILED(checked))
     {
         return checked;
     }
-    try
-    {
-        *returnedDevice = new D3DDevice(this, *presentationParameters);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_OUTOFMEMORY;
-    }
-    return D3D_OK;
+    return D3DDevice::Create(this, *presentationParameters, returnedDevice);
 }

@@ -1,8 +1,10 @@
 #include "platform/d3d9/D3DPixelBuffer.h"
 
+#include "platform/d3d9/D3DPresentation.h"
 #include "platform/win32/DxErrors.h"
 
 #include <algorithm>
+#include <new>
 
 std::unique_ptr<D3DPixelBuffer> D3DPixelBuffer::Create(UINT width, UINT height, D3DFORMAT format)
 {
@@ -10,6 +12,10 @@ std::unique_ptr<D3DPixelBuffer> D3DPixelBuffer::Create(UINT width, UINT height, 
     if (!D3DGetFormatLayout(format, &layout))
     {
         return nullptr;
+    }
+    if (layout.ImageBytes(width, height) > kD3DAdapterMemoryBytes)
+    {
+        throw std::bad_alloc();
     }
     return std::unique_ptr<D3DPixelBuffer>(new D3DPixelBuffer(width, height, format, layout));
 }
@@ -28,9 +34,7 @@ HRESULT D3DPixelBuffer::Lock(const RECT* rect, D3DLOCKED_RECT* lockedRect)
         return D3DERR_INVALIDCALL;
     }
     const RECT area = rect != nullptr ? *rect : Bounds();
-    const bool aligned = area.left % static_cast<LONG>(m_layout.blockWidth) == 0 &&
-                         area.top % static_cast<LONG>(m_layout.blockHeight) == 0;
-    if (!Contains(area) || !aligned)
+    if (!Contains(area) || !OnBlockEdges(area))
     {
         return D3DERR_INVALIDCALL;
     }
@@ -41,6 +45,18 @@ HRESULT D3DPixelBuffer::Lock(const RECT* rect, D3DLOCKED_RECT* lockedRect)
     lockedRect->pBits = m_bytes.data() + offset;
     m_locked = true;
     return D3D_OK;
+}
+
+bool D3DPixelBuffer::OnBlockEdges(const RECT& rect) const
+{
+    const auto blockWidth = static_cast<LONG>(m_layout.blockWidth);
+    const auto blockHeight = static_cast<LONG>(m_layout.blockHeight);
+    const bool rightOnEdge =
+        rect.right % blockWidth == 0 || rect.right == static_cast<LONG>(m_width);
+    const bool bottomOnEdge =
+        rect.bottom % blockHeight == 0 || rect.bottom == static_cast<LONG>(m_height);
+    return rect.left % blockWidth == 0 && rect.top % blockHeight == 0 && rightOnEdge &&
+           bottomOnEdge;
 }
 
 HRESULT D3DPixelBuffer::Unlock()

@@ -12,20 +12,22 @@ class D3DPixelBuffer
 {
 public:
     // Null for a format without a layout; throws std::bad_alloc when the
-    // memory cannot be had.
+    // memory cannot be had, or when it is more than the adapter's memory.
     static std::unique_ptr<D3DPixelBuffer> Create(UINT width, UINT height, D3DFORMAT format);
 
     UINT Width() const { return m_width; }
     UINT Height() const { return m_height; }
     D3DFORMAT Format() const { return m_format; }
-    UINT Pitch() const { return m_layout.Pitch(m_width); }
-    UINT Rows() const { return m_layout.Rows(m_height); }
+    // Both fit in 32 bits: the whole image is no larger than the adapter's memory.
+    UINT Pitch() const { return static_cast<UINT>(m_layout.Pitch(m_width)); }
+    UINT Rows() const { return static_cast<UINT>(m_layout.Rows(m_height)); }
     BYTE* Data() { return m_bytes.data(); }
     const BYTE* Data() const { return m_bytes.data(); }
     std::size_t Size() const { return m_bytes.size(); }
     bool IsLocked() const { return m_locked; }
 
-    // Locks the whole surface or a rectangle inside it (aligned to blocks).
+    // Locks the whole surface or a rectangle inside it whose sides lie on
+    // block edges (or on the surface's right and bottom edges).
     HRESULT Lock(const RECT* rect, D3DLOCKED_RECT* lockedRect);
     HRESULT Unlock();
 
@@ -48,6 +50,7 @@ private:
     D3DPixelBuffer(UINT width, UINT height, D3DFORMAT format, const D3DFormatLayout& layout);
 
     std::size_t PixelOffset(UINT x, UINT y) const;
+    bool OnBlockEdges(const RECT& rect) const;
 
     UINT m_width;
     UINT m_height;

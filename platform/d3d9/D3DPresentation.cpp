@@ -51,11 +51,17 @@ D3DCAPS9 D3DDefaultCaps()
     return caps;
 }
 
-HRESULT D3DCompletePresentationParameters(D3DPRESENT_PARAMETERS* parameters)
+bool D3DSurfaceSizeAllowed(const D3DCAPS9& caps, UINT width, UINT height)
 {
-    if (parameters == nullptr || parameters->BackBufferWidth == 0 ||
-        parameters->BackBufferHeight == 0 || parameters->BackBufferCount > kMaxBackBuffers ||
-        !IsSwapEffect(parameters->SwapEffect))
+    return width > 0 && height > 0 && width <= caps.MaxTextureWidth &&
+           height <= caps.MaxTextureHeight;
+}
+
+HRESULT D3DCompletePresentationParameters(const D3DCAPS9& caps, D3DPRESENT_PARAMETERS* parameters)
+{
+    if (parameters == nullptr ||
+        !D3DSurfaceSizeAllowed(caps, parameters->BackBufferWidth, parameters->BackBufferHeight) ||
+        parameters->BackBufferCount > kMaxBackBuffers || !IsSwapEffect(parameters->SwapEffect))
     {
         return D3DERR_INVALIDCALL;
     }

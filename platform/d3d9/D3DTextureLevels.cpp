@@ -1,5 +1,7 @@
 #include "platform/d3d9/D3DTextureLevels.h"
 
+#include "platform/d3d9/D3DPresentation.h"
+
 #include <algorithm>
 
 namespace
@@ -34,10 +36,8 @@ HRESULT D3DCheckTextureDescription(const D3DCAPS9& caps, const D3DTextureDescrip
                                    UINT* levelCount)
 {
     D3DFormatLayout layout;
-    const bool sizeOk = description.width > 0 && description.height > 0 &&
-                        description.width <= caps.MaxTextureWidth &&
-                        description.height <= caps.MaxTextureHeight;
-    if (!sizeOk || !D3DGetFormatLayout(description.format, &layout) ||
+    if (!D3DSurfaceSizeAllowed(caps, description.width, description.height) ||
+        !D3DGetFormatLayout(description.format, &layout) ||
         !ValidPoolForUsage(description.pool, description.usage))
     {
         return D3DERR_INVALIDCALL;

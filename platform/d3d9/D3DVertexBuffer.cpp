@@ -2,7 +2,7 @@
 
 D3DVertexBuffer::D3DVertexBuffer(D3DDevice* device, UINT length, DWORD usage, DWORD fvf,
                                  D3DPOOL pool)
-    : D3DResource(device, pool), m_memory(length), m_usage(usage), m_fvf(fvf)
+    : D3DResource(device, pool), m_memory(length, usage), m_usage(usage), m_fvf(fvf)
 {
 }
 

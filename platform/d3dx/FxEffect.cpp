@@ -41,6 +41,7 @@ FxEffect* FxEffect::From(ID3DXEffect* effect)
 
 FxEffect::FxEffect(IDirect3DDevice9* device, ID3DXEffectPool* pool) : m_device(device), m_pool(pool)
 {
+    HoldDeviceMemory();
     m_device->AddRef();
     if (m_pool != nullptr)
     {
@@ -55,11 +56,21 @@ FxEffect::~FxEffect()
         standIn->EndActiveEffect(this);
     }
     m_parameters.clear();
+    m_deviceMemory.reset();
     if (m_pool != nullptr)
     {
         m_pool->Release();
     }
     m_device->Release();
+}
+
+void FxEffect::HoldDeviceMemory()
+{
+    D3DDevice* standIn = D3DDevice::From(m_device);
+    if (standIn != nullptr && !m_deviceMemory.has_value())
+    {
+        m_deviceMemory.emplace(standIn, D3DPOOL_DEFAULT);
+    }
 }
 
 bool FxEffect::Build(const FxEffectText& text, std::string* error)
@@ -556,12 +567,21 @@ HRESULT FxEffect::GetDevice(IDirect3DDevice9** device)
 
 HRESULT FxEffect::OnLostDevice()
 {
+    m_deviceMemory.reset();
     m_deviceLost = true;
     return D3D_OK;
 }
 
 HRESULT FxEffect::OnResetDevice()
 {
+    try
+    {
+        HoldDeviceMemory();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
     m_deviceLost = false;
     return D3D_OK;
 }

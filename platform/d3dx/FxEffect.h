@@ -1,13 +1,18 @@
 #pragma once
 // The stand-in ID3DXEffect: parameters with values, techniques with passes,
-// and the begin/pass/end sequence reported to the stand-in device.
+// and the begin/pass/end sequence reported to the stand-in device. On the
+// stand-in device the effect holds default-pool memory (its state blocks)
+// except between OnLostDevice and OnResetDevice, so the device refuses a
+// Reset while an effect not told of the loss lives.
 
+#include "platform/d3d9/D3DDeviceChild.h"
 #include "platform/d3dx/FxEffectPool.h"
 #include "platform/d3dx/FxParameter.h"
 #include "platform/d3dx/FxTechnique.h"
 #include "platform/ole/ComObject.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +93,9 @@ private:
     FxEffect(IDirect3DDevice9* device, ID3DXEffectPool* pool);
     ~FxEffect();
 
+    // Takes the default-pool memory on the stand-in device, when not held;
+    // throws std::bad_alloc when it cannot.
+    void HoldDeviceMemory();
     bool Build(const FxEffectText& text, std::string* error);
     FxParameter* FindParameter(D3DXHANDLE handle) const;
     FxParameter* ParameterByName(const std::string& name) const;
@@ -104,6 +112,7 @@ private:
 
     IDirect3DDevice9* m_device;
     ID3DXEffectPool* m_pool;
+    std::optional<D3DDeviceChild> m_deviceMemory;
     std::vector<std::unique_ptr<FxParameter>> m_parameters;
     std::vector<std::unique_ptr<FxTechnique>> m_techniques;
     FxTechnique* m_current = nullptr;

@@ -168,6 +168,43 @@ TEST_F(D3DBufferTest, LockFlagsAreAcceptedAndRemembered)
     EXPECT_EQ(memory.LockCount(), 2u);
 }
 
+TEST_F(D3DBufferTest, DiscardAndNoOverwriteLockDynamicBuffersOnly)
+{
+    const struct
+    {
+        DWORD usage;
+        D3DPOOL pool;
+        DWORD flags;
+        HRESULT result;
+    } cases[] = {
+        {D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, D3DLOCK_DISCARD, D3DERR_INVALIDCALL},
+        {D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, D3DLOCK_NOOVERWRITE, D3DERR_INVALIDCALL},
+        {0, D3DPOOL_DEFAULT, D3DLOCK_DISCARD, D3DERR_INVALIDCALL},
+        {0, D3DPOOL_SYSTEMMEM, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK, D3DERR_INVALIDCALL},
+        {D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, 0, D3D_OK},
+        {0, D3DPOOL_DEFAULT, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK, D3D_OK},
+        {D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DLOCK_DISCARD, D3D_OK},
+        {D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DPOOL_SYSTEMMEM, D3DLOCK_NOOVERWRITE, D3D_OK},
+    };
+    for (const auto& c : cases)
+    {
+        ComRef<IDirect3DVertexBuffer9> vertices;
+        ASSERT_EQ(device->CreateVertexBuffer(96, c.usage, 0x2D2, c.pool, vertices.Out(), nullptr),
+                  D3D_OK);
+        ComRef<IDirect3DIndexBuffer9> indices;
+        ASSERT_EQ(
+            device->CreateIndexBuffer(12, c.usage, D3DFMT_INDEX16, c.pool, indices.Out(), nullptr),
+            D3D_OK);
+        void* data = nullptr;
+        EXPECT_EQ(vertices->Lock(0, 0, &data, c.flags), c.result)
+            << "vertices, usage " << c.usage << " flags " << c.flags;
+        EXPECT_EQ(indices->Lock(0, 0, &data, c.flags), c.result)
+            << "indices, usage " << c.usage << " flags " << c.flags;
+        EXPECT_EQ(vertices->Unlock(), SUCCEEDED(c.result) ? D3D_OK : D3DERR_INVALIDCALL);
+        EXPECT_EQ(indices->Unlock(), SUCCEEDED(c.result) ? D3D_OK : D3DERR_INVALIDCALL);
+    }
+}
+
 TEST_F(D3DBufferTest, ReleaseFreesTheBufferAtZero)
 {
     IDirect3DVertexBuffer9* buffer = nullptr;

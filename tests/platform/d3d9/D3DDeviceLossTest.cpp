@@ -2,6 +2,7 @@
 #include "tests/support/D3DDrawRecorder.h"
 
 #include "platform/d3d9/D3DDevice.h"
+#include "platform/d3d9/D3DPresentation.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,41 @@ TEST_F(D3DDeviceLossTest, ResetIsRefusedWhileTheBackBufferIsHeld)
     EXPECT_EQ(device->Reset(&parameters), D3DERR_INVALIDCALL);
     backBuffer.Reset();
     EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+}
+
+TEST_F(D3DDeviceLossTest, AFailedResetLeavesTheDeviceLostWithItsOldBackBuffer)
+{
+    D3DCAPS9 caps = D3DDefaultCaps();
+    caps.MaxTextureWidth = 16384;
+    caps.MaxTextureHeight = 16384;
+    device->SetCaps(caps);
+    const struct
+    {
+        UINT width;
+        UINT height;
+        HRESULT result;
+    } resets[] = {
+        {16385, 480, D3DERR_INVALIDCALL},
+        {640, 16385, D3DERR_INVALIDCALL},
+        {16384, 16384, E_OUTOFMEMORY},
+    };
+    for (const auto& reset : resets)
+    {
+        LoseAndMakeResettable();
+        D3DPRESENT_PARAMETERS parameters = Parameters(reset.width, reset.height);
+        EXPECT_EQ(device->Reset(&parameters), reset.result) << reset.width << "x" << reset.height;
+        EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        ComRef<IDirect3DSurface9> backBuffer;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
+        D3DSURFACE_DESC desc{};
+        backBuffer->GetDesc(&desc);
+        EXPECT_EQ(desc.Width, 640u);
+        EXPECT_EQ(desc.Height, 480u);
+    }
+    EXPECT_EQ(device->ResetCount(), 0u);
+    D3DPRESENT_PARAMETERS parameters = Parameters(800, 600);
+    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
 }
 
 TEST_F(D3DDeviceLossTest, ResetChecksThePresentationParameters)

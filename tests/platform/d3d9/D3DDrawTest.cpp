@@ -223,6 +223,129 @@ TEST_F(D3DDrawTest, BufferDrawsMustStayInsideTheirBuffers)
     EXPECT_EQ(recorder.Draws()[0].vertices.size(), 6 * sizeof(ScreenVertex));
 }
 
+TEST_F(D3DDrawTest, IndicesMustLieInTheVerticesTheDrawNames)
+{
+    ComRef<IDirect3DVertexBuffer9> vertices = BindVertices(8);
+    ComRef<IDirect3DIndexBuffer9> indices = BindIndices({0, 1, 2, 3, 4, 5, 5, 6, 7});
+    const struct
+    {
+        INT baseVertex;
+        UINT minIndex;
+        UINT numVertices;
+        UINT startIndex;
+        UINT primitives;
+        HRESULT result;
+    } cases[] = {
+        {0, 0, 3, 0, 1, D3D_OK},
+        {0, 0, 2, 0, 1, D3DERR_INVALIDCALL},
+        {0, 1, 2, 0, 1, D3DERR_INVALIDCALL},
+        {0, 3, 3, 3, 1, D3D_OK},
+        {0, 4, 2, 3, 1, D3DERR_INVALIDCALL},
+        {0, 3, 5, 3, 2, D3D_OK},
+        {0, 3, 4, 3, 2, D3DERR_INVALIDCALL},
+        {-3, 3, 3, 3, 1, D3D_OK},
+        {2, 3, 3, 3, 1, D3D_OK},
+        {1, 3, 5, 3, 2, D3DERR_INVALIDCALL},
+    };
+    device->BeginScene();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.baseVertex, c.minIndex,
+                                               c.numVertices, c.startIndex, c.primitives),
+                  c.result)
+            << "base " << c.baseVertex << " vertices " << c.minIndex << "+" << c.numVertices
+            << " indices from " << c.startIndex;
+    }
+    device->EndScene();
+    EXPECT_EQ(recorder.Draws().size(), 5u);
+}
+
+TEST_F(D3DDrawTest, UserMemoryAndWideIndicesAreCheckedToo)
+{
+    const ScreenVertex triangle[3] = {Vertex(0, 0), Vertex(1, 0), Vertex(0, 1)};
+    const WORD narrow[3] = {2, 1, 0};
+    const DWORD wide[3] = {0, 1, 0x10000};
+    const UINT stride = sizeof(ScreenVertex);
+    ComRef<IDirect3DVertexBuffer9> vertices = BindVertices(3);
+    ComRef<IDirect3DIndexBuffer9> wideIndices;
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof(wide), 0, D3DFMT_INDEX32, D3DPOOL_MANAGED,
+                                        wideIndices.Out(), nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    wideIndices->Lock(0, 0, &data, 0);
+    std::memcpy(data, wide, sizeof(wide));
+    wideIndices->Unlock();
+    device->SetIndices(wideIndices.Get());
+    const struct
+    {
+        const char* name;
+        std::function<HRESULT()> draw;
+        HRESULT result;
+    } cases[] = {
+        {"32-bit index past the vertices",
+         [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1); },
+         D3DERR_INVALIDCALL},
+        {"user indices in range",
+         [&]
+         {
+             return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, narrow,
+                                                   D3DFMT_INDEX16, triangle, stride);
+         },
+         D3D_OK},
+        {"user index below the first vertex",
+         [&]
+         {
+             return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 2, 1, narrow,
+                                                   D3DFMT_INDEX16, triangle, stride);
+         },
+         D3DERR_INVALIDCALL},
+        {"user 32-bit index past the vertices",
+         [&]
+         {
+             return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, wide,
+                                                   D3DFMT_INDEX32, triangle, stride);
+         },
+         D3DERR_INVALIDCALL},
+    };
+    device->BeginScene();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.draw(), c.result) << c.name;
+    }
+    device->EndScene();
+    EXPECT_EQ(recorder.Draws().size(), 1u);
+}
+
+TEST_F(D3DDrawTest, PrimitiveCountsBeyondTheCapsAreRefused)
+{
+    const ScreenVertex triangle[3] = {Vertex(0, 0), Vertex(1, 0), Vertex(0, 1)};
+    const WORD order[3] = {0, 1, 2};
+    const UINT stride = sizeof(ScreenVertex);
+    D3DCAPS9 caps{};
+    device->GetDeviceCaps(&caps);
+    // Three vertices each: 0x55555556 triangles wrap around to two vertices.
+    for (const UINT primitives : {caps.MaxPrimitiveCount + 1, 0x55555556u})
+    {
+        ComRef<IDirect3DVertexBuffer9> vertices = BindVertices(6);
+        ComRef<IDirect3DIndexBuffer9> indices = BindIndices({0, 1, 2});
+        device->BeginScene();
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, primitives), D3DERR_INVALIDCALL)
+            << primitives;
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, primitives),
+                  D3DERR_INVALIDCALL)
+            << primitives;
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, primitives, triangle, stride),
+                  D3DERR_INVALIDCALL)
+            << primitives;
+        EXPECT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, primitives, order,
+                                                 D3DFMT_INDEX16, triangle, stride),
+                  D3DERR_INVALIDCALL)
+            << primitives;
+        device->EndScene();
+    }
+    EXPECT_TRUE(recorder.Draws().empty());
+}
+
 TEST_F(D3DDrawTest, DrawChecksDoNotDependOnTheRecorder)
 {
     const ScreenVertex triangle[3] = {Vertex(0, 0), Vertex(1, 0), Vertex(0, 1)};

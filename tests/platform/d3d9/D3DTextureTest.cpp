@@ -127,6 +127,44 @@ TEST_F(D3DTextureTest, CompressedLevelsAreLaidOutInBlocks)
     dxt5->UnlockRect(0);
 }
 
+TEST_F(D3DTextureTest, CompressedLockRectanglesLieOnBlockEdges)
+{
+    // 16 x 10 pixels: blocks of 4 x 4, the last row of blocks cut at 10.
+    ComRef<IDirect3DTexture9> texture;
+    ASSERT_EQ(
+        device->CreateTexture(16, 10, 2, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, texture.Out(), nullptr),
+        D3D_OK);
+    const struct
+    {
+        UINT level;
+        RECT rect;
+        HRESULT result;
+    } cases[] = {
+        {0, {0, 0, 16, 10}, D3D_OK},
+        {0, {4, 4, 8, 8}, D3D_OK},
+        {0, {12, 8, 16, 10}, D3D_OK},
+        {0, {2, 0, 6, 4}, D3DERR_INVALIDCALL},
+        {0, {0, 2, 4, 6}, D3DERR_INVALIDCALL},
+        {0, {0, 0, 6, 4}, D3DERR_INVALIDCALL},
+        {0, {0, 0, 4, 2}, D3DERR_INVALIDCALL},
+        {0, {4, 8, 8, 9}, D3DERR_INVALIDCALL},
+        {1, {0, 0, 8, 5}, D3D_OK},
+        {1, {4, 4, 8, 5}, D3D_OK},
+        {1, {0, 0, 7, 4}, D3DERR_INVALIDCALL},
+    };
+    for (const auto& c : cases)
+    {
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(texture->LockRect(c.level, &locked, &c.rect, 0), c.result)
+            << "level " << c.level << " (" << c.rect.left << "," << c.rect.top << ")-("
+            << c.rect.right << "," << c.rect.bottom << ")";
+        if (SUCCEEDED(c.result))
+        {
+            texture->UnlockRect(c.level);
+        }
+    }
+}
+
 TEST_F(D3DTextureTest, OnlyDynamicDefaultPoolTexturesCanBeLocked)
 {
     D3DLOCKED_RECT locked{};

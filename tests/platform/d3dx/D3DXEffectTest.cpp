@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -468,4 +469,36 @@ TEST_F(D3DXEffectTest, DeviceLossIsRecordedAndTheDeviceHeld)
     ASSERT_EQ(effect->GetDevice(owner.Out()), D3D_OK);
     EXPECT_EQ(owner.Get(), device.Get());
     EXPECT_EQ(device->ReferenceCount(), 3u);
+}
+
+TEST_F(D3DXEffectTest, ResetWaitsForEffectsToBeToldOfTheLoss)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(ComRef<ID3DXEffect>&)> beforeReset;
+        HRESULT result;
+    } cases[] = {
+        {"never told", [](ComRef<ID3DXEffect>&) {}, D3DERR_INVALIDCALL},
+        {"told of the loss", [](ComRef<ID3DXEffect>& effect) { effect->OnLostDevice(); }, D3D_OK},
+        {"told of the loss and the reset",
+         [](ComRef<ID3DXEffect>& effect)
+         {
+             effect->OnLostDevice();
+             effect->OnResetDevice();
+         },
+         D3DERR_INVALIDCALL},
+        {"released", [](ComRef<ID3DXEffect>& effect) { effect.Reset(); }, D3D_OK},
+    };
+    for (const auto& c : cases)
+    {
+        ComRef<ID3DXEffect> effect = Sky();
+        EXPECT_EQ(device->LiveResourceCount(D3DPOOL_DEFAULT), 1u) << c.name;
+        c.beforeReset(effect);
+        device->SetDeviceLost(true);
+        device->SetDeviceResettable();
+        D3DPRESENT_PARAMETERS parameters = device->PresentationParameters();
+        EXPECT_EQ(device->Reset(&parameters), c.result) << c.name;
+    }
+    EXPECT_EQ(device->LiveResourceCount(D3DPOOL_DEFAULT), 0u);
 }
