@@ -197,6 +197,7 @@ void CPPhysicsWorld::MakeAnimatedBody(CPPhysicData& data, const D3DXVECTOR3& pos
     PhysicsKitAnimatedBody* body = m_simulator->CreateAnimatedBody();
     if (body == nullptr)
         return;
+    Unpark(*body);
     data.AttachAnimatedBody(body, *this);
     AddGeometries(data, *body, material);
     body->UpdateBoundingInfo();
@@ -210,6 +211,7 @@ void CPPhysicsWorld::MakeRigidBody(CPPhysicData& data, std::int32_t material)
         data.IsParticle() ? m_simulator->CreateRigidParticle() : m_simulator->CreateRigidBody();
     if (body == nullptr)
         return;
+    Unpark(*body);
     data.AttachRigidBody(body, *this);
     AddGeometries(data, *body, material);
     body->UpdateBoundingInfo();
@@ -251,6 +253,7 @@ void CPPhysicsWorld::RemoveBody(CPPhysicData& data)
     {
         ParkBody(*body);
         ReleaseBodyOf(data);
+        m_simulator->ReleaseBody(*body);
     }
     LowerParkingDepth();
 }
@@ -260,6 +263,13 @@ void CPPhysicsWorld::ParkBody(PhysicsKitBody& body)
     m_parked.push_back(&body);
     body.SetPosition({0.0f, 0.0f, m_parkingDepth});
     body.SetActive(false);
+}
+
+// The kit hands out a parked body again once it has made all the bodies its
+// pool holds.
+void CPPhysicsWorld::Unpark(const PhysicsKitBody& body)
+{
+    std::erase(m_parked, &body);
 }
 
 void CPPhysicsWorld::LowerParkingDepth()
@@ -277,12 +287,10 @@ void CPPhysicsWorld::ReleaseBodyOf(CPPhysicData& data)
 
 void CPPhysicsWorld::ForgetData(CPPhysicData& data)
 {
-    if (PhysicsKitBody* body = data.GetBody())
-    {
-        body->SetActive(false);
-        body->SetUserData(nullptr);
-    }
+    PhysicsKitBody* body = data.GetBody();
     ReleaseBodyOf(data);
+    if (body != nullptr)
+        m_simulator->ReleaseBody(*body);
 }
 
 void CPPhysicsWorld::RegisterObject(CPGameObject* object)

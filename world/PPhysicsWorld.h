@@ -85,11 +85,13 @@ public:
     void CreateCar(CPGameObject* object, bool withSounds);
     // Hands the inputs to the object's car model; nothing without one.
     void DriveCar(CPGameObject* object, float throttle, float steering);
-    // Parks the data's body below the level, takes it out of the simulation
-    // and makes the data forget it; the parking depth moves down in every case.
+    // Parks the data's body below the level, takes it out of the simulation,
+    // gives it back to the kit's pool and makes the data forget it; the parking
+    // depth moves down in every case.
     void RemoveBody(CPPhysicData& data);
     // A physics data that ends while holding a body of this world: the body
-    // leaves the simulation and no longer names the data's owner.
+    // leaves the simulation, no longer names the data's owner and goes back to
+    // the kit's pool.
     void ForgetData(CPPhysicData& data);
 
     // Objects with physics data join the registered set once; their data
@@ -103,7 +105,8 @@ public:
     std::vector<CPGameObject*> GetRegisteredObjects() const;
 
     float GetParkingDepth() const { return m_parkingDepth; }
-    // Removed bodies in order of removal.
+    // Removed bodies that the kit has not handed out again, in order of
+    // removal.
     const std::vector<PhysicsKitBody*>& GetParkedBodies() const { return m_parked; }
     // Physics data that hold a body of the current simulator.
     std::size_t GetBodyCount() const { return m_bodyHolders.size(); }
@@ -141,6 +144,7 @@ private:
     void MakeRigidBody(CPPhysicData& data, std::int32_t material);
     void AddGeometries(CPPhysicData& data, PhysicsKitBody& body, std::int32_t material);
     void ParkBody(PhysicsKitBody& body);
+    void Unpark(const PhysicsKitBody& body);
     void LowerParkingDepth();
     void ReleaseBodyOf(CPPhysicData& data);
     void FollowBodies();

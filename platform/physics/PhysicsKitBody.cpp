@@ -134,6 +134,7 @@ void PhysicsKitBody::Release()
     m_Geometries.clear();
     m_State->RebuildShape(m_Geometries);
     m_ShapeChanged = false;
+    m_UserData = nullptr;
     m_Released = true;
 }
 
@@ -141,7 +142,6 @@ void PhysicsKitBody::Renew()
 {
     const bool kinematic = m_State->GetBulletBody().isKinematicObject();
     m_State = std::make_unique<PhysicsKitBodyState>(*this, kinematic);
-    m_UserData = nullptr;
     m_Active = true;
     m_Entering = true;
     m_Released = false;

@@ -65,7 +65,8 @@ protected:
     // Takes the body out of the world and puts it back, so that the world sees a changed shape or
     // a change between static and dynamic.
     void Reinsert();
-    // Release: the body leaves the simulation where it is and gives its parts back to their pools.
+    // Release: the body leaves the simulation where it is, drops its user data and gives its parts
+    // back to their pools.
     virtual void Release();
     // Renewal of a released body: it becomes what a new body of its kind is, in the simulation.
     virtual void Renew();

@@ -61,9 +61,9 @@ public:
     PhysicsKitRigidBody* CreateRigidParticle();
     PhysicsKitAnimatedBody* CreateAnimatedBody();
     // Gives a body of this simulator back to its pool, with its geometries, sensors and
-    // controllers: it leaves the simulation and stays where it is, and its caller must not use it
-    // again. False, with the kit's message, for a body that is not this simulator's or was
-    // released already.
+    // controllers: it leaves the simulation, stays where it is and holds no user data, and its
+    // caller must not use it again. False, with the kit's message, for a body that is not this
+    // simulator's or was released already.
     bool ReleaseBody(PhysicsKitBody& body);
 
     // A frame time that Advance takes: finite and not negative.

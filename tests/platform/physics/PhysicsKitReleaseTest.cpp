@@ -115,16 +115,18 @@ TEST(PhysicsKitRelease, AReleasedBodyComesBackAsNewWithRoomForItsParts)
     }
 }
 
-TEST(PhysicsKitRelease, AReleasedBodyStaysWhereItIsOutOfTheSimulation)
+TEST(PhysicsKitRelease, AReleasedBodyStaysWhereItIsOutOfTheSimulationAndNamesNoOwner)
 {
     auto simulator = MakeSimulator(kEarthGravity);
     PhysicsKitRigidBody& body = *simulator->CreateRigidBody();
     AddBox(body, {1.0f, 1.0f, 1.0f});
     body.SetPosition({0.0f, 0.0f, -500.0f});
+    body.SetUserData(&g_Owner);
     ASSERT_TRUE(simulator->ReleaseBody(body));
     AdvanceSteps(*simulator, 10);
     ExpectNear(body.GetPosition(), {0.0f, 0.0f, -500.0f}, 0.0f);
     EXPECT_FALSE(body.IsActive());
+    EXPECT_EQ(body.GetUserData(), nullptr);
 }
 
 TEST(PhysicsKitRelease, ReleasedBodiesComeBackOnlyOnceThePoolHasMadeAllItsBodies)
