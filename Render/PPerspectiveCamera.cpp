@@ -78,6 +78,17 @@ bool CanBuildView(const D3DXVECTOR3& direction, const D3DXVECTOR3& up)
     return D3DXVec3LengthSq(&direction) > 0.0f && D3DXVec3LengthSq(&side) > 0.0f;
 }
 
+// A field of view strictly between 0 and pi, finite distinct clip distances
+// and a screen with an area give a finite projection.
+bool CanBuildProjection(float fieldOfView, float nearDistance, float farDistance)
+{
+    const bool fieldOfViewIsOpen = fieldOfView > 0.0f && fieldOfView < D3DX_PI;
+    const bool distancesAreFinite = std::isfinite(nearDistance) && std::isfinite(farDistance);
+    const bool screenHasArea = g_ScreenWidth > 0 && g_ScreenHeight > 0;
+    return fieldOfViewIsOpen && distancesAreFinite && nearDistance != farDistance &&
+           nearDistance != CPPerspectiveCamera::kFixedFarDistance && screenHasArea;
+}
+
 } // namespace
 
 CPPerspectiveCamera::CPPerspectiveCamera()
@@ -131,6 +142,8 @@ void CPPerspectiveCamera::RebuildView()
 void CPPerspectiveCamera::RebuildProjection()
 {
     m_projectionDirty = false;
+    if (!CanBuildProjection(m_fieldOfView, m_near, m_far))
+        return;
     const float aspect = static_cast<float>(g_ScreenWidth) / static_cast<float>(g_ScreenHeight);
     D3DXMatrixPerspectiveFovLH(&m_projection, m_fieldOfView, aspect, m_near, m_far);
     D3DXMatrixPerspectiveFovLH(&m_farFixedProjection, m_fieldOfView, aspect, m_near,

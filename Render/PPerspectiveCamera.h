@@ -7,8 +7,11 @@
 // Before the first update every matrix is the identity and the frustum is the
 // clip box of the identity transform. A view that cannot be built (the eye
 // on the target, or the up vector along the view direction) keeps the
-// previous view, and a view-projection that cannot be inverted keeps the
-// previous planes, so no matrix or plane ever holds a NaN.
+// previous view, a projection that cannot be built (a field of view outside
+// (0, pi) or NaN, near equal to far, a non-finite distance or a screen
+// without area) keeps the previous projections, and a view-projection that
+// cannot be inverted keeps the previous planes, so no matrix or plane ever
+// holds a NaN.
 
 #include "Render/PBaseCamera.h"
 #include "platform/d3dx/D3DX9Math.h"

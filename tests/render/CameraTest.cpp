@@ -306,3 +306,51 @@ TEST_F(PerspectiveCameraTest, AProjectionWithoutInverseKeepsThePreviousPlanes)
     EXPECT_TRUE(SameBytes(camera.GetFrustumPlanes(), planes));
     EXPECT_TRUE(IsFinite(camera.GetInverseViewProjectionMatrix()));
 }
+
+struct ProjectionCase
+{
+    const char* name;
+    float fieldOfView;
+    float nearDistance;
+    float farDistance;
+    int screenWidth;
+    int screenHeight;
+};
+
+const ProjectionCase kUnbuildableProjections[] = {
+    {"no field of view", 0.0f, 1.0f, 100.0f, 640, 480},
+    {"negative field of view", -0.5f, 1.0f, 100.0f, 640, 480},
+    {"NaN field of view", std::nanf(""), 1.0f, 100.0f, 640, 480},
+    {"near equal to far", 1.0f, 10.0f, 10.0f, 640, 480},
+    {"near at the fixed far distance", 1.0f, 1000.0f, 2000.0f, 640, 480},
+    {"infinite far", 1.0f, 1.0f, INFINITY, 640, 480},
+    {"no screen width", 1.0f, 1.0f, 100.0f, 0, 480},
+    {"no screen height", 1.0f, 1.0f, 100.0f, 640, 0},
+    {"no screen", 1.0f, 1.0f, 100.0f, 0, 0},
+};
+
+TEST_F(PerspectiveCameraTest, AProjectionThatCannotBeBuiltKeepsThePreviousMatricesAndPlanes)
+{
+    const D3DXMATRIX projection = camera.GetProjectionMatrix();
+    const D3DXMATRIX farFixed = camera.GetFarFixedProjectionMatrix();
+    const D3DXMATRIX viewProjection = camera.GetViewProjectionMatrix();
+    const D3DXMATRIX directionViewProjection = camera.GetDirectionViewProjectionMatrix();
+    const CPPerspectiveCamera::Planes planes = camera.GetFrustumPlanes();
+    for (const ProjectionCase& unbuildable : kUnbuildableProjections)
+    {
+        camera.SetFieldOfView(unbuildable.fieldOfView);
+        camera.SetNear(unbuildable.nearDistance);
+        camera.SetFar(unbuildable.farDistance);
+        g_ScreenWidth = unbuildable.screenWidth;
+        g_ScreenHeight = unbuildable.screenHeight;
+        camera.MarkProjectionDirty();
+        camera.Update();
+        EXPECT_FALSE(camera.IsProjectionDirty()) << unbuildable.name;
+        EXPECT_EQ(camera.GetProjectionMatrix(), projection) << unbuildable.name;
+        EXPECT_EQ(camera.GetFarFixedProjectionMatrix(), farFixed) << unbuildable.name;
+        EXPECT_EQ(camera.GetViewProjectionMatrix(), viewProjection) << unbuildable.name;
+        EXPECT_EQ(camera.GetDirectionViewProjectionMatrix(), directionViewProjection)
+            << unbuildable.name;
+        EXPECT_TRUE(SameBytes(camera.GetFrustumPlanes(), planes)) << unbuildable.name;
+    }
+}
