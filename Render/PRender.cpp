@@ -90,6 +90,15 @@ D3DCOLORVALUE ColourValue(float r, float g, float b, float a)
     return D3DCOLORVALUE{r, g, b, a};
 }
 
+// ceil(capability x scale), never above the capability nor below 0; worked
+// in doubles so that no scale, however large, overflows the conversion.
+int ScaledAnisotropy(int capability, float scale)
+{
+    const auto limit = static_cast<double>(capability);
+    const double wanted = std::max(0.0, std::ceil(limit * static_cast<double>(scale)));
+    return static_cast<int>(std::min(limit, wanted));
+}
+
 } // namespace
 
 IDirect3DDevice9* RenderDevice()
@@ -249,9 +258,7 @@ void CPRender::SetSamplerFilters()
         return;
     if (g_Aniso > 0.0f)
     {
-        const auto capability = static_cast<float>(m_maxAnisotropy);
-        const auto anisotropy =
-            std::min(m_maxAnisotropy, static_cast<int>(std::ceil(capability * g_Aniso)));
+        const int anisotropy = ScaledAnisotropy(m_maxAnisotropy, g_Aniso);
         m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
         m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
         m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
@@ -391,6 +398,8 @@ const CPViewSlot* CPRender::FindViewSlot(int key) const
 
 void CPRender::SetFadeLevel(float fraction)
 {
+    if (std::isnan(fraction))
+        return;
     const float t = std::clamp(fraction, 0.0f, 1.0f);
     const auto maximum = static_cast<float>(m_fadeMaximum);
     m_fadeLevel = std::clamp(maximum * t, 0.0f, std::max(maximum, 0.0f));

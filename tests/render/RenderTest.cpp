@@ -1,4 +1,5 @@
 #include "Render/PBaseCamera.h"
+#include "Render/PMaterial.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "core/ConfigSettings.h"
@@ -381,9 +382,49 @@ TEST_F(RenderTest, LoadSkyEndsTheOldSkyAndMakesTheNumberedOne)
     EXPECT_EQ(render.GetSky(), nullptr);
 }
 
-TEST_F(RenderTest, SharedObjectsAreHandedOutWithAReference)
+TEST_F(RenderTest, TheRenderQueueAndStaticBatchStayUnsetUntilTheHostSetsThem)
 {
     EXPECT_FALSE(render.GetRenderQueue().IsSet());
     EXPECT_FALSE(render.GetStaticBatch().IsSet());
     EXPECT_FALSE(render.GetShadowMaterial().IsSet());
+}
+
+TEST_F(RenderTest, TheShadowMaterialIsHandedOutWithAReference)
+{
+    CPMaterial material;
+    render.SetShadowMaterial(&material);
+    const int countBefore = material.GetRefCount();
+    {
+        const CPRefPtrT<CPMaterial> handed = render.GetShadowMaterial();
+        EXPECT_EQ(handed.Get(), &material);
+        EXPECT_EQ(material.GetRefCount(), countBefore + 1);
+    }
+    render.SetShadowMaterial(nullptr);
+    EXPECT_FALSE(render.GetShadowMaterial().IsSet());
+}
+
+TEST_F(RenderTest, AFadeFractionOfNaNChangesNothing)
+{
+    render.SetFadeLevel(0.5f);
+    render.SetFadeLevel(std::nanf(""));
+    EXPECT_FLOAT_EQ(render.GetFadeLevel(), 127.5f);
+}
+
+TEST_F(RenderTest, AnisotropyFromAnyScaleStaysWithinTheDeviceLimit)
+{
+    const struct
+    {
+        float aniso;
+        int capability;
+        DWORD maxAnisotropy;
+    } cases[] = {{1e8f, 16, 16}, {1e30f, 16, 16},  {INFINITY, 16, 16},
+                 {1e8f, 0, 0},   {INFINITY, 0, 0}, {1e8f, 2147483647, 2147483647}};
+    for (const auto& test : cases)
+    {
+        g_Aniso = test.aniso;
+        render.SetMaxAnisotropy(test.capability);
+        render.SetSamplerFilters();
+        EXPECT_EQ(device.State().SamplerState(0, D3DSAMP_MAXANISOTROPY), test.maxAnisotropy)
+            << test.aniso << " of " << test.capability;
+    }
 }
