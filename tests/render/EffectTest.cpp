@@ -2,6 +2,7 @@
 #include "Render/PEffect.h"
 #include "Render/PEffectManager.h"
 #include "core/PLog.h"
+#include "platform/d3dx/FxEffect.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/TempFolder.h"
 
@@ -165,12 +166,20 @@ TEST_F(EffectTest, EffectsListenForDeviceLossUntilTheyEnd)
 {
     Write("car.fx", kPlainEffect);
     CPEffect* effect = effects.GetEffect("car.fx").Get();
+    const FxEffect* standIn = FxEffect::From(effect->GetEffect());
+    ASSERT_NE(standIn, nullptr);
     const auto& listeners = g_DeviceListeners();
     EXPECT_NE(std::find(listeners.begin(), listeners.end(), effect), listeners.end());
+    EXPECT_FALSE(standIn->IsDeviceLost());
     NotifyDeviceLost();
+    EXPECT_TRUE(standIn->IsDeviceLost());
     NotifyDeviceReset();
+    EXPECT_FALSE(standIn->IsDeviceLost());
     delete effect;
     EXPECT_EQ(std::find(listeners.begin(), listeners.end(), effect), listeners.end());
+    // Under the address sanitizer a listener left behind would be reached here.
+    NotifyDeviceLost();
+    NotifyDeviceReset();
 }
 
 TEST_F(EffectTest, ASharedRequestServedBySimpleEffectDoesNotBecomeTheSharedEffect)
