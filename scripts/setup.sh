@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyxml-dev liblua5.1-0-dev libbullet-dev libstb-dev
+  libtinyxml-dev liblua5.1-0-dev libbullet-dev libstb-dev libturbojpeg0-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xdotool imagemagick xdg-utils clang-format
 )

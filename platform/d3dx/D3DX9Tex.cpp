@@ -1,7 +1,6 @@
 #include "platform/d3dx/D3DX9Tex.h"
 
-#include "platform/d3dx/D3DXDdsReader.h"
-#include "platform/d3dx/D3DXStbDecoder.h"
+#include "platform/d3dx/D3DXFileReader.h"
 #include "platform/d3dx/D3DXTextureBuilder.h"
 
 #include <new>
@@ -48,10 +47,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* srcData, UINT srcDataSize,
     {
         return D3DERR_INVALIDCALL;
     }
-    const auto* bytes = static_cast<const BYTE*>(srcData);
-    const D3DXDdsReader dds(bytes, srcDataSize);
-    return dds.IsDds() ? dds.ReadInfo(srcInfo)
-                       : D3DXStbDecoder(bytes, srcDataSize).ReadInfo(srcInfo);
+    return D3DXReadImageInfo(static_cast<const BYTE*>(srcData), srcDataSize, srcInfo);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* srcData,

@@ -1,8 +1,9 @@
 #pragma once
-// D3DX textures from image files in memory. JPEG, PNG, TGA and BMP are
-// decoded with stb_image into D3DFMT_A8R8G8B8 (bytes B, G, R, A in memory);
-// DDS files are read by us and keep their own format (uncompressed formats
-// and DXT1/3/5 blocks as stored, cube maps with six faces, mip chains).
+// D3DX textures from image files in memory. JPEG is decoded with
+// libjpeg-turbo, PNG, TGA and BMP with stb_image, all into D3DFMT_A8R8G8B8
+// (bytes B, G, R, A in memory); DDS files are read by us and keep their own
+// format (uncompressed formats and DXT1/3/5 blocks as stored, cube maps with
+// six faces, mip chains).
 //
 // Sizes: D3DX_DEFAULT (or 0) takes the image's size rounded up to powers of
 // two, D3DX_DEFAULT_NONPOW2 and D3DX_FROM_FILE keep it, any other value is
@@ -17,8 +18,12 @@
 //
 // Failures: D3DERR_INVALIDCALL for a missing device, output or data, a zero
 // size or an unsupported format; D3DXERR_INVALIDDATA for data that no reader
-// understands; E_OUTOFMEMORY when the pixels cannot be held (images over
-// 16384 pixels a side are not decoded).
+// understands or that holds fewer pixels than its header promises;
+// E_OUTOFMEMORY when the pixels cannot be held. Images larger than the
+// device's textures can be (its MaxTextureWidth and MaxTextureHeight, at most
+// 16384) are refused with E_OUTOFMEMORY before any pixel is decoded; a cube
+// texture made from a plain image decodes and filters it once for all six
+// faces.
 
 #include "platform/d3d9/D3D9.h"
 

@@ -11,7 +11,6 @@ constexpr DWORD kMagic = MAKEFOURCC('D', 'D', 'S', ' ');
 constexpr DWORD kHeaderSize = 124;
 constexpr DWORD kPixelFormatSize = 32;
 constexpr std::size_t kDataOffset = 128;
-constexpr DWORD kMaxSize = 16384;
 
 // Header fields, by offset from the start of the file.
 constexpr std::size_t kMagicAt = 0;
@@ -117,6 +116,18 @@ D3DFORMAT FormatOf(DWORD formatFlags, DWORD fourCC, DWORD bitCount, DWORD red, D
     return D3DFMT_UNKNOWN;
 }
 
+// The bytes of one face with all its levels.
+std::size_t FaceBytes(const D3DXIMAGE_INFO& info, const D3DFormatLayout& layout)
+{
+    std::size_t bytes = 0;
+    for (UINT level = 0; level < info.MipLevels; ++level)
+    {
+        bytes += layout.ImageBytes(std::max(1u, info.Width >> level),
+                                   std::max(1u, info.Height >> level));
+    }
+    return bytes;
+}
+
 } // namespace
 
 bool D3DXDdsReader::ReadDword(std::size_t offset, DWORD* value) const
@@ -164,8 +175,8 @@ HRESULT D3DXDdsReader::Describe(const Header& header, D3DXIMAGE_INFO* info) cons
     const D3DFORMAT format =
         FormatOf(header.formatFlags, header.fourCC, header.bitCount, header.redMask,
                  header.greenMask, header.blueMask, header.alphaMask);
-    if (header.width == 0 || header.height == 0 || header.width > kMaxSize ||
-        header.height > kMaxSize || volume || partialCube || format == D3DFMT_UNKNOWN)
+    if (header.width == 0 || header.height == 0 || volume || partialCube ||
+        format == D3DFMT_UNKNOWN)
     {
         return D3DXERR_INVALIDDATA;
     }
@@ -191,7 +202,7 @@ HRESULT D3DXDdsReader::ReadInfo(D3DXIMAGE_INFO* info) const
     return Describe(header, info);
 }
 
-HRESULT D3DXDdsReader::Read(D3DXImage* image) const
+HRESULT D3DXDdsReader::Read(D3DXImage* image, const D3DXImageLimit& limit) const
 {
     D3DXIMAGE_INFO info{};
     const HRESULT described = ReadInfo(&info);
@@ -199,16 +210,14 @@ HRESULT D3DXDdsReader::Read(D3DXImage* image) const
     {
         return described;
     }
+    if (!limit.Admits(info.Width, info.Height))
+    {
+        return E_OUTOFMEMORY;
+    }
     D3DFormatLayout layout;
     D3DGetFormatLayout(info.Format, &layout);
     const UINT faceCount = info.ResourceType == D3DRTYPE_CUBETEXTURE ? 6 : 1;
-    std::size_t needed = 0;
-    for (UINT level = 0; level < info.MipLevels; ++level)
-    {
-        needed += layout.ImageBytes(std::max(1u, info.Width >> level),
-                                    std::max(1u, info.Height >> level));
-    }
-    if (m_size - kDataOffset < needed * faceCount)
+    if (m_size - kDataOffset < FaceBytes(info, layout) * faceCount)
     {
         return D3DXERR_INVALIDDATA;
     }

@@ -2,8 +2,8 @@
 // Reads DDS files: the 128-byte header field by field (little-endian, every
 // read bounds-checked), the pixel format from its FOURCC or its bit masks,
 // and the pixel data of every face and mip level as stored. Volume textures,
-// partial cube maps, unknown pixel formats and data shorter than the header
-// promises are refused with D3DXERR_INVALIDDATA.
+// partial cube maps, unknown pixel formats and data shorter than every face
+// and level the header promises are refused with D3DXERR_INVALIDDATA.
 
 #include "platform/d3dx/D3DXImage.h"
 
@@ -17,8 +17,9 @@ public:
     // Whether the data starts with the DDS magic number.
     bool IsDds() const;
     HRESULT ReadInfo(D3DXIMAGE_INFO* info) const;
-    // Throws std::bad_alloc when the pixels cannot be held.
-    HRESULT Read(D3DXImage* image) const;
+    // E_OUTOFMEMORY for images beyond `limit`, before any pixel is read;
+    // throws std::bad_alloc when the pixels cannot be held.
+    HRESULT Read(D3DXImage* image, const D3DXImageLimit& limit) const;
 
 private:
     struct Header

@@ -7,6 +7,19 @@
 
 #include <vector>
 
+// The largest image a reader decodes, in pixels a side: the device's texture
+// limit, at most 16384.
+struct D3DXImageLimit
+{
+    UINT width = 16384;
+    UINT height = 16384;
+
+    bool Admits(UINT imageWidth, UINT imageHeight) const
+    {
+        return imageWidth <= width && imageHeight <= height;
+    }
+};
+
 struct D3DXImageLevel
 {
     UINT width = 0;

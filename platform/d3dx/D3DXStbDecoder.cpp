@@ -1,5 +1,7 @@
 #include "platform/d3dx/D3DXStbDecoder.h"
 
+#include "platform/d3dx/D3DXPixelDataCheck.h"
+
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
@@ -9,7 +11,6 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
@@ -19,8 +20,6 @@ namespace
 {
 
 constexpr int kRgba = 4;
-// The largest side decoded; larger images are refused before any pixel is read.
-constexpr UINT kMaxSide = 16384;
 
 struct StbFree
 {
@@ -56,15 +55,24 @@ D3DXIMAGE_FILEFORMAT D3DXStbDecoder::FileFormat() const
     {
         return D3DXIFF_PNG;
     }
-    if (StartsWith(m_data, m_size, {0xFF, 0xD8}))
-    {
-        return D3DXIFF_JPG;
-    }
     if (StartsWith(m_data, m_size, {'B', 'M'}))
     {
         return D3DXIFF_BMP;
     }
     return D3DXIFF_TGA;
+}
+
+bool D3DXStbDecoder::HoldsItsData(D3DXIMAGE_FILEFORMAT fileFormat) const
+{
+    switch (fileFormat)
+    {
+    case D3DXIFF_TGA:
+        return D3DXTgaHoldsItsPixels(m_data, m_size);
+    case D3DXIFF_BMP:
+        return D3DXBmpHoldsItsPixels(m_data, m_size);
+    default:
+        return D3DXPngHoldsItsChunks(m_data, m_size);
+    }
 }
 
 HRESULT D3DXStbDecoder::ReadInfo(D3DXIMAGE_INFO* info) const
@@ -84,7 +92,7 @@ HRESULT D3DXStbDecoder::ReadInfo(D3DXIMAGE_INFO* info) const
     return D3D_OK;
 }
 
-HRESULT D3DXStbDecoder::Read(D3DXImage* image) const
+HRESULT D3DXStbDecoder::Read(D3DXImage* image, const D3DXImageLimit& limit) const
 {
     D3DXIMAGE_INFO info{};
     const HRESULT described = ReadInfo(&info);
@@ -92,9 +100,13 @@ HRESULT D3DXStbDecoder::Read(D3DXImage* image) const
     {
         return described;
     }
-    if (info.Width > kMaxSide || info.Height > kMaxSide)
+    if (!limit.Admits(info.Width, info.Height))
     {
         return E_OUTOFMEMORY;
+    }
+    if (!HoldsItsData(info.ImageFileFormat))
+    {
+        return D3DXERR_INVALIDDATA;
     }
     int width = 0;
     int height = 0;

@@ -4,12 +4,12 @@
 #include "platform/d3d9/D3DFormatLayout.h"
 #include "platform/d3d9/D3DPresentation.h"
 #include "platform/d3d9/D3DTexture.h"
-#include "platform/d3dx/D3DXDdsReader.h"
+#include "platform/d3dx/D3DXFileReader.h"
 #include "platform/d3dx/D3DXImageFilter.h"
-#include "platform/d3dx/D3DXStbDecoder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -51,6 +51,14 @@ D3DCAPS9 CapsOf(IDirect3DDevice9* device)
         caps = D3DDefaultCaps();
     }
     return caps;
+}
+
+D3DXImageLimit LimitOf(const D3DCAPS9& caps)
+{
+    D3DXImageLimit limit;
+    limit.width = std::min(limit.width, caps.MaxTextureWidth);
+    limit.height = std::min(limit.height, caps.MaxTextureHeight);
+    return limit;
 }
 
 void CopyRows(const D3DXImageLevel& level, D3DFORMAT format, BYTE* dest, INT pitch)
@@ -117,9 +125,7 @@ HRESULT D3DXTextureBuilder::Read(const void* data, UINT size)
     {
         return D3DERR_INVALIDCALL;
     }
-    const auto* bytes = static_cast<const BYTE*>(data);
-    const D3DXDdsReader dds(bytes, size);
-    return dds.IsDds() ? dds.Read(&m_image) : D3DXStbDecoder(bytes, size).Read(&m_image);
+    return D3DXReadImage(static_cast<const BYTE*>(data), size, LimitOf(CapsOf(m_device)), &m_image);
 }
 
 HRESULT D3DXTextureBuilder::SettleFormat()
@@ -172,18 +178,17 @@ void D3DXTextureBuilder::SettleLevels()
     }
 }
 
-D3DXImageLevel D3DXTextureBuilder::KeyedCopy(const D3DXImageLevel& level) const
+D3DXImageLevel D3DXTextureBuilder::Keyed(D3DXImageLevel level) const
 {
-    D3DXImageLevel copy = level;
     if (m_request.colorKey != 0)
     {
-        D3DXApplyColourKey(copy, m_request.colorKey);
+        D3DXApplyColourKey(level, m_request.colorKey);
     }
-    return copy;
+    return level;
 }
 
 std::vector<D3DXImageLevel>
-D3DXTextureBuilder::BuildColourFace(const std::vector<D3DXImageLevel>& file) const
+D3DXTextureBuilder::BuildColourFace(std::vector<D3DXImageLevel> file) const
 {
     std::vector<D3DXImageLevel> levels;
     for (UINT level = 0; level < m_levels; ++level)
@@ -194,11 +199,11 @@ D3DXTextureBuilder::BuildColourFace(const std::vector<D3DXImageLevel>& file) con
             level < file.size() && file[level].width == width && file[level].height == height;
         if (fileHasIt)
         {
-            levels.push_back(KeyedCopy(file[level]));
+            levels.push_back(Keyed(std::move(file[level])));
         }
         else if (level == 0)
         {
-            levels.push_back(D3DXBoxResample(KeyedCopy(file[0]), width, height));
+            levels.push_back(D3DXBoxResample(Keyed(std::move(file[0])), width, height));
         }
         else
         {
@@ -212,14 +217,14 @@ D3DXTextureBuilder::BuildColourFace(const std::vector<D3DXImageLevel>& file) con
     return levels;
 }
 
-std::vector<D3DXImageLevel>
-D3DXTextureBuilder::BuildFace(const std::vector<D3DXImageLevel>& file) const
+std::vector<D3DXImageLevel> D3DXTextureBuilder::BuildFace(std::vector<D3DXImageLevel> file) const
 {
     if (m_image.HoldsColour32())
     {
-        return BuildColourFace(file);
+        return BuildColourFace(std::move(file));
     }
-    return {file.begin(), file.begin() + m_levels};
+    file.resize(m_levels);
+    return file;
 }
 
 HRESULT D3DXTextureBuilder::CreateTexture(IDirect3DTexture9** texture)
@@ -231,7 +236,7 @@ HRESULT D3DXTextureBuilder::CreateTexture(IDirect3DTexture9** texture)
     }
     SettleSize(m_image.info.Width, m_image.info.Height);
     SettleLevels();
-    const std::vector<D3DXImageLevel> levels = BuildFace(m_image.faces[0]);
+    const std::vector<D3DXImageLevel> levels = BuildFace(std::move(m_image.faces[0]));
     IDirect3DTexture9* made = nullptr;
     result = m_device->CreateTexture(m_width, m_height, m_levels, m_request.usage, m_format,
                                      m_request.pool, &made, nullptr);
@@ -262,19 +267,15 @@ HRESULT D3DXTextureBuilder::CreateCubeTexture(IDirect3DCubeTexture9** cubeTextur
     }
     m_request.height = m_request.width;
     SettleSize(fileEdge, fileEdge);
+    m_width = std::min(m_width, m_height);
+    m_height = m_width;
     SettleLevels();
     IDirect3DCubeTexture9* made = nullptr;
     result = m_device->CreateCubeTexture(m_width, m_levels, m_request.usage, m_format,
                                          m_request.pool, &made, nullptr);
-    for (UINT face = 0; SUCCEEDED(result) && face < 6; ++face)
+    if (SUCCEEDED(result))
     {
-        const auto& file = m_image.faces[m_image.FaceCount() == 6 ? face : 0];
-        const std::vector<D3DXImageLevel> levels = BuildFace(file);
-        for (UINT level = 0; SUCCEEDED(result) && level < m_levels; ++level)
-        {
-            result = WriteLevel(made, static_cast<D3DCUBEMAP_FACES>(face), level, levels[level],
-                                m_format);
-        }
+        result = WriteCubeFaces(made);
     }
     if (FAILED(result) && made != nullptr)
     {
@@ -282,5 +283,25 @@ HRESULT D3DXTextureBuilder::CreateCubeTexture(IDirect3DCubeTexture9** cubeTextur
         made = nullptr;
     }
     *cubeTexture = made;
+    return result;
+}
+
+HRESULT D3DXTextureBuilder::WriteCubeFaces(IDirect3DCubeTexture9* cubeTexture)
+{
+    HRESULT result = D3D_OK;
+    std::vector<D3DXImageLevel> levels;
+    for (UINT face = 0; SUCCEEDED(result) && face < 6; ++face)
+    {
+        // A plain image is built once and written to every face.
+        if (face < m_image.FaceCount())
+        {
+            levels = BuildFace(std::move(m_image.faces[face]));
+        }
+        for (UINT level = 0; SUCCEEDED(result) && level < m_levels; ++level)
+        {
+            result = WriteLevel(cubeTexture, static_cast<D3DCUBEMAP_FACES>(face), level,
+                                levels[level], m_format);
+        }
+    }
     return result;
 }

@@ -24,10 +24,13 @@ class D3DXTextureBuilder
 public:
     D3DXTextureBuilder(IDirect3DDevice9* device, const D3DXTextureRequest& request);
 
-    // Reads the file; D3DXERR_INVALIDDATA when no reader understands it.
+    // Reads the file; D3DXERR_INVALIDDATA when no reader understands it or it
+    // is shorter than its header promises, E_OUTOFMEMORY when the image is
+    // larger than the device's textures can be.
     HRESULT Read(const void* data, UINT size);
     const D3DXIMAGE_INFO& FileInfo() const { return m_image.info; }
 
+    // Each consumes the pixels read: one texture per builder.
     HRESULT CreateTexture(IDirect3DTexture9** texture);
     HRESULT CreateCubeTexture(IDirect3DCubeTexture9** cubeTexture);
 
@@ -35,9 +38,10 @@ private:
     HRESULT SettleFormat();
     void SettleSize(UINT fileWidth, UINT fileHeight);
     void SettleLevels();
-    std::vector<D3DXImageLevel> BuildFace(const std::vector<D3DXImageLevel>& file) const;
-    std::vector<D3DXImageLevel> BuildColourFace(const std::vector<D3DXImageLevel>& file) const;
-    D3DXImageLevel KeyedCopy(const D3DXImageLevel& level) const;
+    std::vector<D3DXImageLevel> BuildFace(std::vector<D3DXImageLevel> file) const;
+    std::vector<D3DXImageLevel> BuildColourFace(std::vector<D3DXImageLevel> file) const;
+    D3DXImageLevel Keyed(D3DXImageLevel level) const;
+    HRESULT WriteCubeFaces(IDirect3DCubeTexture9* cubeTexture);
 
     IDirect3DDevice9* m_device;
     D3DXTextureRequest m_request;

@@ -56,19 +56,28 @@ void AppendTo(void* context, void* data, int size)
 
 } // namespace
 
-std::string TgaFile(UINT width, UINT height, const Colours& colours, bool withAlpha)
+std::string TgaHeader(BYTE imageType, UINT width, UINT height, BYTE bitsPerPixel, UINT mapLength,
+                      BYTE mapBits)
 {
     std::string out;
     PutByte(out, 0);
-    PutByte(out, 0);
-    PutByte(out, 2);
-    out.append(5, '\0');
+    PutByte(out, mapLength > 0 ? 1 : 0);
+    PutByte(out, imageType);
+    PutWord(out, 0);
+    PutWord(out, mapLength);
+    PutByte(out, mapBits);
     PutWord(out, 0);
     PutWord(out, 0);
     PutWord(out, width);
     PutWord(out, height);
-    PutByte(out, withAlpha ? 32 : 24);
-    PutByte(out, withAlpha ? 8 : 0);
+    PutByte(out, bitsPerPixel);
+    PutByte(out, bitsPerPixel == 32 ? 8 : 0);
+    return out;
+}
+
+std::string TgaFile(UINT width, UINT height, const Colours& colours, bool withAlpha)
+{
+    std::string out = TgaHeader(kTgaTrueColour, width, height, withAlpha ? 32 : 24);
     for (UINT row = height; row-- > 0;)
     {
         for (UINT column = 0; column < width; ++column)
@@ -79,25 +88,31 @@ std::string TgaFile(UINT width, UINT height, const Colours& colours, bool withAl
     return out;
 }
 
-std::string BmpFile(UINT width, UINT height, const Colours& colours)
+std::string BmpHeader(UINT width, UINT height, WORD bitCount, DWORD pixelOffset)
 {
-    const UINT rowBytes = (width * 3 + 3) / 4 * 4;
-    const UINT pixelBytes = rowBytes * height;
+    const UINT pixelBytes = (width * bitCount + 31) / 32 * 4 * height;
     std::string out = "BM";
-    PutDword(out, 54 + pixelBytes);
+    PutDword(out, pixelOffset + pixelBytes);
     PutDword(out, 0);
-    PutDword(out, 54);
+    PutDword(out, pixelOffset);
     PutDword(out, 40);
     PutDword(out, width);
     PutDword(out, height);
     PutWord(out, 1);
-    PutWord(out, 24);
+    PutWord(out, bitCount);
     PutDword(out, 0);
     PutDword(out, pixelBytes);
     PutDword(out, 2835);
     PutDword(out, 2835);
     PutDword(out, 0);
     PutDword(out, 0);
+    return out;
+}
+
+std::string BmpFile(UINT width, UINT height, const Colours& colours)
+{
+    const UINT rowBytes = (width * 3 + 3) / 4 * 4;
+    std::string out = BmpHeader(width, height, 24, 54);
     for (UINT row = height; row-- > 0;)
     {
         for (UINT column = 0; column < width; ++column)

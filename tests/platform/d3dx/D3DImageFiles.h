@@ -9,9 +9,22 @@
 
 using Colours = std::vector<D3DCOLOR>;
 
+inline constexpr BYTE kTgaColourMapped = 1;
+inline constexpr BYTE kTgaTrueColour = 2;
+inline constexpr BYTE kTgaTrueColourRle = 10;
+
+// The 18-byte TGA header with no image id; a colour map when `mapLength` is
+// not 0.
+std::string TgaHeader(BYTE imageType, UINT width, UINT height, BYTE bitsPerPixel,
+                      UINT mapLength = 0, BYTE mapBits = 0);
+
 // Uncompressed true-colour TGA, 32-bit (with alpha) or 24-bit, stored
 // bottom-up as most TGA files are.
 std::string TgaFile(UINT width, UINT height, const Colours& colours, bool withAlpha);
+
+// The 54-byte header of a BMP file (file header and 40-byte information
+// header) with no compression.
+std::string BmpHeader(UINT width, UINT height, WORD bitCount, DWORD pixelOffset);
 
 // Uncompressed 24-bit BMP, stored bottom-up with padded rows.
 std::string BmpFile(UINT width, UINT height, const Colours& colours);

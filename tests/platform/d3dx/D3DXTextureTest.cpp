@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/D3DCubeTexture.h"
 #include "platform/d3d9/D3DDevice.h"
+#include "platform/d3d9/D3DPresentation.h"
 #include "platform/d3d9/D3DTexture.h"
 #include "platform/d3dx/D3DX9Tex.h"
 
@@ -37,6 +38,12 @@ protected:
             texture.Out());
     }
 
+    HRESULT LoadCube(const std::string& file, ComRef<IDirect3DCubeTexture9>& cube)
+    {
+        return D3DXCreateCubeTextureFromFileInMemory(device.Get(), file.data(),
+                                                     static_cast<UINT>(file.size()), cube.Out());
+    }
+
     static D3DSURFACE_DESC Desc(IDirect3DTexture9* texture, UINT level = 0)
     {
         D3DSURFACE_DESC desc{};
@@ -67,6 +74,32 @@ bool Near(D3DCOLOR a, D3DCOLOR b, int tolerance)
 Colours Uniform(UINT count, D3DCOLOR colour)
 {
     return Colours(count, colour);
+}
+
+// Opaque colours that change from pixel to pixel, so that compressed files
+// are mostly pixel data.
+Colours Noise(UINT count)
+{
+    Colours colours;
+    for (UINT i = 0; i < count; ++i)
+    {
+        colours.push_back(0xFF000000 | ((i * 2654435761u) >> 8));
+    }
+    return colours;
+}
+
+// A JPEG Huffman table segment that lists 255 codes of every length, more
+// than a table can hold.
+std::string OverfullHuffmanTable()
+{
+    constexpr int kCodes = 16 * 255;
+    constexpr int kLength = 2 + 1 + 16 + kCodes;
+    std::string segment = "\xFF\xC4";
+    segment += static_cast<char>(kLength >> 8);
+    segment += static_cast<char>(kLength & 0xFF);
+    segment += '\0';
+    segment += std::string(16, '\xFF');
+    return segment + std::string(kCodes, '\0');
 }
 
 } // namespace
@@ -432,6 +465,98 @@ TEST_F(D3DXTextureTest, HugeImagesAreNotDecoded)
     ComRef<IDirect3DTexture9> texture;
     EXPECT_EQ(Load(header, texture), E_OUTOFMEMORY);
     EXPECT_EQ(texture.Get(), nullptr);
+}
+
+TEST_F(D3DXTextureTest, FilesShorterThanTheirHeadersPromiseAreInvalidData)
+{
+    const std::string tga = TgaFile(2, 2, kQuad, false);
+    const std::string bmp = BmpFile(3, 2, Uniform(6, kRed));
+    const std::string jpeg = JpegFile(64, 64, Noise(64 * 64));
+    // The first chunk after the signature and IHDR (8 + 25 bytes) is IDAT;
+    // its length is made to claim 2 GB.
+    std::string hugeChunk = PngFile(4, 4, Uniform(16, kRed));
+    hugeChunk[33] = '\x7F';
+    std::string fourRuns;
+    for (int run = 0; run < 4; ++run)
+    {
+        fourRuns += std::string("\xFF\0\0\0", 4);
+    }
+    const std::string files[] = {
+        TgaHeader(kTgaTrueColour, 8192, 8192, 24),
+        tga.substr(0, tga.size() - 1),
+        TgaHeader(kTgaTrueColourRle, 8192, 8192, 24) + fourRuns,
+        TgaHeader(kTgaColourMapped, 64, 64, 8, 2, 24) + std::string(6, '\x7F'),
+        BmpHeader(8192, 8192, 24, 54),
+        bmp.substr(0, bmp.size() - 1),
+        // Pixel data said to start inside the headers, with room enough after them.
+        BmpHeader(4, 4, 8, 20) + std::string(1024 + 16, '\0'),
+        DdsFile(2, 2, 1, DdsArgb(), kDdsCubeMapAllFaces, BgraBytes(Uniform(5 * 4, kRed))),
+        DdsFile(4, 4, 3, DdsArgb(), 0, BgraBytes(Uniform(16 + 4, kRed))),
+        jpeg.substr(0, jpeg.size() * 3 / 4),
+        hugeChunk,
+    };
+    for (const std::string& file : files)
+    {
+        const UINT size = static_cast<UINT>(file.size());
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(file.data(), size, &info), D3D_OK) << size;
+        ComRef<IDirect3DTexture9> texture;
+        EXPECT_EQ(Load(file, texture), D3DXERR_INVALIDDATA) << size;
+        ComRef<IDirect3DCubeTexture9> cube;
+        EXPECT_EQ(LoadCube(file, cube), D3DXERR_INVALIDDATA) << size;
+    }
+    EXPECT_EQ(device->LiveResourceCount(D3DPOOL_MANAGED), 0u);
+}
+
+TEST_F(D3DXTextureTest, MalformedJpegHuffmanTablesAreInvalidData)
+{
+    const std::string jpeg = JpegFile(8, 8, Noise(64));
+    const std::string files[] = {
+        "\xFF\xD8" + OverfullHuffmanTable() + "\xFF\xD9",
+        jpeg.substr(0, 2) + OverfullHuffmanTable() + jpeg.substr(2),
+    };
+    for (const std::string& file : files)
+    {
+        const UINT size = static_cast<UINT>(file.size());
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(file.data(), size, &info), D3DXERR_INVALIDDATA)
+            << size;
+        ComRef<IDirect3DTexture9> texture;
+        EXPECT_EQ(Load(file, texture), D3DXERR_INVALIDDATA) << size;
+    }
+}
+
+TEST_F(D3DXTextureTest, ImagesBeyondTheDeviceTextureLimitAreRefused)
+{
+    D3DCAPS9 caps = D3DDefaultCaps();
+    caps.MaxTextureWidth = 64;
+    caps.MaxTextureHeight = 32;
+    device->SetCaps(caps);
+    struct Case
+    {
+        std::string file;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {TgaFile(64, 32, Uniform(64 * 32, kRed), true), D3D_OK},
+        {TgaFile(65, 1, Uniform(65, kRed), true), E_OUTOFMEMORY},
+        {TgaFile(1, 33, Uniform(33, kRed), false), E_OUTOFMEMORY},
+        {BmpFile(65, 1, Uniform(65, kRed)), E_OUTOFMEMORY},
+        {PngFile(1, 33, Uniform(33, kRed)), E_OUTOFMEMORY},
+        {JpegFile(72, 8, Uniform(72 * 8, kRed)), E_OUTOFMEMORY},
+        {DdsFile(128, 4, 1, DdsFourCC(D3DFMT_DXT1), 0, std::string(256, '\0')), E_OUTOFMEMORY},
+        {DdsFile(100000, 1, 1, DdsArgb(), 0, ""), E_OUTOFMEMORY},
+    };
+    for (const Case& c : cases)
+    {
+        const UINT size = static_cast<UINT>(c.file.size());
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(c.file.data(), size, &info), D3D_OK) << size;
+        ComRef<IDirect3DTexture9> texture;
+        EXPECT_EQ(Load(c.file, texture), c.expected) << size;
+        ComRef<IDirect3DCubeTexture9> cube;
+        EXPECT_EQ(LoadCube(c.file, cube), c.expected) << size;
+    }
 }
 
 TEST_F(D3DXTextureTest, BadArgumentsAreInvalidCalls)
