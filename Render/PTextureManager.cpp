@@ -4,22 +4,59 @@
 #include "Render/PTextureBlock.h"
 #include "core/Globals.h"
 
+namespace
+{
+
+bool IsHeld(const CPObject* object)
+{
+    return object->GetRefCount() > 0;
+}
+
+// Deletes an object no one holds; one still held goes to the delete queue.
+void EndOrQueue(CPObject* object, bool held)
+{
+    if (held)
+        g_DeleteQueue().push_back(object);
+    else
+        delete object;
+}
+
+} // namespace
+
 CPTextureManager::~CPTextureManager()
 {
+    const std::unordered_set<const CPTexture*> heldTextures = HeldTextures();
     while (!m_blocks.empty())
     {
         CPTextureBlock* block = m_blocks.front();
         m_blocks.pop_front();
-        delete block;
+        EndOrQueue(block, IsHeld(block));
     }
     while (!m_textures.empty())
     {
         CPTexture* texture = m_textures.begin()->second;
         RemoveTexture(texture);
-        delete texture;
+        EndOrQueue(texture, heldTextures.count(texture) != 0);
     }
     if (g_TextureManager == this)
         g_TextureManager = nullptr;
+}
+
+// Taken before any block ends, since a block's end releases its textures.
+std::unordered_set<const CPTexture*> CPTextureManager::HeldTextures() const
+{
+    std::unordered_set<const CPTexture*> held;
+    for (const auto& [name, texture] : m_textures)
+    {
+        if (IsHeld(texture))
+            held.insert(texture);
+    }
+    for (const CPTextureBlock* block : m_blocks)
+    {
+        for (int i = 0; IsHeld(block) && i < block->GetCount(); ++i)
+            held.insert(block->GetTexture(i));
+    }
+    return held;
 }
 
 CPRefPtrT<CPTexture> CPTextureManager::GetTexture(const std::string& name)

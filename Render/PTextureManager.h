@@ -4,14 +4,18 @@
 // served by "error.tga", cached under that name.
 //
 // Neither the map nor the list holds references; a texture or block leaves
-// them when it ends. The manager ends the blocks, then the textures, still
-// listed when it ends, then clears g_TextureManager when it points here.
+// them when it ends. When the manager ends it empties both: a block or texture
+// that holds a reference (and every texture of such a block) goes to the
+// delete queue, so its holders may still use it until the queue is emptied;
+// the rest end at once, blocks first. Then it clears g_TextureManager when it
+// points here.
 
 #include "core/PRefPtr.h"
 
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CPTexture;
@@ -40,6 +44,9 @@ public:
     std::size_t BlockCount() const { return m_blocks.size(); }
 
 private:
+    // The textures referenced from outside or by a referenced block.
+    std::unordered_set<const CPTexture*> HeldTextures() const;
+
     std::list<CPTextureBlock*> m_blocks;
     std::unordered_map<std::string, CPTexture*> m_textures;
 };

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace
 {
 
@@ -240,4 +243,43 @@ TEST_F(TextureTest, AVideoPlayersTextureStaysThePlayers)
     EXPECT_EQ(host.Device().LiveResourceCount(D3DPOOL_MANAGED), live);
     own->Release();
     EXPECT_EQ(host.Device().LiveResourceCount(D3DPOOL_MANAGED), live - 1);
+}
+
+TEST_F(TextureTest, AManagerEndsOnlyWhatNoOneHoldsAndQueuesTheRest)
+{
+    Write("road.tga", MakeTga(2, 2, 0xFF808080));
+    Write("sky.tga", MakeTga(2, 2, 0xFF0000FF));
+    const struct
+    {
+        const char* order;
+        bool holdersOutliveTheManager;
+    } orders[] = {{"holders end first", false}, {"manager ends first", true}};
+    for (const auto& teardown : orders)
+    {
+        auto manager = std::make_unique<CPTextureManager>();
+        CPRefPtrT<CPTexture> road = manager->GetTexture("road.tga");
+        CPRefPtrT<CPTextureBlock> block = manager->GetTextureBlock({"sky.tga"});
+        const CPTexture* sky = block->GetTexture(0);
+        const std::uint64_t roadSerial = road->GetSerial();
+        const std::uint64_t skySerial = sky->GetSerial();
+        if (!teardown.holdersOutliveTheManager)
+        {
+            road = nullptr;
+            block = nullptr;
+        }
+        manager.reset();
+        const bool live = teardown.holdersOutliveTheManager;
+        EXPECT_EQ(IsLiveObject(road.Get(), roadSerial), live) << teardown.order;
+        EXPECT_EQ(IsLiveObject(sky, skySerial), live) << teardown.order;
+        EXPECT_EQ(g_DeleteQueue().size(), live ? 3u : 0u) << teardown.order;
+        if (live)
+        {
+            EXPECT_EQ(road->GetName(), "road.tga");
+            EXPECT_EQ(block->GetTexture(0), sky);
+        }
+        road = nullptr;
+        block = nullptr;
+        DeleteQueuedObjects();
+        EXPECT_FALSE(IsLiveObject(sky, skySerial)) << teardown.order;
+    }
 }
