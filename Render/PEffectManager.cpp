@@ -1,5 +1,6 @@
 #include "Render/PEffectManager.h"
 
+#include "Render/HeldObjects.h"
 #include "Render/PEffect.h"
 #include "core/Globals.h"
 #include "platform/ole/ComRelease.h"
@@ -24,7 +25,7 @@ CPEffectManager::~CPEffectManager()
     {
         CPEffect* effect = m_effects.begin()->second;
         RemoveEffect(effect);
-        delete effect;
+        EndOrQueue(effect, IsHeld(effect));
     }
     m_sharedHandles = {};
     ReleaseInterface(m_sharedEffect);

@@ -5,8 +5,9 @@
 // effect cannot be made is served by "error.fx", cached under that name.
 //
 // The map holds no references; an effect leaves every entry that names it
-// when it ends. The manager ends the effects still cached when it ends, then
-// clears g_EffectManager when it points here.
+// when it ends. When the manager ends, each effect still cached that holds a
+// reference goes to the delete queue and the rest end at once; then the
+// manager clears g_EffectManager when it points here.
 
 #include "core/PRefPtr.h"
 #include "platform/d3dx/D3DX9Effect.h"

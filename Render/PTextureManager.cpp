@@ -1,27 +1,9 @@
 #include "Render/PTextureManager.h"
 
+#include "Render/HeldObjects.h"
 #include "Render/PTexture.h"
 #include "Render/PTextureBlock.h"
 #include "core/Globals.h"
-
-namespace
-{
-
-bool IsHeld(const CPObject* object)
-{
-    return object->GetRefCount() > 0;
-}
-
-// Deletes an object no one holds; one still held goes to the delete queue.
-void EndOrQueue(CPObject* object, bool held)
-{
-    if (held)
-        g_DeleteQueue().push_back(object);
-    else
-        delete object;
-}
-
-} // namespace
 
 CPTextureManager::~CPTextureManager()
 {

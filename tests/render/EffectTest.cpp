@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -190,4 +192,34 @@ TEST_F(EffectTest, ASharedRequestServedBySimpleEffectDoesNotBecomeTheSharedEffec
     EXPECT_EQ(effects.GetSharedEffect(), nullptr);
     const CPRefPtrT<CPEffect> first = effects.GetEffect("first.fx,shared");
     EXPECT_EQ(effects.GetSharedEffect(), first->GetEffect());
+}
+
+TEST_F(EffectTest, AManagerEndsOnlyTheEffectsNoOneHoldsAndQueuesTheRest)
+{
+    Write("car.fx", kPlainEffect);
+    const struct
+    {
+        const char* order;
+        bool holderOutlivesTheManager;
+    } orders[] = {{"holder ends first", false}, {"manager ends first", true}};
+    for (const auto& teardown : orders)
+    {
+        auto manager = std::make_unique<CPEffectManager>();
+        CPRefPtrT<CPEffect> effect = manager->GetEffect("car.fx");
+        const CPEffect* address = effect.Get();
+        const std::uint64_t serial = effect->GetSerial();
+        if (!teardown.holderOutlivesTheManager)
+            effect = nullptr;
+        manager.reset();
+        const bool live = teardown.holderOutlivesTheManager;
+        EXPECT_EQ(IsLiveObject(address, serial), live) << teardown.order;
+        EXPECT_EQ(g_DeleteQueue().size(), live ? 1u : 0u) << teardown.order;
+        if (live)
+        {
+            EXPECT_EQ(TechniqueOf(*effect), "Main");
+        }
+        effect = nullptr;
+        DeleteQueuedObjects();
+        EXPECT_FALSE(IsLiveObject(address, serial)) << teardown.order;
+    }
 }
