@@ -1,5 +1,6 @@
 #include "Render/PAnimationManager.h"
 
+#include "Render/HeldObjects.h"
 #include "Render/PAnimation.h"
 #include "core/Globals.h"
 
@@ -9,7 +10,7 @@ CPAnimationManager::~CPAnimationManager()
     {
         CPAnimation* animation = m_animations.begin()->second;
         m_animations.erase(m_animations.begin());
-        delete animation;
+        EndOrQueue(animation, IsHeld(animation));
     }
     if (g_AnimationManager == this)
         g_AnimationManager = nullptr;

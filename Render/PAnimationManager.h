@@ -1,8 +1,9 @@
 #pragma once
 // The cache of vertex animations by name (g_AnimationManager). The map holds
 // no references; an animation enters it when made and leaves it when it ends.
-// The manager ends the animations still in it when it ends itself, and then
-// clears g_AnimationManager when it points here.
+// When the manager ends, each animation still in it that holds a reference
+// goes to the delete queue and the rest end at once; then the manager clears
+// g_AnimationManager when it points here.
 
 #include "core/PRefPtr.h"
 

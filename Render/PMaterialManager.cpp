@@ -1,5 +1,6 @@
 #include "Render/PMaterialManager.h"
 
+#include "Render/HeldObjects.h"
 #include "Render/PEffect.h"
 #include "Render/PEffectManager.h"
 #include "Render/PMaterial.h"
@@ -13,7 +14,7 @@ CPMaterialManager::~CPMaterialManager()
     {
         CPMaterial* material = m_materials.front();
         m_materials.pop_front();
-        delete material;
+        EndOrQueue(material, IsHeld(material));
     }
     if (g_MaterialManager == this)
         g_MaterialManager = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The cache of materials (g_MaterialManager): one per combination of id,
 // effect and texture block. The list holds no references; a material leaves
-// it when it ends. The manager ends the materials still listed when it ends,
-// then clears g_MaterialManager when it points here. Materials are made from
+// it when it ends. When the manager ends, each material still listed that
+// holds a reference goes to the delete queue and the rest end at once; then
+// the manager clears g_MaterialManager when it points here. Materials are made from
 // the effect and texture managers, which must outlive this one.
 
 #include "core/PRefPtr.h"

@@ -1,5 +1,8 @@
+#include "Render/PAnimation.h"
+#include "Render/PAnimationManager.h"
 #include "Render/PBaseCamera.h"
 #include "Render/PMaterial.h"
+#include "Render/PMaterialManager.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "core/ConfigSettings.h"
@@ -10,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -427,4 +433,64 @@ TEST_F(RenderTest, AnisotropyFromAnyScaleStaysWithinTheDeviceLimit)
         EXPECT_EQ(device.State().SamplerState(0, D3DSAMP_MAXANISOTROPY), test.maxAnisotropy)
             << test.aniso << " of " << test.capability;
     }
+}
+
+namespace
+{
+
+// Which side of a cache ends first: the holder of a cached object or the
+// cache's manager.
+struct Teardown
+{
+    const char* order;
+    bool holderOutlivesTheManager;
+};
+
+const Teardown kTeardowns[] = {{"holder ends first", false}, {"manager ends first", true}};
+
+// Makes a manager and one object cached in it, ends the holder and the
+// manager in each order and checks that the object lives while it is held.
+template <class Manager, class Object, class MakeObject>
+void ExpectTheHolderOutlivesTheManagerSafely(MakeObject makeObject)
+{
+    for (const Teardown& teardown : kTeardowns)
+    {
+        auto manager = std::make_unique<Manager>();
+        CPRefPtrT<Object> held = makeObject(*manager);
+        const Object* address = held.Get();
+        const std::uint64_t serial = held->GetSerial();
+        const std::string typeName = held->GetTypeName();
+        if (!teardown.holderOutlivesTheManager)
+            held = nullptr;
+        manager.reset();
+        const bool live = teardown.holderOutlivesTheManager;
+        EXPECT_EQ(IsLiveObject(address, serial), live) << teardown.order;
+        EXPECT_EQ(g_DeleteQueue().size(), live ? 1u : 0u) << teardown.order;
+        if (live)
+        {
+            EXPECT_EQ(held->GetTypeName(), typeName) << teardown.order;
+        }
+        held = nullptr;
+        DeleteQueuedObjects();
+        EXPECT_FALSE(IsLiveObject(address, serial)) << teardown.order;
+    }
+}
+
+} // namespace
+
+TEST_F(RenderTest, AMaterialHeldPastItsManagerLivesUntilTheDeleteQueueIsEmptied)
+{
+    ExpectTheHolderOutlivesTheManagerSafely<CPMaterialManager, CPMaterial>(
+        [](CPMaterialManager& manager) { return manager.GetMaterial(1, "none.fx", {}); });
+}
+
+TEST_F(RenderTest, AnAnimationHeldPastItsManagerLivesUntilTheDeleteQueueIsEmptied)
+{
+    ExpectTheHolderOutlivesTheManagerSafely<CPAnimationManager, CPAnimation>(
+        [](CPAnimationManager& manager)
+        {
+            auto* animation = new CPAnimation("wave");
+            manager.Enter("wave", animation);
+            return CPRefPtrT<CPAnimation>(animation);
+        });
 }
