@@ -5,6 +5,11 @@
 
 CPCar::CPCar(CPGameObject* owner) : m_owner(owner) {}
 
+CPGameObject* CPCar::GetOwner() const
+{
+    return m_owner.Get();
+}
+
 unsigned int CPCar::GetInstanceSize() const
 {
     return sizeof(CPCar);
@@ -18,9 +23,10 @@ std::string CPCar::GetTypeName() const
 void CPCar::Build(PhysicsKitSimulator*, bool withSounds)
 {
     m_withSounds = withSounds;
-    if (m_owner == nullptr || m_owner->GetPhysicData() == nullptr)
+    const CPGameObject* owner = m_owner.Get();
+    if (owner == nullptr || owner->GetPhysicData() == nullptr)
         return;
-    m_owner->GetPhysicData()->BuildBody();
+    owner->GetPhysicData()->BuildBody();
 }
 
 void CPCar::SetInputs(float throttle, float steering)

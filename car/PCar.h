@@ -5,6 +5,7 @@
 // forces, the lights and the sounds come with the car model.
 
 #include "core/PObject.h"
+#include "core/PWeakRef.h"
 
 class CPGameObject;
 class PhysicsKitSimulator;
@@ -12,7 +13,7 @@ class PhysicsKitSimulator;
 class CPCar : public CPObject
 {
 public:
-    // The owner holds the car; the car holds no reference on it.
+    // The owner holds the car; the car holds a weak reference on it.
     explicit CPCar(CPGameObject* owner);
 
     unsigned int GetInstanceSize() const override;
@@ -23,13 +24,15 @@ public:
     // Keeps the driver's inputs as given.
     void SetInputs(float throttle, float steering);
 
-    CPGameObject* GetOwner() const { return m_owner; }
+    // The owner while it lives, else null (never a later object at its
+    // address).
+    CPGameObject* GetOwner() const;
     bool HasSounds() const { return m_withSounds; }
     float GetThrottle() const { return m_throttle; }
     float GetSteering() const { return m_steering; }
 
 private:
-    CPGameObject* m_owner;
+    CPWeakRef<CPGameObject> m_owner;
     bool m_withSounds = false;
     float m_throttle = 0.0f;
     float m_steering = 0.0f;

@@ -16,6 +16,11 @@ constexpr int kEveryStep = 1;
 
 CPPhysicData::CPPhysicData(CPGameObject* owner) : m_owner(owner) {}
 
+CPGameObject* CPPhysicData::GetOwner() const
+{
+    return m_owner.Get();
+}
+
 CPPhysicData::~CPPhysicData()
 {
     if (m_world != nullptr)
@@ -119,10 +124,11 @@ void CPPhysicData::ApplyBoxInertia()
 
 void CPPhysicData::PlaceAtOwner()
 {
-    if (m_owner == nullptr)
+    const CPGameObject* owner = m_owner.Get();
+    if (owner == nullptr)
         return;
-    m_rigidBody->SetPosition(ToKit(m_owner->GetPosition()));
-    m_rigidBody->SetRotation(ToKit(DividedByLength(m_owner->GetRotation())));
+    m_rigidBody->SetPosition(ToKit(owner->GetPosition()));
+    m_rigidBody->SetRotation(ToKit(DividedByLength(owner->GetRotation())));
 }
 
 void CPPhysicData::Remove()

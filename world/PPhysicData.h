@@ -9,6 +9,7 @@
 
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
+#include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 #include "platform/physics/PhysicsKitControllerCallback.h"
 #include "world/PPhysicGeometry.h"
@@ -25,7 +26,7 @@ class PhysicsKitRigidBody;
 class CPPhysicData : public CPObject, public PhysicsKitControllerCallback
 {
 public:
-    // The owner holds the data; the data holds no reference on it.
+    // The owner holds the data; the data holds a weak reference on it.
     explicit CPPhysicData(CPGameObject* owner = nullptr);
     // A body still held leaves the simulation with the data.
     ~CPPhysicData() override;
@@ -65,7 +66,9 @@ public:
     // Puts the held velocities back on the body while the hold flag is set.
     void ControllerCallback(PhysicsKitController& controller, float timeStep) override;
 
-    CPGameObject* GetOwner() const { return m_owner; }
+    // The owner while it lives, else null (never a later object at its
+    // address).
+    CPGameObject* GetOwner() const;
     const CPPhysicGeometry& GetShape() const { return m_shape; }
     std::vector<CPPhysicGeometry>& GetGeometries() { return m_geometries; }
     const std::vector<CPPhysicGeometry>& GetGeometries() const { return m_geometries; }
@@ -103,7 +106,7 @@ private:
     void ApplyBoxInertia();
     void PlaceAtOwner();
 
-    CPGameObject* m_owner;
+    CPWeakRef<CPGameObject> m_owner;
     bool m_controllerWanted = false;
     PhysicsKitController* m_controller = nullptr;
     D3DXVECTOR3 m_heldAngularMomentum;

@@ -122,6 +122,7 @@ void CPPhysicsWorld::ForgetBodies()
     for (CPPhysicData* data : m_bodyHolders)
         data->ForgetBody();
     m_bodyHolders.clear();
+    m_bodyObjects.clear();
 }
 
 void CPPhysicsWorld::ClearRegisteredObjects()
@@ -168,7 +169,10 @@ void CPPhysicsWorld::AddObject(CPGameObject* object, bool active, std::int32_t m
     CPPhysicData& data = *object->GetPhysicData();
     AddBodyFromData(data, object->GetPosition(), object->GetRotation(), active, material);
     if (PhysicsKitBody* body = data.GetBody())
+    {
         body->SetUserData(object);
+        m_bodyObjects[body] = object;
+    }
 }
 
 void CPPhysicsWorld::AddBodyFromData(CPPhysicData& data, const D3DXVECTOR3& position,
@@ -281,6 +285,7 @@ void CPPhysicsWorld::LowerParkingDepth()
 
 void CPPhysicsWorld::ReleaseBodyOf(CPPhysicData& data)
 {
+    m_bodyObjects.erase(data.GetBody());
     data.ForgetBody();
     std::erase(m_bodyHolders, &data);
 }
@@ -406,10 +411,15 @@ void CPPhysicsWorld::QueryTerrainTriangles(const PhysicsKitVector3& minimum,
     answer.vertexCount = static_cast<std::int32_t>(m_terrain.GetVertices().size());
 }
 
-CPPhysicData* CPPhysicsWorld::PhysicDataOf(PhysicsKitRigidBody& body)
+// The body's user data counts only while it is the very object AddObject gave
+// the body, checked by its serial before it is read as a game object.
+CPPhysicData* CPPhysicsWorld::PhysicDataOf(const PhysicsKitRigidBody& body) const
 {
-    auto* object = static_cast<CPGameObject*>(body.GetUserData());
-    if (object == nullptr || !IsLiveObject(object))
+    const auto found = m_bodyObjects.find(&body);
+    if (found == m_bodyObjects.end())
+        return nullptr;
+    CPGameObject* object = found->second.Get();
+    if (object == nullptr || object != body.GetUserData())
         return nullptr;
     CPPhysicData* data = object->GetPhysicData();
     if (data == nullptr || data->GetRigidBody() != &body)

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class CPGameObject;
@@ -72,7 +73,9 @@ public:
     PhysicsKitSimulator* GetSimulator() const { return m_simulator.get(); }
 
     // Makes the object's body from its physics data at the object's pose and
-    // gives the body the object as its user data. Nothing without physics data.
+    // gives the body the object as its user data. The world remembers that
+    // very object, so a later object made at its address is never taken for
+    // the body's. Nothing without physics data.
     void AddObject(CPGameObject* object, bool active, std::int32_t material);
     // Makes the kit body of the data: an animated body for a negative mass
     // (placed at once), else a rigid body or rigid particle (placed and given
@@ -123,8 +126,8 @@ public:
     bool CellHasTriangle(std::int32_t triangle, std::int32_t column, std::int32_t row) const;
     float GetGroundHeight(const D3DXVECTOR3& point) const;
     // The kit's terrain query: the candidates go into the physics data of the
-    // body's game object. A body without a live game object whose physics data
-    // holds it gets none.
+    // body's game object. A body gets none unless the game object AddObject
+    // gave it still lives and its physics data holds the body.
     void QueryTerrainTriangles(const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
                                PhysicsKitRigidBody& body, PhysicsKitTerrainCandidates& answer);
 
@@ -149,13 +152,16 @@ private:
     void ReleaseBodyOf(CPPhysicData& data);
     void FollowBodies();
     static void FollowBody(CPGameObject& object);
-    static CPPhysicData* PhysicDataOf(PhysicsKitRigidBody& body);
+    CPPhysicData* PhysicDataOf(const PhysicsKitRigidBody& body) const;
 
     std::unique_ptr<PhysicsKitSimulator> m_simulator;
     bool m_invalidFrameTimeReported = false;
     float m_parkingDepth = kFirstParkingDepth;
     std::vector<PhysicsKitBody*> m_parked;
     std::vector<CPPhysicData*> m_bodyHolders;
+    // The game object each body was made for by AddObject, as a weak
+    // reference: the kit's user data is only its address.
+    std::unordered_map<const PhysicsKitBody*, CPWeakRef<CPGameObject>> m_bodyObjects;
     std::vector<CPWeakRef<CPGameObject>> m_registered;
     CPTerrainGrid m_terrain;
     bool m_terrainIsForNextLevel = false;

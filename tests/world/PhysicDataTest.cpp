@@ -2,8 +2,11 @@
 
 #include "tests/world/PhysicsTestObjects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -341,4 +344,32 @@ TEST_F(PhysicDataWithWorld, DataThatEndsTakesItsBodyOutOfTheSimulation)
     EXPECT_EQ(world.GetBodyCount(), 0u);
     // Its controller would call into the ended data: the step must not run it.
     world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+}
+
+TEST(PhysicData, AnObjectMadeWhereItsOwnerEndedIsNotItsOwner)
+{
+    struct Case
+    {
+        const char* newcomer;
+        CPObject* (*make)(void* storage);
+    };
+    const Case cases[] = {
+        {"game object",
+         [](void* storage) -> CPObject* { return new (storage) CPGameObject("newcomer"); }},
+        {"physics data", [](void* storage) -> CPObject* { return new (storage) CPPhysicData; }},
+    };
+    alignas(std::max_align_t) unsigned char
+        storage[std::max(sizeof(CPGameObject), sizeof(CPPhysicData))];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.newcomer);
+        auto* owner = new (storage) CPGameObject("owner");
+        CPPhysicData data(owner);
+        ASSERT_EQ(data.GetOwner(), owner);
+        owner->~CPGameObject();
+        CPObject* newcomer = c.make(storage);
+
+        EXPECT_EQ(data.GetOwner(), nullptr);
+        newcomer->~CPObject();
+    }
 }

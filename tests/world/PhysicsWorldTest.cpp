@@ -524,3 +524,77 @@ TEST_F(PhysicsWorldTest, AGameObjectMadeWhereARegisteredOneEndedDoesNotFollowIts
     EXPECT_TRUE(data.IsActive());
     newcomer->~CPGameObject();
 }
+
+TEST(PhysicsWorldCar, AnObjectMadeWhereItsOwnerEndedIsNotItsOwner)
+{
+    struct Case
+    {
+        const char* newcomer;
+        CPObject* (*make)(void* storage);
+    };
+    const Case cases[] = {
+        {"game object",
+         [](void* storage) -> CPObject* { return new (storage) CPGameObject("newcomer"); }},
+        {"car", [](void* storage) -> CPObject* { return new (storage) CPCar(nullptr); }},
+    };
+    alignas(std::max_align_t) unsigned char storage[std::max(sizeof(CPGameObject), sizeof(CPCar))];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.newcomer);
+        auto* owner = new (storage) CPGameObject("owner");
+        CPCar car(owner);
+        ASSERT_EQ(car.GetOwner(), owner);
+        owner->~CPGameObject();
+        CPObject* newcomer = c.make(storage);
+
+        EXPECT_EQ(car.GetOwner(), nullptr);
+        newcomer->~CPObject();
+    }
+}
+
+TEST_F(PhysicsWorldTest, ABodyWhoseObjectEndedNamesNoObjectMadeAtItsAddress)
+{
+    struct Case
+    {
+        const char* newcomer;
+        CPObject* (*make)(void* storage, CPPhysicData& data);
+    };
+    const Case cases[] = {
+        {"game object holding the body's data",
+         [](void* storage, CPPhysicData& data) -> CPObject*
+         {
+             auto* object = new (storage) CPGameObject("newcomer");
+             object->SetPhysicData(&data);
+             return object;
+         }},
+        {"physics data",
+         [](void* storage, CPPhysicData&) -> CPObject* { return new (storage) CPPhysicData; }},
+    };
+    TestMesh ground;
+    ground.Square(-50.0f, -50.0f, 50.0f, 50.0f, 0.0f);
+    BuildTerrain(world, ground);
+    CreateLevelWorld(world);
+    alignas(std::max_align_t) unsigned char
+        storage[std::max(sizeof(CPGameObject), sizeof(CPPhysicData))];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.newcomer);
+        CPPhysicData data;
+        data.SetBox(1.0f, 1.0f, 1.0f, 1.0f);
+        auto* departed = new (storage) CPGameObject("departed");
+        departed->SetPhysicData(&data);
+        world.AddObject(departed, true, CPPhysicsWorld::kWorldMaterial);
+        PhysicsKitRigidBody& body = *data.GetRigidBody();
+        PhysicsKitTerrainCandidates answer;
+        world.QueryTerrainTriangles({0.0f, 0.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, body, answer);
+        ASSERT_GT(answer.candidateCount, 0);
+        departed->~CPGameObject();
+        CPObject* newcomer = c.make(storage, data);
+
+        answer = PhysicsKitTerrainCandidates();
+        world.QueryTerrainTriangles({0.0f, 0.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, body, answer);
+        EXPECT_EQ(answer.candidates, nullptr);
+        EXPECT_EQ(answer.candidateCount, 0);
+        newcomer->~CPObject();
+    }
+}
