@@ -4,10 +4,15 @@
 // array size, semantic, annotations and initial value; `shared` ones are
 // shared through the pool: one value per name and type seen by every effect
 // made with that pool), and `technique` blocks holding `pass` blocks.
-// Functions, structures and sampler states are passed over. Text that cannot
-// be read (unbalanced braces, brackets or parentheses, an unterminated comment
-// or string, a declaration without a name, no technique) fails with
-// D3DXERR_INVALIDDATA and a message in the error buffer.
+// Functions, structures and sampler states are passed over. Preprocessor
+// lines are followed (macros, conditional blocks; #include and #pragma are
+// passed over: see FxPreprocessor). Text that cannot be read (unbalanced
+// braces, brackets or parentheses, an unterminated comment or string, a
+// malformed preprocessor line or block, a declaration without a name, a name
+// declared twice, an array size outside 1..65536, parameters holding more
+// than 2^20 values, no technique) fails with D3DXERR_INVALIDDATA and a
+// message in the error buffer. The macros and include handler given to
+// D3DXCreateEffect are not used.
 //
 // Handles (D3DXHANDLE) are the effect's own pointers; like the real library a
 // name string is also accepted wherever a handle is. Begin returns the pass

@@ -5,6 +5,8 @@
 namespace
 {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsIdentifierStart(char c)
 {
     return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -52,32 +54,33 @@ void FxLexer::Advance()
     ++m_position;
 }
 
-bool FxLexer::AtLineStart() const
+void FxLexer::Advance(std::size_t count)
 {
-    for (std::size_t at = m_position; at > 0; --at)
+    for (std::size_t step = 0; step < count; ++step)
     {
-        const char before = m_text[at - 1];
-        if (before == '\n')
-        {
-            return true;
-        }
-        if (before != ' ' && before != '\t')
-        {
-            return false;
-        }
+        Advance();
     }
-    return true;
+}
+
+std::size_t FxLexer::SpliceLength() const
+{
+    if (Peek() != '\\')
+    {
+        return 0;
+    }
+    if (Peek(1) == '\n')
+    {
+        return 2;
+    }
+    return Peek(1) == '\r' && Peek(2) == '\n' ? 3 : 0;
 }
 
 void FxLexer::SkipLine()
 {
     while (m_position < m_text.size() && Peek() != '\n')
     {
-        if (Peek() == '\\' && Peek(1) == '\n')
-        {
-            Advance();
-        }
-        Advance();
+        const std::size_t splice = SpliceLength();
+        Advance(splice > 0 ? splice : 1);
     }
 }
 
@@ -105,15 +108,16 @@ bool FxLexer::SkipSpaceAndComments()
 {
     while (m_position < m_text.size())
     {
-        if (IsSpace(Peek()))
+        if (const std::size_t splice = SpliceLength(); splice > 0)
         {
+            Advance(splice);
+        }
+        else if (IsSpace(Peek()))
+        {
+            m_startsLine = m_startsLine || Peek() == '\n';
             Advance();
         }
         else if (Peek() == '/' && Peek(1) == '/')
-        {
-            SkipLine();
-        }
-        else if (Peek() == '#' && AtLineStart())
         {
             SkipLine();
         }
@@ -128,16 +132,21 @@ bool FxLexer::SkipSpaceAndComments()
         {
             break;
         }
+        m_spaced = true;
     }
     return true;
 }
 
-FxToken FxLexer::Start(FxTokenKind kind) const
+FxToken FxLexer::Start(FxTokenKind kind)
 {
     FxToken token;
     token.kind = kind;
     token.line = m_line;
     token.column = m_column;
+    token.startsLine = m_startsLine;
+    token.spaced = m_spaced;
+    m_startsLine = false;
+    m_spaced = false;
     return token;
 }
 
@@ -171,6 +180,11 @@ bool FxLexer::ReadString(FxToken* token)
     Advance();
     while (m_position < m_text.size() && Peek() != '"' && Peek() != '\n')
     {
+        if (const std::size_t splice = SpliceLength(); splice > 0)
+        {
+            Advance(splice);
+            continue;
+        }
         if (Peek() == '\\' && Peek(1) != '\0')
         {
             Advance();
@@ -190,6 +204,10 @@ bool FxLexer::ReadString(FxToken* token)
 bool FxLexer::Tokenize(std::vector<FxToken>* tokens)
 {
     tokens->clear();
+    if (m_text.starts_with(kByteOrderMark))
+    {
+        m_position = kByteOrderMark.size();
+    }
     while (SkipSpaceAndComments() && m_position < m_text.size())
     {
         const char c = Peek();

@@ -1,9 +1,13 @@
 #include "platform/d3dx/FxParser.h"
 
+#include "platform/d3dx/FxConstantExpression.h"
+#include "platform/d3dx/FxLiteral.h"
+#include "platform/d3dx/FxPreprocessor.h"
 #include "platform/win32/AsciiCase.h"
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <utility>
 
 namespace
@@ -88,6 +92,12 @@ bool ReadTypeName(const std::string& lower, FxParameterDeclaration* declaration)
     return false;
 }
 
+bool IsNumericBase(const std::string& lower)
+{
+    return std::any_of(std::begin(kNumericBases), std::end(kNumericBases),
+                       [&lower](const auto& entry) { return entry.first == lower; });
+}
+
 float NumberValue(const std::string& text)
 {
     float value = 0.0f;
@@ -126,11 +136,14 @@ bool FxParser::Fail(const std::string& message)
         const int line = m_tokens.empty() ? 1 : m_tokens.back().line;
         const int column = m_tokens.empty() ? 1 : m_tokens.back().column;
         m_error = FxErrorMessage(line, column, message + " at end of file");
+        return false;
     }
-    else
-    {
-        m_error = FxErrorMessage(Current().line, Current().column, message);
-    }
+    return FailAt(Current(), message);
+}
+
+bool FxParser::FailAt(const FxToken& at, const std::string& message)
+{
+    m_error = FxErrorMessage(at.line, at.column, message);
     return false;
 }
 
@@ -226,9 +239,16 @@ UINT FxParser::SkipAnnotations()
 bool FxParser::Parse(FxEffectText* effect)
 {
     FxLexer lexer(m_text);
-    if (!lexer.Tokenize(&m_tokens))
+    std::vector<FxToken> tokens;
+    if (!lexer.Tokenize(&tokens))
     {
         m_error = lexer.Error();
+        return false;
+    }
+    FxPreprocessor preprocessor;
+    if (!preprocessor.Run(tokens, &m_tokens))
+    {
+        m_error = preprocessor.Error();
         return false;
     }
     if (!CheckBalance())
@@ -356,13 +376,62 @@ bool FxParser::ParseType(FxParameterDeclaration* declaration)
         declaration->parameterClass = D3DXPC_STRUCT;
         declaration->type = D3DXPT_VOID;
     }
-    const bool templated =
-        (EqualsIgnoringCase(name, "matrix") || EqualsIgnoringCase(name, "vector")) &&
-        CurrentIs('<');
-    if (templated)
+    const bool matrix = EqualsIgnoringCase(name, "matrix");
+    if ((matrix || EqualsIgnoringCase(name, "vector")) && CurrentIs('<'))
     {
-        SkipAnnotations();
+        return ParseTemplateShape(matrix, declaration);
     }
+    return true;
+}
+
+// Reads "<float, 4, 3>" after `matrix` or "<float, 3>" after `vector`.
+bool FxParser::ParseTemplateShape(bool matrix, FxParameterDeclaration* declaration)
+{
+    ++m_position;
+    if (AtEnd() || Current().kind != FxTokenKind::Identifier ||
+        !IsNumericBase(ToLowerAscii(Current().text)))
+    {
+        return Fail("expected a scalar type");
+    }
+    std::string shape = ToLowerAscii(Current().text);
+    ++m_position;
+    if (!ParseDimension(&shape))
+    {
+        return false;
+    }
+    if (matrix)
+    {
+        shape += 'x';
+        if (!ParseDimension(&shape))
+        {
+            return false;
+        }
+    }
+    if (!CurrentIs('>'))
+    {
+        return Fail("expected '>'");
+    }
+    ++m_position;
+    ReadTypeName(shape, declaration);
+    return true;
+}
+
+// Reads ", N" with N from 1 to 4 and appends N to `shape`.
+bool FxParser::ParseDimension(std::string* shape)
+{
+    if (!CurrentIs(','))
+    {
+        return Fail("expected ','");
+    }
+    ++m_position;
+    std::int64_t size = 0;
+    if (AtEnd() || Current().kind != FxTokenKind::Number ||
+        !FxIntegerLiteral(Current().text, &size) || size < 1 || size > 4)
+    {
+        return Fail("expected a dimension from 1 to 4");
+    }
+    *shape += std::to_string(size);
+    ++m_position;
     return true;
 }
 
@@ -480,22 +549,13 @@ bool FxParser::ParseInitialValue(FxParameterDeclaration* declaration)
 bool FxParser::ParseDeclarator(const FxParameterDeclaration& type, bool isStatic,
                                FxEffectText* effect)
 {
+    const FxToken& name = Current();
     FxParameterDeclaration declaration = type;
-    declaration.name = Current().text;
+    declaration.name = name.text;
     ++m_position;
-    if (CurrentIs('['))
+    if (CurrentIs('[') && !ParseArraySize(&declaration))
     {
-        ++m_position;
-        if (!AtEnd() && Current().kind == FxTokenKind::Number)
-        {
-            declaration.elements = static_cast<UINT>(NumberValue(Current().text));
-            ++m_position;
-        }
-        if (!CurrentIs(']'))
-        {
-            return Fail("expected ']'");
-        }
-        ++m_position;
+        return false;
     }
     if (!ParseSemantic(&declaration))
     {
@@ -510,9 +570,58 @@ bool FxParser::ParseDeclarator(const FxParameterDeclaration& type, bool isStatic
             return false;
         }
     }
-    if (!isStatic)
+    return Declare(name, std::move(declaration), isStatic, effect);
+}
+
+// Reads "[size]" (or "[]", no size); the size is a constant expression.
+bool FxParser::ParseArraySize(FxParameterDeclaration* declaration)
+{
+    const std::size_t open = m_position;
+    if (!SkipBalanced('[', ']'))
     {
-        effect->parameters.push_back(std::move(declaration));
+        return false;
     }
+    const std::span<const FxToken> size(m_tokens.data() + open + 1, m_position - open - 2);
+    if (size.empty())
+    {
+        return true;
+    }
+    std::int64_t elements = 0;
+    FxConstantExpression expression(size);
+    if (!expression.Evaluate(&elements))
+    {
+        m_error = expression.Error();
+        return false;
+    }
+    if (elements < 1 || elements > kMaxElements)
+    {
+        return FailAt(m_tokens[open],
+                      "array size must be from 1 to " + std::to_string(kMaxElements));
+    }
+    declaration->elements = static_cast<UINT>(elements);
+    return true;
+}
+
+// Adds a declared variable: a parameter unless static, its name unique.
+bool FxParser::Declare(const FxToken& name, FxParameterDeclaration declaration, bool isStatic,
+                       FxEffectText* effect)
+{
+    if (!m_names.insert(declaration.name).second)
+    {
+        return FailAt(name, "redefinition of '" + declaration.name + "'");
+    }
+    if (isStatic)
+    {
+        return true;
+    }
+    const std::size_t values = static_cast<std::size_t>(declaration.rows) * declaration.columns *
+                               std::max<UINT>(declaration.elements, 1);
+    if (values > kMaxValues - m_values)
+    {
+        return FailAt(name,
+                      "the parameters hold more than " + std::to_string(kMaxValues) + " values");
+    }
+    m_values += values;
+    effect->parameters.push_back(std::move(declaration));
     return true;
 }

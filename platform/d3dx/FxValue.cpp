@@ -1,7 +1,30 @@
 #include "platform/d3dx/FxValue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+
+namespace
+{
+
+// Truncates towards zero; values past INT's range stop at its ends, NaN is 0.
+INT TruncateToInt(float value)
+{
+    constexpr float kMin = -2147483648.0f;
+    constexpr float kPastMax = 2147483648.0f;
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    if (value < kMin)
+    {
+        return std::numeric_limits<INT>::min();
+    }
+    return value >= kPastMax ? std::numeric_limits<INT>::max() : static_cast<INT>(value);
+}
+
+} // namespace
 
 FxValue::FxValue(const FxParameterDeclaration& declaration)
     : m_class(declaration.parameterClass), m_type(declaration.type), m_rows(declaration.rows),
@@ -65,7 +88,7 @@ void FxValue::StoreFloat(std::size_t slot, float value)
         m_slots[slot] = value != 0.0f ? TRUE : FALSE;
         break;
     default:
-        m_slots[slot] = static_cast<DWORD>(static_cast<INT>(value));
+        m_slots[slot] = static_cast<DWORD>(TruncateToInt(value));
         break;
     }
 }
@@ -94,7 +117,7 @@ void FxValue::StoreInt(std::size_t slot, INT value)
 
 INT FxValue::LoadInt(std::size_t slot) const
 {
-    return m_type == D3DXPT_FLOAT ? static_cast<INT>(DWORDToFloat(m_slots[slot]))
+    return m_type == D3DXPT_FLOAT ? TruncateToInt(DWORDToFloat(m_slots[slot]))
                                   : static_cast<INT>(m_slots[slot]);
 }
 

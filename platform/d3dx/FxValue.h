@@ -3,7 +3,8 @@
 // (one 32-bit slot per component, float, int or BOOL by the parameter's
 // type, matrices row after row), a texture (one reference held) or a string.
 // Setting a number of another type converts it as D3DX does: to int by
-// truncation, to BOOL by comparing with zero.
+// truncation (saturating at int's range; NaN gives 0), to BOOL by comparing
+// with zero.
 
 #include "platform/d3dx/FxEffectText.h"
 

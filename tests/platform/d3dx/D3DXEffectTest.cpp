@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -105,6 +107,35 @@ protected:
         return effect;
     }
 };
+
+const char kLightingEffect[] = R"fx(#define MAX_LIGHTS 3
+#define USE_FOG
+#define LIGHT_ARRAY(name) float4 name[MAX_LIGHTS]
+#ifdef USE_FOG
+float fogDensity = 0.5;
+#else
+float fogDensity = 2.0;
+#endif
+#ifndef USE_FOG
+float clearSky;
+#endif
+#if MAX_LIGHTS > 2 && defined(USE_FOG)
+LIGHT_ARRAY(lightColours);
+#endif
+float4 tint = { 1, \
+                0.5, 0.25, 1 };
+technique Lit { pass P0 { } }
+)fx";
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string converted;
+    for (const char c : text)
+    {
+        converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return converted;
+}
 
 D3DXMATRIX Numbered()
 {
@@ -501,4 +532,136 @@ TEST_F(D3DXEffectTest, ResetWaitsForEffectsToBeToldOfTheLoss)
         EXPECT_EQ(device->Reset(&parameters), c.result) << c.name;
     }
     EXPECT_EQ(device->LiveResourceCount(D3DPOOL_DEFAULT), 0u);
+}
+
+TEST_F(D3DXEffectTest, PreprocessorLinesChooseAndShapeTheParameters)
+{
+    for (const std::string& text : {std::string(kLightingEffect), WithCrLf(kLightingEffect)})
+    {
+        ComRef<ID3DXEffect> effect;
+        std::string errors;
+        ASSERT_EQ(Create(text, effect, nullptr, &errors), D3D_OK) << errors;
+        D3DXEFFECT_DESC desc{};
+        effect->GetDesc(&desc);
+        EXPECT_EQ(desc.Parameters, 3u);
+        float fog = 0.0f;
+        ASSERT_EQ(effect->GetFloat("fogDensity", &fog), D3D_OK);
+        EXPECT_EQ(fog, 0.5f);
+        D3DXPARAMETER_DESC lights{};
+        ASSERT_EQ(effect->GetParameterDesc("lightColours", &lights), D3D_OK);
+        EXPECT_EQ(lights.Elements, 3u);
+        EXPECT_EQ(lights.Bytes, 48u);
+        D3DXVECTOR4 tint;
+        ASSERT_EQ(effect->GetVector("tint", &tint), D3D_OK);
+        EXPECT_EQ(tint, D3DXVECTOR4(1.0f, 0.5f, 0.25f, 1.0f));
+    }
+}
+
+TEST_F(D3DXEffectTest, TemplatedTypesHaveTheirDeclaredShapes)
+{
+    ComRef<ID3DXEffect> effect;
+    std::string errors;
+    ASSERT_EQ(Create("matrix<float, 4, 3> world; vector<float, 3> normal;\n"
+                     "row_major matrix<int, 2, 3> cells[2]; vector<bool, 2> flags;\n"
+                     "matrix plain; technique T { pass P { } }",
+                     effect, nullptr, &errors),
+              D3D_OK)
+        << errors;
+    struct Expected
+    {
+        const char* name;
+        D3DXPARAMETER_CLASS parameterClass;
+        D3DXPARAMETER_TYPE type;
+        UINT rows;
+        UINT columns;
+        UINT bytes;
+    };
+    const Expected expected[] = {
+        {"world", D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 3, 48},
+        {"normal", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 12},
+        {"cells", D3DXPC_MATRIX_ROWS, D3DXPT_INT, 2, 3, 48},
+        {"flags", D3DXPC_VECTOR, D3DXPT_BOOL, 1, 2, 8},
+        {"plain", D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4, 64},
+    };
+    for (const Expected& e : expected)
+    {
+        D3DXPARAMETER_DESC desc{};
+        ASSERT_EQ(effect->GetParameterDesc(e.name, &desc), D3D_OK) << e.name;
+        EXPECT_EQ(desc.Class, e.parameterClass) << e.name;
+        EXPECT_EQ(desc.Type, e.type) << e.name;
+        EXPECT_EQ(desc.Rows, e.rows) << e.name;
+        EXPECT_EQ(desc.Columns, e.columns) << e.name;
+        EXPECT_EQ(desc.Bytes, e.bytes) << e.name;
+    }
+}
+
+TEST_F(D3DXEffectTest, HostileTextFailsToCompile)
+{
+    struct Case
+    {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"float a; float a;", "memory(1,16): error: redefinition of 'a'"},
+        {"float4 a, b, a;", "redefinition of 'a'"},
+        {"static float a = 1; float a;", "redefinition of 'a'"},
+        {"#ifdef X\nfloat a;\n#endif\nfloat a;\nfloat a;", "memory(5,7): error: redefinition"},
+        {"float a[65537];", "array size must be from 1 to 65536"},
+        {"float a[0];", "array size must be from 1 to 65536"},
+        {"float a[-1];", "array size must be from 1 to 65536"},
+        {"float a[99999999999999999999];", "is not an integer constant"},
+        {"float a[1e20];", "'1e20' is not an integer constant"},
+        {"float a[2.5];", "'2.5' is not an integer constant"},
+        {"float a[N];", "'N' is not an integer constant"},
+        {"float4x4 a[65536]; float b;", "the parameters hold more than 1048576 values"},
+        {"float4x4 a[40000], b[40000];", "the parameters hold more than 1048576 values"},
+        {"matrix<float, 5, 4> m;", "expected a dimension from 1 to 4"},
+        {"matrix<float4, 4, 4> m;", "expected a scalar type"},
+        {"vector<float, 3, 1> v;", "expected '>'"},
+        {"#ifdef X\nfloat a;", "'#ifdef' without #endif"},
+        {"#endif", "#endif without #if"},
+        {"#frobnicate", "unknown directive '#frobnicate'"},
+    };
+    for (const Case& c : cases)
+    {
+        ComRef<ID3DXEffect> effect;
+        std::string errors;
+        EXPECT_EQ(Create(c.text + "\ntechnique T { pass P { } }", effect, nullptr, &errors),
+                  D3DXERR_INVALIDDATA)
+            << c.text;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.text << " gave " << errors;
+    }
+    ComRef<ID3DXEffect> largest;
+    ASSERT_EQ(Create("float4x4 a[65536]; technique T { pass P { } }", largest), D3D_OK);
+    D3DXPARAMETER_DESC desc{};
+    largest->GetParameterDesc("a", &desc);
+    EXPECT_EQ(desc.Bytes, 4u << 20);
+}
+
+TEST_F(D3DXEffectTest, NumbersPastIntRangeSaturateWhenConvertedToInt)
+{
+    ComRef<ID3DXEffect> effect;
+    ASSERT_EQ(Create("int big = 3e9; int small = -3e9; int large = 0x7FFFFFFF; float f;\n"
+                     "technique T { pass P { } }",
+                     effect),
+              D3D_OK);
+    constexpr INT kMax = std::numeric_limits<INT>::max();
+    constexpr INT kMin = std::numeric_limits<INT>::min();
+    INT value = 0;
+    effect->GetInt("big", &value);
+    EXPECT_EQ(value, kMax);
+    effect->GetInt("small", &value);
+    EXPECT_EQ(value, kMin);
+    effect->GetInt("large", &value);
+    EXPECT_EQ(value, kMax);
+    effect->SetFloat("big", std::nanf(""));
+    effect->GetInt("big", &value);
+    EXPECT_EQ(value, 0);
+    effect->SetFloat("f", -1e20f);
+    effect->GetInt("f", &value);
+    EXPECT_EQ(value, kMin);
+    effect->SetFloat("f", -7.75f);
+    effect->GetInt("f", &value);
+    EXPECT_EQ(value, -7);
 }
