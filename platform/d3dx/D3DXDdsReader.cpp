@@ -205,14 +205,10 @@ HRESULT D3DXDdsReader::ReadInfo(D3DXIMAGE_INFO* info) const
 HRESULT D3DXDdsReader::Read(D3DXImage* image, const D3DXImageLimit& limit) const
 {
     D3DXIMAGE_INFO info{};
-    const HRESULT described = ReadInfo(&info);
-    if (FAILED(described))
+    const HRESULT admitted = ReadAdmittedInfo(*this, limit, &info);
+    if (FAILED(admitted))
     {
-        return described;
-    }
-    if (!limit.Admits(info.Width, info.Height))
-    {
-        return E_OUTOFMEMORY;
+        return admitted;
     }
     D3DFormatLayout layout;
     D3DGetFormatLayout(info.Format, &layout);

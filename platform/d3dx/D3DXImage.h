@@ -20,6 +20,17 @@ struct D3DXImageLimit
     }
 };
 
+// The reader's description of its file, when the image lies within `limit`:
+// the reader's own failure, or E_OUTOFMEMORY for an image beyond the limit.
+template <class Reader>
+HRESULT ReadAdmittedInfo(const Reader& reader, const D3DXImageLimit& limit, D3DXIMAGE_INFO* info)
+{
+    const HRESULT described = reader.ReadInfo(info);
+    if (FAILED(described))
+        return described;
+    return limit.Admits(info->Width, info->Height) ? D3D_OK : E_OUTOFMEMORY;
+}
+
 struct D3DXImageLevel
 {
     UINT width = 0;

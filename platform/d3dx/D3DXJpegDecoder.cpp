@@ -67,14 +67,10 @@ HRESULT D3DXJpegDecoder::ReadInfo(D3DXIMAGE_INFO* info) const
 HRESULT D3DXJpegDecoder::Read(D3DXImage* image, const D3DXImageLimit& limit) const
 {
     D3DXIMAGE_INFO info{};
-    const HRESULT described = ReadInfo(&info);
-    if (FAILED(described))
+    const HRESULT admitted = ReadAdmittedInfo(*this, limit, &info);
+    if (FAILED(admitted))
     {
-        return described;
-    }
-    if (!limit.Admits(info.Width, info.Height))
-    {
-        return E_OUTOFMEMORY;
+        return admitted;
     }
     const DecompressHandle decompressor;
     if (decompressor.Get() == nullptr)

@@ -95,14 +95,10 @@ HRESULT D3DXStbDecoder::ReadInfo(D3DXIMAGE_INFO* info) const
 HRESULT D3DXStbDecoder::Read(D3DXImage* image, const D3DXImageLimit& limit) const
 {
     D3DXIMAGE_INFO info{};
-    const HRESULT described = ReadInfo(&info);
-    if (FAILED(described))
+    const HRESULT admitted = ReadAdmittedInfo(*this, limit, &info);
+    if (FAILED(admitted))
     {
-        return described;
-    }
-    if (!limit.Admits(info.Width, info.Height))
-    {
-        return E_OUTOFMEMORY;
+        return admitted;
     }
     if (!HoldsItsData(info.ImageFileFormat))
     {
