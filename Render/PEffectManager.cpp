@@ -28,6 +28,7 @@ CPEffectManager::~CPEffectManager()
         EndOrQueue(effect, IsHeld(effect));
     }
     m_sharedHandles = {};
+    m_sharedEffectListener.reset();
     ReleaseInterface(m_sharedEffect);
     ReleaseInterface(m_pool);
     if (g_EffectManager == this)
@@ -71,8 +72,10 @@ CPEffect* CPEffectManager::Find(const std::string& name) const
 void CPEffectManager::AdoptSharedEffect(ID3DXEffect* effect)
 {
     effect->AddRef();
+    m_sharedEffectListener.reset();
     ReleaseInterface(m_sharedEffect);
     m_sharedEffect = effect;
+    m_sharedEffectListener = std::make_unique<CPSharedEffectListener>(effect);
     for (std::size_t i = 0; i < m_sharedHandles.size(); ++i)
     {
         const char* parameter = kSharedParameterNames[i];

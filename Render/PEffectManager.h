@@ -9,10 +9,12 @@
 // reference goes to the delete queue and the rest end at once; then the
 // manager clears g_EffectManager when it points here.
 
+#include "Render/PSharedEffectListener.h"
 #include "core/PRefPtr.h"
 #include "platform/d3dx/D3DX9Effect.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -54,8 +56,9 @@ public:
     CPEffect* Find(const std::string& name) const;
     std::size_t Count() const { return m_effects.size(); }
 
-    // The first shared effect (the manager holds a reference) and the handles
-    // of the shared parameters in it; nothing before a shared effect loads.
+    // The first shared effect (the manager holds a reference and tells it of
+    // device losses) and the handles of the shared parameters in it; nothing
+    // before a shared effect loads.
     void AdoptSharedEffect(ID3DXEffect* effect);
     ID3DXEffect* GetSharedEffect() const { return m_sharedEffect; }
     D3DXHANDLE GetSharedHandle(SharedParameter parameter) const
@@ -67,5 +70,6 @@ private:
     std::unordered_map<std::string, CPEffect*> m_effects;
     ID3DXEffectPool* m_pool = nullptr;
     ID3DXEffect* m_sharedEffect = nullptr;
+    std::unique_ptr<CPSharedEffectListener> m_sharedEffectListener;
     std::array<D3DXHANDLE, kSharedParameterCount> m_sharedHandles{};
 };

@@ -162,6 +162,13 @@ TEST_F(EffectTest, TheSharedEffectOutlivesItsCPEffect)
     delete first;
     const D3DXVECTOR4 light(1, 2, 3, 4);
     EXPECT_EQ(shared->SetVector(effects.GetSharedHandle(CPEffectManager::kLight), &light), D3D_OK);
+    // With its CPEffect gone, the manager tells the shared effect of a loss.
+    const FxEffect* standIn = FxEffect::From(shared);
+    ASSERT_NE(standIn, nullptr);
+    NotifyDeviceLost();
+    EXPECT_TRUE(standIn->IsDeviceLost());
+    NotifyDeviceReset();
+    EXPECT_FALSE(standIn->IsDeviceLost());
 }
 
 TEST_F(EffectTest, EffectsListenForDeviceLossUntilTheyEnd)
