@@ -348,19 +348,8 @@ TEST_F(PhysicDataWithWorld, DataThatEndsTakesItsBodyOutOfTheSimulation)
 
 TEST(PhysicData, AnObjectMadeWhereItsOwnerEndedIsNotItsOwner)
 {
-    struct Case
-    {
-        const char* newcomer;
-        CPObject* (*make)(void* storage);
-    };
-    const Case cases[] = {
-        {"game object",
-         [](void* storage) -> CPObject* { return new (storage) CPGameObject("newcomer"); }},
-        {"physics data", [](void* storage) -> CPObject* { return new (storage) CPPhysicData; }},
-    };
-    alignas(std::max_align_t) unsigned char
-        storage[std::max(sizeof(CPGameObject), sizeof(CPPhysicData))];
-    for (const Case& c : cases)
+    alignas(std::max_align_t) unsigned char storage[kNewcomerStorageSize];
+    for (const NewcomerCase& c : kNewcomers)
     {
         SCOPED_TRACE(c.newcomer);
         auto* owner = new (storage) CPGameObject("owner");

@@ -16,12 +16,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 inline const D3DXQUATERNION kNoRotation{0.0f, 0.0f, 0.0f, 1.0f};
+
+// Objects a test makes in the storage of a game object it destroyed: one of the
+// same kind and one of another kind.
+struct NewcomerCase
+{
+    const char* newcomer;
+    CPObject* (*make)(void* storage);
+};
+inline const NewcomerCase kNewcomers[] = {
+    {"game object",
+     [](void* storage) -> CPObject* { return new (storage) CPGameObject("newcomer"); }},
+    {"physics data", [](void* storage) -> CPObject* { return new (storage) CPPhysicData; }},
+};
+inline constexpr std::size_t kNewcomerStorageSize =
+    std::max(sizeof(CPGameObject), sizeof(CPPhysicData));
 
 // Sets "weight_div" for the test and puts the previous value back.
 class ScopedWeightDiv

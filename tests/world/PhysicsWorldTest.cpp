@@ -471,19 +471,8 @@ TEST_F(PhysicsWorldTest, GeometriesTheKitCannotCreateAreSkipped)
 
 TEST_F(PhysicsWorldTest, AnObjectMadeWhereARegisteredOneEndedIsNotRegistered)
 {
-    struct Case
-    {
-        const char* newcomer;
-        CPObject* (*make)(void* storage);
-    };
-    const Case cases[] = {
-        {"game object",
-         [](void* storage) -> CPObject* { return new (storage) CPGameObject("newcomer"); }},
-        {"physics data", [](void* storage) -> CPObject* { return new (storage) CPPhysicData; }},
-    };
-    alignas(std::max_align_t) unsigned char
-        storage[std::max(sizeof(CPGameObject), sizeof(CPPhysicData))];
-    for (const Case& c : cases)
+    alignas(std::max_align_t) unsigned char storage[kNewcomerStorageSize];
+    for (const NewcomerCase& c : kNewcomers)
     {
         SCOPED_TRACE(c.newcomer);
         CPPhysicData data;
