@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyxml-dev liblua5.1-0-dev libbullet-dev libstb-dev libturbojpeg0-dev
+  libtinyxml-dev liblua5.1-0-dev libbullet-dev libstb-dev libturbojpeg0-dev libspng-dev
+  libopenal-dev libopenal1 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xdotool imagemagick xdg-utils clang-format
 )
