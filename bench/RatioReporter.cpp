@@ -1,5 +1,6 @@
 #include "bench/RatioReporter.h"
 
+#include <algorithm>
 #include <ostream>
 
 RatioReporter::RatioReporter(std::vector<Pair> measuredAndBaseline)
@@ -14,24 +15,32 @@ void RatioReporter::ReportRuns(const std::vector<Run>& reports)
     {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
             continue;
-        Total& total = m_totals[run.run_name.function_name];
-        total.seconds += run.real_accumulated_time / static_cast<double>(run.iterations);
-        ++total.runs;
+        m_cpuSecondsPerIteration[run.run_name.function_name].push_back(
+            run.cpu_accumulated_time / static_cast<double>(run.iterations));
     }
 }
 
-double RatioReporter::MeanSeconds(const std::string& name) const
+double RatioReporter::MedianCpuSeconds(const std::string& name) const
 {
-    const auto found = m_totals.find(name);
-    if (found == m_totals.end() || found->second.runs == 0)
+    const auto found = m_cpuSecondsPerIteration.find(name);
+    if (found == m_cpuSecondsPerIteration.end() || found->second.empty())
         return 0.0;
-    return found->second.seconds / found->second.runs;
+    std::vector<double> times = found->second;
+    const size_t middle = times.size() / 2;
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle),
+                     times.end());
+    if (times.size() % 2 == 1)
+        return times[middle];
+    const double upper = times[middle];
+    const double lower =
+        *std::max_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle));
+    return (lower + upper) / 2.0;
 }
 
 double RatioReporter::Ratio(const Pair& pair) const
 {
-    const double baseline = MeanSeconds(pair.second);
-    return baseline > 0.0 ? MeanSeconds(pair.first) / baseline : 0.0;
+    const double baseline = MedianCpuSeconds(pair.second);
+    return baseline > 0.0 ? MedianCpuSeconds(pair.first) / baseline : 0.0;
 }
 
 void RatioReporter::Finalize()
@@ -41,7 +50,7 @@ void RatioReporter::Finalize()
     {
         const double ratio = Ratio(pair);
         if (ratio > 0.0)
-            GetOutputStream() << "ratio " << pair.first << " / " << pair.second << ": " << ratio
-                              << "\n";
+            GetOutputStream() << "ratio " << pair.first << " / " << pair.second
+                              << " (median CPU time): " << ratio << "\n";
     }
 }
