@@ -316,6 +316,14 @@ bool CPGameObject::AddAttachedObject(CPGameObject* object, std::int32_t value)
     return true;
 }
 
+bool CPGameObject::AddLod(CPRefPtrT<CPGameObject> object, std::int32_t distance)
+{
+    if (!m_attached.empty())
+        return AddAttachedObject(object.Get(), distance);
+    m_attached.push_back({object, distance});
+    return true;
+}
+
 // Flags
 
 void CPGameObject::SetStatic(bool isStatic)

@@ -126,12 +126,20 @@ public:
     CPRefPtrT<CPGameObject> GetParent() const;
     const ObjectList& GetChildren() const { return m_children; }
     const std::string& GetName() const { return m_name; }
+    // The scene description the object was loaded from, empty when none.
+    const std::string& GetLoadName() const { return m_loadName; }
+    void SetLoadName(const std::string& loadName) { m_loadName = loadName; }
 
     // Appends a record; false, with nothing appended, for the object itself
     // and any object from which this object is reached through children and
     // followers. A null object is kept as an empty record.
     bool AddAttachedObject(CPGameObject* object, std::int32_t value);
     const std::vector<AttachedRecord>& GetAttachedObjects() const { return m_attached; }
+    // Levels of detail are the attached records: {object, distance}. The
+    // first record, which the scene loader makes the object itself at
+    // distance 0, is never followed, so it may be this object; every later
+    // record is refused as AddAttachedObject refuses it.
+    bool AddLod(CPRefPtrT<CPGameObject> object, std::int32_t distance);
 
     // Flags.
     bool IsStatic() const { return m_static; }
@@ -140,6 +148,8 @@ public:
     // Clears the static flag of this object and of all its descendants.
     void ClearStaticBelow();
     bool CastsShadow() const { return m_castsShadow; }
+    // This object's shadow flag only.
+    void SetCastsShadow(bool castsShadow) { m_castsShadow = castsShadow; }
     // Sets the shadow flag of this object, its descendants and the attached
     // objects.
     void SetFlagRecursive(bool castsShadow);
@@ -364,6 +374,7 @@ private:
     bool m_pickable = true;
     std::string m_parameters;
     std::string m_descriptionFile;
+    std::string m_loadName;
     CPWeaponComponent* m_weapon = nullptr;
     CPRefPtrT<CPMaterial> m_shadowMaterial;
     CPRefPtrT<CPMaterial> m_flameMaterial;
