@@ -1,21 +1,40 @@
 #pragma once
 // The scene-description loader, one instance reached through g_SceneLoader.
+// It reads a scene description (".rdf" in "Data\Meshes") and builds its
+// game-object tree: the geometry named by the type line (a mesh file, "anim"
+// vertex-animation files or "empty"), then sprites, lights, particle systems,
+// levels of detail, line key points and the root's XML description. Object
+// sections are applied to the objects by ApplyDescription.
+//
 // Its vertex colour goes into the diffuse colour of every vertex that the
 // mesh and animation readers load.
 
 #include "core/PRefPtr.h"
 #include "platform/d3d9/D3DTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CPDataFile;
 class CPGameObject;
 class CPPartAnimation;
 
+class CPSceneDescription;
+
+// The name of the "anim" mesh file being read; the animated-node readers name
+// vertex-animation resources after it.
+extern std::string g_CurrentMeshFile;
+
 class CPSceneLoader
 {
 public:
+    static constexpr const char* kMeshFolder = "Data\\Meshes";
+    static constexpr const char* kFallbackFile = "wrong.rdf";
+    // Loads nested through "lod" entries deeper than this load nothing.
+    static constexpr std::size_t kMaxNestedLoads = 16;
+
     D3DCOLOR GetVertexColour() const { return m_vertexColour; }
     void SetVertexColour(D3DCOLOR colour) { m_vertexColour = colour; }
 
@@ -48,6 +67,90 @@ public:
     bool LoadAnimations(const std::string& fileName, PartAnimationMap& animations);
     // ---- end of mesh-file readers
 
+    // Builds the tree of "Data\Meshes\<name>" (extension included). A
+    // description that cannot be loaded gives the tree of "wrong.rdf" (same
+    // material base), or empty when that is missing too. `materialBase` is
+    // added to every object's "type" to make its material id. A "lod" entry
+    // that names a description being loaded (itself, an outer one or, through
+    // the fallback, "wrong.rdf") is left out, so descriptions never load
+    // each other without end.
+    CPRefPtrT<CPGameObject> LoadObject(const std::string& name, int materialBase);
+
+    // Applies one object section: material, shadow and flame materials,
+    // flags, parameters, receiver, vertex effects, shared static geometry
+    // and part animations. Looking up "effectfile", "texturefile1" and "type"
+    // adds them, empty, when missing.
+    void ApplyDescription(CPGameObject& object, Section& section, int materialBase);
+
+    // While set, ApplyDescription adds the object's shadow texture and effect
+    // when both files exist. Every load clears it when it ends.
+    void SetShadowTextureFlag(bool set) { m_shadowTextures = set; }
+    bool GetShadowTextureFlag() const { return m_shadowTextures; }
+    const std::string& GetShadowFolder() const { return m_shadowFolder; }
+    const std::string& GetShadowTextureSuffix() const { return m_shadowTextureSuffix; }
+    const std::string& GetShadowEffectSuffix() const { return m_shadowEffectSuffix; }
+
+    // The lower-cased mesh file of the mesh-file load under way; it names the
+    // shared static buffers of its nodes.
+    const std::string& GetCurrentMeshFile() const { return m_currentMeshFile; }
+
 private:
+    struct LoadScope;
+    // How a sprite entry is made: kept static, given a box, given a direction.
+    struct SpriteForm
+    {
+        bool isStatic;
+        bool withBox;
+        bool withDirection;
+    };
+
+    // `refused` is set when the description (or its fallback) is being loaded
+    // already or the nesting is too deep.
+    CPRefPtrT<CPGameObject> LoadNested(const std::string& name, int materialBase, bool& refused);
+    CPRefPtrT<CPGameObject> LoadFallback(int materialBase, bool& refused);
+    CPRefPtrT<CPGameObject> LoadFromFile(CPDataFile& file, const std::string& name,
+                                         int materialBase, bool& refused);
+    bool IsBeingLoaded(const std::string& name) const;
+    CPRefPtrT<CPGameObject> BuildScene(CPSceneDescription& scene, const std::string& name,
+                                       int materialBase);
+    void TakeShadowTextures(const std::string& value);
+
+    CPRefPtrT<CPGameObject> LoadAnimBranch(CPSceneDescription& scene, const std::string& name,
+                                           int materialBase);
+    void ReadAnimFile(CPDataFile& file, CPSceneDescription& scene, CPRefPtrT<CPGameObject>& root,
+                      const std::string& animationName, const std::string& name, int materialBase);
+    CPRefPtrT<CPGameObject> LoadEmptyBranch(CPSceneDescription& scene, int materialBase);
+    CPRefPtrT<CPGameObject> LoadMeshBranch(CPSceneDescription& scene, const std::string& name,
+                                           int materialBase);
+    CPRefPtrT<CPGameObject> ReadMeshNodes(CPDataFile& file, CPSceneDescription& scene,
+                                          const std::string& name, int materialBase);
+    CPRefPtrT<CPGameObject> ReadMeshNode(CPDataFile& file, CPSceneDescription& scene,
+                                         int materialBase, bool p3d);
+    static void AddLineKeyPoints(const CPSceneDescription& scene, CPGameObject& root);
+
+    // Entries of the scene's lists, each added to `root`.
+    void AddLods(const CPSceneDescription& scene, CPGameObject& root, int materialBase);
+    void AddShortSprites(CPSceneDescription& scene, CPGameObject& root, int materialBase);
+    void AddLongSprites(CPSceneDescription& scene, CPGameObject& root, int materialBase,
+                        bool emptyType);
+    CPRefPtrT<CPGameObject> MakeSprite(const std::vector<std::string>& fields,
+                                       CPSceneDescription& scene, int materialBase,
+                                       SpriteForm form);
+    static void AddLights(const CPSceneDescription& scene, CPGameObject& root);
+    static void AddParticleSystems(const CPSceneDescription& scene, CPGameObject& root);
+
+    // Steps of ApplyDescription.
+    void AddShadowTexture(const CPGameObject& object, std::string& effect,
+                          std::vector<std::string>& textures) const;
+    void ShareStaticGeometry(CPGameObject& object) const;
+    void ApplyPartAnimations(CPGameObject& object, const std::string& value);
+
     D3DCOLOR m_vertexColour = 0xFFFFFFFF;
+    std::string m_currentMeshFile;
+    std::string m_shadowFolder;
+    std::string m_shadowTextureSuffix;
+    std::string m_shadowEffectSuffix;
+    bool m_shadowTextures = false;
+    // Lower-cased names of the descriptions being loaded, outermost first.
+    std::vector<std::string> m_loading;
 };

@@ -1,0 +1,300 @@
+// Object sections: how one object of a scene looks and behaves.
+
+#include "Render/PAnimatedObject.h"
+#include "Render/PMaterialManager.h"
+#include "Render/PPartAnimation.h"
+#include "Render/PRender.h"
+#include "Render/PRenderObject.h"
+#include "Render/PSceneLoader.h"
+#include "Render/PSprite.h"
+#include "Render/PVertexEffect.h"
+#include "Render/SceneText.h"
+#include "Render/StaticGeometryKey.h"
+#include "core/Globals.h"
+#include "core/PCommandDispatcher.h"
+#include "core/PFileFinder.h"
+#include "core/PGameObject.h"
+#include "core/PScriptTask.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kHoleyShadowMaterialId = 16;
+constexpr int kFlameMaterialId = 20;
+constexpr std::size_t kMaxVertexEffects = 64;
+constexpr std::size_t kMaxAnimationItems = 64;
+constexpr const char* kHoleyEffect = "holey.fx";
+
+// True when the file exists on disk; a name with wildcards names no file.
+bool FileExists(const std::string& folder, const std::string& name)
+{
+    if (name.empty() || name.find_first_of("*?") != std::string::npos)
+        return false;
+    CPFileFinder finder(folder + "\\" + name);
+    return SUCCEEDED(finder.FindFirst());
+}
+
+const std::string* Find(const CPSceneLoader::Section& section, const char* key)
+{
+    const auto found = section.find(key);
+    return found != section.end() ? &found->second : nullptr;
+}
+
+int MaterialId(int type, int materialBase)
+{
+    const std::int64_t id = static_cast<std::int64_t>(type) + materialBase;
+    if (id > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (id < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(id);
+}
+
+CPRefPtrT<CPMaterial> GetMaterial(int id, const std::string& effect,
+                                  const std::vector<std::string>& textures)
+{
+    CPMaterialManager* manager = GetMaterialManager();
+    return manager != nullptr ? manager->GetMaterial(id, effect, textures) : nullptr;
+}
+
+struct MaterialRequest
+{
+    std::string effect;
+    std::vector<std::string> textures;
+};
+
+MaterialRequest ReadMaterialRequest(CPSceneLoader::Section& section)
+{
+    MaterialRequest request{section["effectfile"], {section["texturefile1"]}};
+    for (const char* key : {"texturefile2", "texturefile3", "texturefile4"})
+    {
+        if (const std::string* texture = Find(section, key))
+            request.textures.push_back(*texture);
+    }
+    return request;
+}
+
+void GiveMaterial(CPGameObject& object, const CPRefPtrT<CPMaterial>& material)
+{
+    switch (object.GetVisualKind())
+    {
+    case CPGameObject::kStaticMesh:
+        object.GetRenderObject()->SetMaterial(material);
+        break;
+    case CPGameObject::kAnimatedMesh:
+        object.GetAnimatedObject()->SetMaterial(material);
+        break;
+    case CPGameObject::kSprite:
+        if (auto* sprite = dynamic_cast<CPSprite*>(object.GetVisual()))
+            sprite->SetMaterial(material);
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyShadowMaterial(CPGameObject& object, const MaterialRequest& request)
+{
+    if (!object.CastsShadow())
+        return;
+    CPRefPtrT<CPMaterial> shadow;
+    if (request.effect == kHoleyEffect)
+        shadow = GetMaterial(kHoleyShadowMaterialId, "holey_shadow.fx", request.textures);
+    else if (CPRender* render = GetRender())
+        shadow = render->GetShadowMaterial();
+    object.SetShadowMaterial(shadow.Get());
+}
+
+void ApplyFlags(CPGameObject& object, const CPSceneLoader::Section& section)
+{
+    if (const std::string* visible = Find(section, "visible"))
+        object.SetVisible(SceneInt(*visible) != 0);
+    if (const std::string* shadow = Find(section, "shadow"))
+        object.SetCastsShadow(SceneInt(*shadow) != 0);
+    if (const std::string* parameters = Find(section, "param"))
+        object.SetParameters(*parameters);
+    if (const std::string* collision = Find(section, "collision"))
+        object.SetPickable(SceneInt(*collision) != 0);
+    if (const std::string* flameType = Find(section, "flametype"))
+        object.SetFlameType(SceneInt(*flameType));
+}
+
+// "<texturefile1 up to its first '.'>_fire.tga", when that texture exists.
+void ApplyFlameMaterial(CPGameObject& object, const std::string& firstTexture)
+{
+    const std::string flameTexture = firstTexture.substr(0, firstTexture.find('.')) + "_fire.tga";
+    if (!FileExists("Data\\Textures", flameTexture))
+        return;
+    const CPRefPtrT<CPMaterial> flame = GetMaterial(kFlameMaterialId, kHoleyEffect, {flameTexture});
+    object.SetFlameMaterial(flame.Get());
+}
+
+void ApplyReceiver(CPGameObject& object, const std::string& name)
+{
+    CPCommandDispatcher* dispatcher = GetCommandDispatcher();
+    object.SetReceiver(dispatcher != nullptr ? dispatcher->FindReceiver(name) : nullptr);
+}
+
+// Hands the effect to the visual; false when the visual takes no effects.
+bool AttachVertexEffect(CPGameObject& object, std::unique_ptr<CPVertexEffect> effect)
+{
+    switch (object.GetVisualKind())
+    {
+    case CPGameObject::kStaticMesh:
+        object.GetRenderObject()->AddVertexEffect(std::move(effect));
+        object.SetStatic(false);
+        return true;
+    case CPGameObject::kAnimatedMesh:
+        object.GetAnimatedObject()->AddVertexEffect(std::move(effect));
+        object.SetStatic(false);
+        return true;
+    case CPGameObject::kSprite:
+        if (auto* sprite = dynamic_cast<CPSprite*>(object.GetVisual()))
+            sprite->AddVertexEffect(std::move(effect));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "keyword arguments;keyword arguments...", arguments separated by ",".
+void ApplyVertexEffects(CPGameObject& object, const std::string& value)
+{
+    const std::vector<std::string> items = SplitSceneFields(value, ";");
+    for (std::size_t i = 0; i < items.size() && i < kMaxVertexEffects; ++i)
+    {
+        const std::vector<std::string> words = SplitSceneFields(items[i], " ");
+        std::unique_ptr<CPVertexEffect> effect =
+            CreateVertexEffect(SceneField(words, 0), SplitSceneFields(SceneField(words, 1), ","));
+        if (effect != nullptr && !AttachVertexEffect(object, std::move(effect)))
+            return;
+    }
+}
+
+bool HoldsGeometry(const CPStaticBuffer& buffer, const std::vector<CPRenderVertex>& vertices,
+                   const std::vector<CPRenderIndex>& indices)
+{
+    return buffer.vertexBuffer != nullptr && buffer.indexBuffer != nullptr &&
+           buffer.vertices.size() == vertices.size() && buffer.indices.size() == indices.size() &&
+           std::memcmp(buffer.vertices.data(), vertices.data(),
+                       vertices.size() * sizeof(CPRenderVertex)) == 0 &&
+           std::memcmp(buffer.indices.data(), indices.data(),
+                       indices.size() * sizeof(CPRenderIndex)) == 0;
+}
+
+// Gives the track to every object of the tree that carries its name: the
+// first takes the track itself, each later one a copy; a track that fits no
+// object ends here.
+void HandOutTrack(const CPGameObject::ObjectList& tree, const std::string& animationName,
+                  const std::string& trackName, CPRefPtrT<CPPartAnimation>& track)
+{
+    if (!track.IsSet())
+        return;
+    bool taken = false;
+    for (const CPRefPtrT<CPGameObject>& target : tree)
+    {
+        if (target->GetName() != trackName)
+            continue;
+        CPRefPtrT<CPPartAnimation> given = taken ? track->CopyFor(target.Get()) : track;
+        given->SetTarget(target.Get());
+        target->AddAnimation(animationName, given);
+        taken = true;
+    }
+    if (taken)
+        return;
+    CPPartAnimation* unused = track.Get();
+    track = nullptr;
+    delete unused;
+}
+
+} // namespace
+
+void CPSceneLoader::ApplyDescription(CPGameObject& object, Section& section, int materialBase)
+{
+    MaterialRequest request = ReadMaterialRequest(section);
+    AddShadowTexture(object, request.effect, request.textures);
+    const CPRefPtrT<CPMaterial> material = GetMaterial(
+        MaterialId(SceneInt(section["type"]), materialBase), request.effect, request.textures);
+    ApplyShadowMaterial(object, request);
+    GiveMaterial(object, material);
+    ApplyFlags(object, section);
+    ApplyFlameMaterial(object, section["texturefile1"]);
+    if (const std::string* script = Find(section, "script"))
+        ApplyReceiver(object, *script);
+    if (const std::string* effects = Find(section, "vertexeffect"))
+        ApplyVertexEffects(object, *effects);
+    else
+        ShareStaticGeometry(object);
+    if (const std::string* animations = Find(section, "animation"))
+        ApplyPartAnimations(object, *animations);
+}
+
+// "<shadow folder>\<object><texture suffix>" with the effect whose last three
+// characters give way to the effect suffix, when both files exist.
+void CPSceneLoader::AddShadowTexture(const CPGameObject& object, std::string& effect,
+                                     std::vector<std::string>& textures) const
+{
+    if (!m_shadowTextures)
+        return;
+    const std::string texture = m_shadowFolder + "\\" + object.GetName() + m_shadowTextureSuffix;
+    if (!FileExists("Data\\Textures", texture))
+        return;
+    const std::string shadowEffect =
+        effect.substr(0, effect.size() > 3 ? effect.size() - 3 : 0) + m_shadowEffectSuffix;
+    if (!FileExists("Data\\Effects", shadowEffect))
+        return;
+    textures.push_back(texture);
+    effect = shadowEffect;
+}
+
+// A static mesh draws from a static buffer named after the mesh file, the
+// object and its geometry, so every placement of the same mesh shares one
+// buffer and meshes that only share a name never do. Meshes without vertices
+// or indices, and buffers that hold other geometry or that the device
+// refused, stay unshared. The mesh keeps its own geometry, so a user that deforms or
+// bakes it can turn sharing off again.
+void CPSceneLoader::ShareStaticGeometry(CPGameObject& object) const
+{
+    CPRenderObject* mesh =
+        object.GetVisualKind() == CPGameObject::kStaticMesh ? object.GetRenderObject() : nullptr;
+    CPRender* render = GetRender();
+    if (mesh == nullptr || mesh->IsShared() || render == nullptr)
+        return;
+    const std::vector<CPRenderVertex>& vertices = mesh->GetVertices();
+    const std::vector<CPRenderIndex>& indices = mesh->GetIndices();
+    const std::string key = StaticGeometryKey(object.GetName(), vertices, indices);
+    if (key.empty())
+        return;
+    const std::string name = m_currentMeshFile + key;
+    CPStaticBuffer* buffer = render->GetStaticBuffer(name, vertices.data(), indices.data(),
+                                                     static_cast<int>(vertices.size()),
+                                                     static_cast<int>(indices.size()));
+    if (buffer == nullptr || !HoldsGeometry(*buffer, vertices, indices))
+        return;
+    mesh->SetSharedName(name);
+    mesh->SetSharedBuffer(buffer);
+    mesh->SetShared(true);
+}
+
+// "name,file;name,file...": each track of the file goes to the objects of the
+// tree that carry its name, under the animation's name.
+void CPSceneLoader::ApplyPartAnimations(CPGameObject& object, const std::string& value)
+{
+    CPGameObject::ObjectList tree;
+    object.CollectTree(tree);
+    const std::vector<std::string> items = SplitSceneFields(value, ";");
+    for (std::size_t i = 0; i < items.size() && i < kMaxAnimationItems; ++i)
+    {
+        const std::vector<std::string> pair = SplitSceneFields(items[i], ",");
+        PartAnimationMap tracks;
+        LoadAnimations(SceneField(pair, 1), tracks);
+        for (auto& [trackName, track] : tracks)
+            HandOutTrack(tree, SceneField(pair, 0), trackName, track);
+    }
+}
