@@ -45,6 +45,13 @@ public:
 
     unsigned int GetInstanceSize() const override { return sizeof(FakeRenderNode); }
     std::string GetTypeName() const override { return "FakeRenderNode"; }
+    bool IsShared() const override { return false; }
+    void SetShared(bool) override {}
+    int GetVertexCount() override { return 0; }
+    int GetIndexCount() override { return 0; }
+    void Fill(CPRenderVertex*, CPRenderIndex*, int, int) override {}
+    void CopyIndices(CPRenderIndex*, int, int&, int&) override {}
+    CPRefPtrT<CPMaterial> GetMaterial() const override { return nullptr; }
     CPRefPtrT<CPRenderNode> CopyFor(CPGameObject* newOwner) const override
     {
         auto* copy = new FakeRenderNode(newOwner);
@@ -59,7 +66,7 @@ public:
 class FakeRenderObject : public CPRenderObject
 {
 public:
-    explicit FakeRenderObject(CPGameObject* owner) : owner(owner) {}
+    explicit FakeRenderObject(CPGameObject* owner) : CPRenderObject(owner), owner(owner) {}
 
     unsigned int GetInstanceSize() const override { return sizeof(FakeRenderObject); }
     std::string GetTypeName() const override { return "FakeRenderObject"; }

@@ -1,3 +1,4 @@
+#include "Render/PRenderObject.h"
 #include "core/Globals.h"
 #include "platform/physics/PhysicsKitGeometry.h"
 
@@ -10,12 +11,13 @@
 
 namespace
 {
-class FakeMesh : public CPRenderNode
+class FakeMesh : public CPRenderObject
 {
 public:
+    FakeMesh() : CPRenderObject(nullptr) {}
+
     unsigned int GetInstanceSize() const override { return sizeof(FakeMesh); }
     std::string GetTypeName() const override { return "FakeMesh"; }
-    CPRefPtrT<CPRenderNode> CopyFor(CPGameObject*) const override { return nullptr; }
 };
 
 class PhysicsWorldTest : public testing::Test

@@ -1,0 +1,16 @@
+#pragma once
+// Vertex transforms of the render nodes (row vectors): a point by the full
+// matrix with its translation, a normal by the upper 3x3 part (not
+// renormalised). The fourth column is ignored, so no division takes place.
+
+#include "Render/PRenderVertex.h"
+#include "platform/d3dx/D3DX9Math.h"
+
+D3DXVECTOR3 TransformPoint(const D3DXMATRIX& matrix, const D3DXVECTOR3& point);
+D3DXVECTOR3 TransformDirection(const D3DXMATRIX& matrix, const D3DXVECTOR3& direction);
+// The determinant of the upper 3x3 part: negative for a mirroring transform.
+float UpperDeterminant(const D3DXMATRIX& matrix);
+// Position and normal of `vertex` transformed into `target`; the other fields
+// of `target` are left as they are.
+void TransformVertexInto(const D3DXMATRIX& matrix, const CPRenderVertex& vertex,
+                         CPRenderVertex& target);
