@@ -1,0 +1,51 @@
+#include "Sound/PSoundManager.h"
+
+#include "Sound/PSoundLibrary.h"
+#include "core/ConfigSettings.h"
+
+CPSoundManager::CPSoundManager(CPSoundLibrary* library) : m_library(library) {}
+
+CPRefPtrT<CNSound> CPSoundManager::GetSound(const std::string& name) const
+{
+    const auto found = m_sounds.find(name);
+    return found == m_sounds.end() ? CPRefPtrT<CNSound>() : found->second.Ref();
+}
+
+CPRefPtrT<CNSound> CPSoundManager::LoadSound(const std::string& name, int is3D, bool force)
+{
+    if (m_library == nullptr)
+        return {};
+    return m_library->Load(name, is3D, force);
+}
+
+void CPSoundManager::BindSound(const std::string& name, CNSound* sound)
+{
+    if (sound == nullptr)
+        m_sounds.erase(name);
+    else
+        m_sounds[name] = sound;
+}
+
+void CPSoundManager::SetSoundPosition(CNSound* sound, const D3DVECTOR& position,
+                                      const D3DVECTOR& velocity)
+{
+    if (sound != nullptr)
+        sound->SetPlacement(position, velocity);
+}
+
+void CPSoundManager::SetSoundDistances(CNSound* sound, float minimum, float maximum)
+{
+    if (sound != nullptr)
+        sound->SetDistances(minimum, maximum);
+}
+
+void CPSoundManager::SetSoundVolume(float level)
+{
+    g_SoundVolume = level;
+    SetMasterSoundVolume(level);
+}
+
+void CPSoundManager::SetMusicVolume(float level)
+{
+    g_MusicVolume = level;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// A static secondary DirectSound buffer playing through one OpenAL source.
+// Its memory is real: Lock hands out pointers into it and Unlock copies it to
+// OpenAL. Stop keeps the play position; a buffer that played to its end
+// starts again from 0. A buffer made with DSBCAPS_CTRL3D answers
+// IID_IDirectSound3DBuffer; the others play at the listener, panned.
+
+#include "platform/audio/DSound.h"
+#include "platform/ole/ComObject.h"
+
+#include <memory>
+
+class DirectSoundOutput;
+class SoundMemory;
+class AlBufferName;
+
+class DirectSoundBuffer final : public ComObject<IDirectSoundBuffer>
+{
+public:
+    // Throws std::bad_alloc when the memory cannot be had. The description
+    // has been checked by the device.
+    DirectSoundBuffer(std::shared_ptr<DirectSoundOutput> output, const DSBUFFERDESC& description);
+    // A duplicate: shares the original's memory, starts with its settings.
+    explicit DirectSoundBuffer(const DirectSoundBuffer& original);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    HRESULT GetCaps(LPDSBCAPS caps) override;
+    HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
+    HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override;
+    HRESULT GetVolume(LPLONG volume) override;
+    HRESULT GetPan(LPLONG pan) override;
+    HRESULT GetFrequency(LPDWORD frequency) override;
+    HRESULT GetStatus(LPDWORD status) override;
+    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD bytes1, LPVOID* audio2,
+                 LPDWORD bytes2, DWORD flags) override;
+    HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
+    HRESULT SetCurrentPosition(DWORD newPosition) override;
+    HRESULT SetVolume(LONG volume) override;
+    HRESULT SetPan(LONG pan) override;
+    HRESULT SetFrequency(DWORD frequency) override;
+    HRESULT Stop() override;
+    HRESULT Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2) override;
+    HRESULT Restore() override;
+
+    // The 3D parameters (dwSize set), kept whether or not the buffer is 3D.
+    const DS3DBUFFER& Parameters3D() const { return m_parameters3D; }
+    void SetParameters3D(const DS3DBUFFER& parameters);
+
+    // The device lost the buffer: it stops and its memory becomes silence.
+    void Lose();
+
+    // What tests read.
+    static DirectSoundBuffer* From(IDirectSoundBuffer* buffer);
+    DWORD Flags() const { return m_flags; }
+    const GUID& Algorithm() const { return m_algorithm; }
+    bool IsLost() const { return m_lost; }
+    bool IsLocked() const { return m_locked; }
+    const BYTE* Bytes() const;
+    DWORD Size() const;
+
+private:
+    ~DirectSoundBuffer() override;
+
+    void CreateSource();
+    bool SourcePlaying() const;
+    DWORD SourceOffset() const;
+    // Hands the source the memory's latest upload, keeping what it plays.
+    void TakeLatestUpload();
+    void ApplyGain() const;
+    void ApplyPitch() const;
+    void ApplyPlacement() const;
+    bool Has(DWORD control) const { return (m_flags & control) != 0; }
+
+    std::shared_ptr<DirectSoundOutput> m_output;
+    std::shared_ptr<SoundMemory> m_memory;
+    std::shared_ptr<AlBufferName> m_attached;
+    unsigned int m_source = 0;
+    DWORD m_flags;
+    GUID m_algorithm;
+    LONG m_volume = DSBVOLUME_MAX;
+    LONG m_pan = DSBPAN_CENTER;
+    DWORD m_frequency;
+    DS3DBUFFER m_parameters3D;
+    bool m_lost = false;
+    bool m_looping = false;
+    // Play was called and neither Stop nor a position change came since, so a
+    // source no longer playing has played to its end.
+    bool m_started = false;
+    DWORD m_position = 0;
+    bool m_locked = false;
+    BYTE* m_lockedStart = nullptr;
+    DWORD m_lockedOffset = 0;
+    DWORD m_lockedBytes1 = 0;
+    DWORD m_lockedBytes2 = 0;
+};

@@ -1,0 +1,86 @@
+#include "platform/audio/internal/DirectSoundOutput.h"
+
+#include "platform/win32/DxErrors.h"
+
+#include <AL/alext.h>
+
+#include <algorithm>
+
+std::shared_ptr<DirectSoundOutput> DirectSoundOutput::Open()
+{
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr)
+        return nullptr;
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr)
+    {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return std::shared_ptr<DirectSoundOutput>(new DirectSoundOutput(device, context));
+}
+
+DirectSoundOutput::DirectSoundOutput(ALCdevice* device, ALCcontext* context)
+    : m_device(device), m_context(context)
+{
+    MakeCurrent();
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+DirectSoundOutput::~DirectSoundOutput()
+{
+    if (alcGetCurrentContext() == m_context)
+        alcMakeContextCurrent(nullptr);
+    alcDestroyContext(m_context);
+    alcCloseDevice(m_device);
+}
+
+void DirectSoundOutput::MakeCurrent() const
+{
+    if (alcGetCurrentContext() != m_context)
+        alcMakeContextCurrent(m_context);
+}
+
+void DirectSoundOutput::RequestHrtf()
+{
+    if (m_hrtfRequested)
+        return;
+    m_hrtfRequested = true;
+    if (alcIsExtensionPresent(m_device, "ALC_SOFT_HRTF") == ALC_FALSE)
+        return;
+    auto reset =
+        reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(m_device, "alcResetDeviceSOFT"));
+    const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_TRUE, 0};
+    if (reset != nullptr)
+        reset(m_device, attributes);
+}
+
+void DirectSoundOutput::AddBuffer(DirectSoundBuffer* buffer)
+{
+    m_buffers.push_back(buffer);
+}
+
+void DirectSoundOutput::RemoveBuffer(DirectSoundBuffer* buffer)
+{
+    m_buffers.erase(std::remove(m_buffers.begin(), m_buffers.end(), buffer), m_buffers.end());
+}
+
+void DirectSoundOutput::FailRestores(int count, HRESULT status)
+{
+    m_failingRestores = std::max(count, 0);
+    m_restoreFailure = status;
+}
+
+HRESULT DirectSoundOutput::NextRestoreStatus()
+{
+    if (m_failingRestores == 0)
+        return DS_OK;
+    --m_failingRestores;
+    return m_restoreFailure;
+}
+
+AlBufferName::~AlBufferName()
+{
+    m_output->MakeCurrent();
+    alDeleteBuffers(1, &m_name);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The memory of a sound buffer and its copy in OpenAL, shared by a buffer and
+// its duplicates. Each upload makes a new OpenAL buffer; a source keeps the
+// one it plays until it takes the newer one.
+
+#include "platform/audio/WaveFormat.h"
+#include "platform/audio/internal/DirectSoundOutput.h"
+
+#include <memory>
+#include <vector>
+
+class SoundMemory
+{
+public:
+    // Silent memory of `bytes` bytes; throws std::bad_alloc when it cannot be had.
+    SoundMemory(std::shared_ptr<DirectSoundOutput> output, const WAVEFORMATEX& format, DWORD bytes);
+
+    BYTE* Data() { return m_bytes.data(); }
+    const BYTE* Data() const { return m_bytes.data(); }
+    DWORD Size() const { return static_cast<DWORD>(m_bytes.size()); }
+    const WAVEFORMATEX& Format() const { return m_format; }
+    // The byte that sounds as silence in this format.
+    BYTE SilenceByte() const { return m_format.wBitsPerSample == 8 ? 0x80 : 0x00; }
+
+    void FillWithSilence();
+    // Copies the memory (whole sample frames) into a new OpenAL buffer.
+    void Upload();
+    const std::shared_ptr<AlBufferName>& Uploaded() const { return m_uploaded; }
+
+private:
+    std::shared_ptr<DirectSoundOutput> m_output;
+    WAVEFORMATEX m_format;
+    std::vector<BYTE> m_bytes;
+    std::shared_ptr<AlBufferName> m_uploaded;
+};
+
+// The OpenAL format of a PCM wave format with 1 or 2 channels of 8 or 16
+// bits, or 0.
+ALenum AlFormatOf(const WAVEFORMATEX& format);
