@@ -1,36 +1,31 @@
 #pragma once
 
 #include "platform/physics/PhysicsKitTypes.h"
+#include "world/PTerrainCandidates.h"
+#include "world/PTerrainGrid.h"
 
 #include <cstdint>
-#include <vector>
 
-// A rolling height field of quads, two triangles each, filed under 4 x 4-unit grid cells as a
-// game's terrain grid would be, and answering the kit's terrain query from that grid.
+// A straight flat road of 8 x 8-unit quads, two triangles each, built as a level's ground mesh
+// into the game's terrain grid. The grid answers the kit's terrain query as the physics world
+// does; the raw Bullet scenes take the same vertices and triangles as one mesh.
 class BenchTerrain
 {
 public:
-    BenchTerrain(int32_t quadsPerSide, float quadSize);
+    static constexpr float kQuadSize = 8.0f;
+    static constexpr int32_t kQuadsAcross = 12;
+    static constexpr int32_t kQuadsAlong = 25;
+    static constexpr float kLeftEdge = -0.5f * kQuadsAcross * kQuadSize;
+    static constexpr float kNearEnd = -0.5f * kQuadsAlong * kQuadSize;
 
+    BenchTerrain();
+
+    // The kit's terrain query, answered from the grid.
     void Answer(const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
                 PhysicsKitTerrainCandidates& answer);
-
-    const std::vector<PhysicsKitVector3>& GetVertices() const { return m_Vertices; }
-    const std::vector<PhysicsKitTerrainTriangle>& GetTriangles() const { return m_Triangles; }
-    float GetHalfSize() const { return m_HalfSize; }
+    const CPTerrainGrid& GetGrid() const { return m_Grid; }
 
 private:
-    static constexpr float kCellSize = 4.0f;
-
-    static float HeightAt(float x, float y);
-    void FileTriangle(int32_t index);
-    int32_t CellIndexOf(float x) const;
-    std::vector<int32_t>& CellAt(int32_t column, int32_t row);
-
-    float m_HalfSize;
-    int32_t m_CellsPerSide;
-    std::vector<PhysicsKitVector3> m_Vertices;
-    std::vector<PhysicsKitTerrainTriangle> m_Triangles;
-    std::vector<std::vector<int32_t>> m_Cells;
-    std::vector<int32_t> m_Candidates;
+    CPTerrainGrid m_Grid;
+    CPTerrainCandidates m_Candidates;
 };

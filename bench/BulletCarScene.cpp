@@ -4,10 +4,18 @@
 
 namespace
 {
-const btVector3 kWheelOffsets[] = {
-    {0.9f, -1.6f, 0.0f}, {-0.9f, -1.6f, 0.0f}, {0.9f, 1.6f, 0.0f}, {-0.9f, 1.6f, 0.0f}};
-const btVector3 kWheelLine(0.0f, 0.0f, -1.5f);
 constexpr float kStepTime = 1.0f / 60.0f;
+constexpr float kTerrainFriction = 1.0f;
+
+btVector3 ToBullet(const PhysicsKitVector3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+btVector3 HalfExtents(const PhysicsKitVector3& size)
+{
+    return ToBullet(size) * 0.5f;
+}
 
 class RayExcluding final : public btCollisionWorld::ClosestRayResultCallback
 {
@@ -28,60 +36,49 @@ private:
 };
 } // namespace
 
-BulletCarScene::BulletCarScene(const BenchTerrain& terrain)
+BulletCarScene::BulletCarScene(const BenchTerrain& terrain, const BenchSceneLayout& layout)
+    : m_Layout(layout), m_Chassis(HalfExtents(BenchSceneLayout::kChassisSize)),
+      m_Box(HalfExtents(BenchSceneLayout::kBoxSize))
 {
-    btIndexedMesh mesh;
-    mesh.m_numTriangles = static_cast<int>(terrain.GetTriangles().size());
-    mesh.m_triangleIndexBase =
-        reinterpret_cast<const unsigned char*>(terrain.GetTriangles().data());
-    mesh.m_triangleIndexStride = sizeof(PhysicsKitTerrainTriangle);
-    mesh.m_numVertices = static_cast<int>(terrain.GetVertices().size());
-    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(terrain.GetVertices().data());
-    mesh.m_vertexStride = sizeof(PhysicsKitVector3);
-    mesh.m_indexType = PHY_INTEGER;
-    mesh.m_vertexType = PHY_FLOAT;
-    m_Mesh.addIndexedMesh(mesh, PHY_INTEGER);
-    m_TerrainShape = std::make_unique<btBvhTriangleMeshShape>(&m_Mesh, true);
-    m_Terrain.setCollisionShape(m_TerrainShape.get());
-    m_World.addCollisionObject(&m_Terrain);
-    m_World.setGravity(btVector3(0.0f, 0.0f, -9.8f));
-    m_World.getDispatchInfo().m_enableSatConvex = true;
-    m_Chassis.initializePolyhedralFeatures();
+    AddTerrain(terrain);
+    m_World.setGravity(ToBullet(BenchSceneLayout::kGravity));
     m_World.setInternalTickCallback(&BulletCarScene::OnPreTick, this, true);
-    for (int32_t index = 0; index < kCarCount; ++index)
+    for (int32_t index = 0; index < m_Layout.carCount; ++index)
     {
-        AddCar(index);
+        m_Cars.push_back(&AddBody(m_Chassis, BenchSceneLayout::kCarMass, m_Layout.CarStart(index)));
     }
+    for (int32_t index = 0; index < m_Layout.boxCount; ++index)
+    {
+        AddBody(m_Box, BenchSceneLayout::kBoxMass, m_Layout.BoxStart(index));
+    }
+    m_Work.bodies = static_cast<int64_t>(m_Bodies.size());
 }
 
 BulletCarScene::~BulletCarScene()
 {
-    for (std::unique_ptr<btRigidBody>& car : m_Cars)
+    for (std::unique_ptr<btRigidBody>& body : m_Bodies)
     {
-        m_World.removeRigidBody(car.get());
+        m_World.removeRigidBody(body.get());
     }
     m_World.removeCollisionObject(&m_Terrain);
 }
 
 void BulletCarScene::Step()
 {
+    m_WheelsThisStep = 0;
     m_World.stepSimulation(kStepTime, 0, kStepTime);
-}
-
-float BulletCarScene::AverageHeight() const
-{
-    float sum = 0.0f;
-    for (const std::unique_ptr<btRigidBody>& car : m_Cars)
-    {
-        sum += car->getWorldTransform().getOrigin().z();
-    }
-    return sum / kCarCount;
+    const int64_t contacts = CountTouchingPairs();
+    ++m_Work.steps;
+    m_Work.contacts += contacts;
+    m_Work.contactsInLastStep = contacts;
+    m_Work.wheelsTouching += m_WheelsThisStep;
+    m_Work.wheelsTouchingInLastStep = m_WheelsThisStep;
 }
 
 void BulletCarScene::OnPreTick(btDynamicsWorld* world, btScalar)
 {
     auto& scene = *static_cast<BulletCarScene*>(world->getWorldUserInfo());
-    for (std::unique_ptr<btRigidBody>& car : scene.m_Cars)
+    for (btRigidBody* car : scene.m_Cars)
     {
         scene.DriveCar(*car);
     }
@@ -92,19 +89,22 @@ void BulletCarScene::DriveCar(btRigidBody& car)
     const btTransform& pose = car.getWorldTransform();
     const btVector3 forward = pose.getBasis().getColumn(1);
     const btVector3 centre = pose.getOrigin();
+    const btVector3 line = ToBullet(BenchSceneLayout::kWheelLine);
     btVector3 force(0.0f, 0.0f, 0.0f);
     btVector3 torque(0.0f, 0.0f, 0.0f);
-    for (const btVector3& offset : kWheelOffsets)
+    for (int32_t wheel = 0; wheel < BenchSceneLayout::kWheelCount; ++wheel)
     {
+        const btVector3 offset = ToBullet(m_Layout.WheelOffset(wheel));
         const btVector3 from = pose * offset;
-        const btVector3 to = pose * (offset + kWheelLine);
+        const btVector3 to = pose * (offset + line);
         RayExcluding ray(from, to, car);
         m_World.rayTest(from, to, ray);
-        if (!ray.hasHit())
+        const float depth = line.length() * (1.0f - ray.m_closestHitFraction);
+        if (!ray.hasHit() || depth <= 0.0f)
         {
             continue;
         }
-        const float depth = kWheelLine.length() * (1.0f - ray.m_closestHitFraction);
+        ++m_WheelsThisStep;
         const btVector3 velocity = car.getVelocityInLocalPoint(ray.m_hitPointWorld - centre);
         CarSuspension::AddWheel(centre, forward, depth, ray.m_hitNormalWorld.normalized(),
                                 ray.m_hitPointWorld, velocity, force, torque);
@@ -113,14 +113,49 @@ void BulletCarScene::DriveCar(btRigidBody& car)
     car.applyTorque(torque);
 }
 
-void BulletCarScene::AddCar(int32_t index)
+void BulletCarScene::AddTerrain(const BenchTerrain& terrain)
+{
+    const CPTerrainGrid& grid = terrain.GetGrid();
+    btIndexedMesh mesh;
+    mesh.m_numTriangles = static_cast<int>(grid.GetTriangles().size());
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(grid.GetTriangles().data());
+    mesh.m_triangleIndexStride = sizeof(PhysicsKitTerrainTriangle);
+    mesh.m_numVertices = static_cast<int>(grid.GetVertices().size());
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(grid.GetVertices().data());
+    mesh.m_vertexStride = sizeof(PhysicsKitVector3);
+    mesh.m_indexType = PHY_INTEGER;
+    mesh.m_vertexType = PHY_FLOAT;
+    m_Mesh.addIndexedMesh(mesh, PHY_INTEGER);
+    m_TerrainShape = std::make_unique<btBvhTriangleMeshShape>(&m_Mesh, true);
+    m_Terrain.setCollisionShape(m_TerrainShape.get());
+    m_Terrain.setFriction(kTerrainFriction);
+    m_World.addCollisionObject(&m_Terrain);
+}
+
+btRigidBody& BulletCarScene::AddBody(btBoxShape& shape, float mass,
+                                     const PhysicsKitVector3& position)
 {
     btVector3 inertia;
-    m_Chassis.calculateLocalInertia(1000.0f, inertia);
-    btTransform start(btQuaternion::getIdentity(), btVector3(-30.0f + 12.0f * index, -60.0f, 2.0f));
-    btRigidBody::btRigidBodyConstructionInfo info(1000.0f, nullptr, &m_Chassis, inertia);
-    info.m_startWorldTransform = start;
-    m_Cars[index] = std::make_unique<btRigidBody>(info);
-    m_Cars[index]->setActivationState(DISABLE_DEACTIVATION);
-    m_World.addRigidBody(m_Cars[index].get());
+    shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setIdentity();
+    info.m_startWorldTransform.setOrigin(ToBullet(position));
+    info.m_friction = BenchSceneLayout::kFriction;
+    m_Bodies.push_back(std::make_unique<btRigidBody>(info));
+    m_Bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+    m_World.addRigidBody(m_Bodies.back().get());
+    return *m_Bodies.back();
+}
+
+int64_t BulletCarScene::CountTouchingPairs()
+{
+    int64_t touching = 0;
+    for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
+    {
+        if (m_Dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0)
+        {
+            ++touching;
+        }
+    }
+    return touching;
 }

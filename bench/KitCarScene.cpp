@@ -9,6 +9,9 @@
 
 namespace
 {
+constexpr int32_t kBoxMaterial = 0;
+constexpr int32_t kCarMaterial = 1;
+
 btVector3 ToBullet(const PhysicsKitVector3& v)
 {
     return {v.x, v.y, v.z};
@@ -19,43 +22,55 @@ PhysicsKitVector3 ToKit(const btVector3& v)
     return {v.x(), v.y(), v.z()};
 }
 
-const PhysicsKitVector3 kChassisSize{2.0f, 4.0f, 1.0f};
-const PhysicsKitVector3 kWheelOffsets[] = {
-    {0.9f, -1.6f, 0.0f}, {-0.9f, -1.6f, 0.0f}, {0.9f, 1.6f, 0.0f}, {-0.9f, 1.6f, 0.0f}};
-const PhysicsKitVector3 kWheelLine{0.0f, 0.0f, -1.5f};
+PhysicsKitSizeInfo SceneSizes()
+{
+    PhysicsKitSizeInfo sizes;
+    sizes.rigidBodiesCount = BenchSceneLayout::kMaximumBodies;
+    sizes.geometriesCount = BenchSceneLayout::kMaximumBodies;
+    sizes.sensorsCount = BenchSceneLayout::kMaximumBodies;
+    sizes.controllersCount = BenchSceneLayout::kMaximumBodies;
+    return sizes;
+}
 } // namespace
 
-KitCarScene::KitCarScene(BenchTerrain& terrain)
-    : m_Terrain(terrain),
-      m_Simulator(PhysicsKitSimulator::CreateSimulator(PhysicsKitSizeInfo{}, {0.0f, 0.0f, -9.8f}))
+KitCarScene::KitCarScene(BenchTerrain& terrain, const BenchSceneLayout& layout)
+    : m_Terrain(terrain), m_Layout(layout),
+      m_Simulator(PhysicsKitSimulator::CreateSimulator(SceneSizes(), BenchSceneLayout::kGravity))
 {
+    for (int32_t material : {kBoxMaterial, kCarMaterial})
+    {
+        m_Simulator->SetMaterial(material, BenchSceneLayout::kFriction, 0.0f);
+    }
     m_Simulator->GetCollisionTable().Set(0, PhysicsKitCollisionTable::kTerrainId,
                                          PhysicsKitResponse::ImpulseAndCallback);
     m_Simulator->GetCollisionTable().Set(0, 0, PhysicsKitResponse::ImpulseAndCallback);
-    m_Simulator->SetCollisionCallback([](const PhysicsKitCollisionInfo&) {});
+    m_Simulator->SetCollisionCallback([this](const PhysicsKitCollisionInfo&)
+                                      { ++m_ContactsThisStep; });
     m_Simulator->SetTerrainTriangleQueryCallback(
         [this](const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
                PhysicsKitRigidBody&, PhysicsKitTerrainCandidates& answer)
         { m_Terrain.Answer(minimum, maximum, answer); });
-    for (int32_t index = 0; index < kCarCount; ++index)
+    for (int32_t index = 0; index < m_Layout.carCount; ++index)
     {
         AddCar(index);
     }
+    for (int32_t index = 0; index < m_Layout.boxCount; ++index)
+    {
+        AddBox(index);
+    }
+    m_Work.bodies = m_Layout.carCount + m_Layout.boxCount;
 }
 
 void KitCarScene::Step()
 {
+    m_ContactsThisStep = 0;
+    m_WheelsThisStep = 0;
     m_Simulator->Advance(PhysicsKitSimulator::kStepTime);
-}
-
-float KitCarScene::AverageHeight() const
-{
-    float sum = 0.0f;
-    for (const Car& car : m_Cars)
-    {
-        sum += car.body->GetPosition().z;
-    }
-    return sum / kCarCount;
+    ++m_Work.steps;
+    m_Work.contacts += m_ContactsThisStep;
+    m_Work.contactsInLastStep = m_ContactsThisStep;
+    m_Work.wheelsTouching += m_WheelsThisStep;
+    m_Work.wheelsTouchingInLastStep = m_WheelsThisStep;
 }
 
 void KitCarScene::ControllerCallback(PhysicsKitController& controller, float)
@@ -69,6 +84,11 @@ void KitCarScene::ControllerCallback(PhysicsKitController& controller, float)
     btVector3 torque(0.0f, 0.0f, 0.0f);
     for (const PhysicsKitSensor* wheel : car.wheels)
     {
+        if (wheel->GetDetectionDepth() <= 0.0f)
+        {
+            continue;
+        }
+        ++m_WheelsThisStep;
         const btVector3 contact = ToBullet(wheel->GetDetectionContactPoint());
         const btVector3 velocity = ToBullet(body.GetVelocityAtPoint(ToKit(contact - centre)));
         CarSuspension::AddWheel(centre, forward, wheel->GetDetectionDepth(),
@@ -81,20 +101,36 @@ void KitCarScene::ControllerCallback(PhysicsKitController& controller, float)
 
 void KitCarScene::AddCar(int32_t index)
 {
-    Car& car = m_Cars[index];
-    car.body = m_Simulator->CreateRigidBody();
-    PhysicsKitGeometry& chassis = *car.body->AddGeometry();
-    chassis.SetBoxSize(kChassisSize);
-    chassis.SetMaterialIndex(1);
-    car.body->UpdateBoundingInfo();
-    car.body->SetMass(1000.0f);
-    car.body->SetInertiaTensor(PhysicsKitBoxInertiaTensor(kChassisSize, 1000.0f));
-    car.body->SetPosition({-30.0f + 12.0f * index, -60.0f, 2.0f});
+    Car car;
+    car.body =
+        &AddBoxBody(BenchSceneLayout::kChassisSize, BenchSceneLayout::kCarMass, kCarMaterial);
+    car.body->SetPosition(m_Layout.CarStart(index));
     car.body->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
-    for (int32_t wheel = 0; wheel < kWheelCount; ++wheel)
+    for (int32_t wheel = 0; wheel < BenchSceneLayout::kWheelCount; ++wheel)
     {
         car.wheels[wheel] = car.body->AddSensor();
-        car.wheels[wheel]->SetLineSensor(kWheelOffsets[wheel], kWheelLine);
+        car.wheels[wheel]->SetLineSensor(m_Layout.WheelOffset(wheel), BenchSceneLayout::kWheelLine);
     }
     car.body->AddController(this, 1);
+    m_Cars.push_back(car);
+}
+
+void KitCarScene::AddBox(int32_t index)
+{
+    PhysicsKitRigidBody& box =
+        AddBoxBody(BenchSceneLayout::kBoxSize, BenchSceneLayout::kBoxMass, kBoxMaterial);
+    box.SetPosition(m_Layout.BoxStart(index));
+}
+
+PhysicsKitRigidBody& KitCarScene::AddBoxBody(const PhysicsKitVector3& size, float mass,
+                                             int32_t material)
+{
+    PhysicsKitRigidBody& body = *m_Simulator->CreateRigidBody();
+    PhysicsKitGeometry& shape = *body.AddGeometry();
+    shape.SetBoxSize(size);
+    shape.SetMaterialIndex(material);
+    body.UpdateBoundingInfo();
+    body.SetMass(mass);
+    body.SetInertiaTensor(PhysicsKitBoxInertiaTensor(size, mass));
+    return body;
 }

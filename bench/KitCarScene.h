@@ -1,28 +1,29 @@
 #pragma once
 
+#include "bench/BenchSceneLayout.h"
 #include "bench/BenchTerrain.h"
+#include "bench/SceneWork.h"
 #include "platform/physics/PhysicsKitControllerCallback.h"
 #include "platform/physics/PhysicsKitSimulator.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class PhysicsKitRigidBody;
 class PhysicsKitSensor;
 
-// Six box-chassis cars on four line-sensor wheels each, driven by kit controllers over terrain the
-// kit asks for through its terrain query.
+// A benchmark scene through the physics kit: box-chassis cars on four line-sensor wheels, driven
+// by kit controllers, and loose boxes, over the road the kit asks the terrain grid for. Every
+// contact goes to the collision callback, as in the game.
 class KitCarScene final : public PhysicsKitControllerCallback
 {
 public:
-    static constexpr int32_t kCarCount = 6;
-    static constexpr int32_t kWheelCount = 4;
-
-    explicit KitCarScene(BenchTerrain& terrain);
+    KitCarScene(BenchTerrain& terrain, const BenchSceneLayout& layout);
 
     void Step();
-    float AverageHeight() const;
+    const SceneWork& GetWork() const { return m_Work; }
 
     void ControllerCallback(PhysicsKitController& controller, float timeStep) override;
 
@@ -30,12 +31,18 @@ private:
     struct Car
     {
         PhysicsKitRigidBody* body = nullptr;
-        std::array<PhysicsKitSensor*, kWheelCount> wheels{};
+        std::array<PhysicsKitSensor*, BenchSceneLayout::kWheelCount> wheels{};
     };
 
     void AddCar(int32_t index);
+    void AddBox(int32_t index);
+    PhysicsKitRigidBody& AddBoxBody(const PhysicsKitVector3& size, float mass, int32_t material);
 
     BenchTerrain& m_Terrain;
+    BenchSceneLayout m_Layout;
     std::unique_ptr<PhysicsKitSimulator> m_Simulator;
-    std::array<Car, kCarCount> m_Cars;
+    std::vector<Car> m_Cars;
+    SceneWork m_Work;
+    int64_t m_ContactsThisStep = 0;
+    int64_t m_WheelsThisStep = 0;
 };

@@ -83,14 +83,30 @@ void CPPhysicData::AddCylinderGeometry(const D3DXVECTOR3& position, const D3DXQU
 
 void CPPhysicData::SetPosition(float x, float y, float z)
 {
+    if (m_placingObject)
+        return;
     if (PhysicsKitBody* body = GetBody())
         body->SetPosition({x, y, z});
 }
 
 void CPPhysicData::SetRotation(float x, float y, float z, float w)
 {
+    if (m_placingObject)
+        return;
     if (PhysicsKitBody* body = GetBody())
         body->SetRotation({x, y, z, w});
+}
+
+void CPPhysicData::PlaceObjectAtBody(CPGameObject& object)
+{
+    if (m_rigidBody == nullptr)
+        return;
+    const PhysicsKitVector3 position = m_rigidBody->GetPosition();
+    const PhysicsKitQuaternion rotation = m_rigidBody->GetRotation();
+    m_placingObject = true;
+    object.SetPosition(position.x, position.y, position.z);
+    object.SetRotation(rotation.x, rotation.y, rotation.z, rotation.w);
+    m_placingObject = false;
 }
 
 CPRefPtrT<CPPhysicData> CPPhysicData::CopyFor(CPGameObject* owner) const

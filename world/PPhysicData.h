@@ -48,13 +48,19 @@ public:
                              float diameter, float height, float mass);
 
     // Moves the body (the animated one when there is one, else the rigid one);
-    // nothing without a body. The owner's own position is not touched.
+    // nothing without a body, or while the data places its object at the
+    // rigid body. The owner's own position is not touched.
     virtual void SetPosition(float x, float y, float z);
     // Rotates the body in the same way.
     virtual void SetRotation(float x, float y, float z, float w);
     // New physics data for `owner` with this one's shape and collision
     // shapes, without a body.
     virtual CPRefPtrT<CPPhysicData> CopyFor(CPGameObject* owner) const;
+
+    // Moves and turns the object (and its followers) to the rigid body's pose
+    // without writing that pose back into the body, which the simulation
+    // placed there; nothing without a rigid body.
+    void PlaceObjectAtBody(CPGameObject& object);
 
     // Completes the rigid body: the box inertia of a shape with a positive
     // mass, the mass, the owner's pose, the hold controller when wanted.
@@ -118,6 +124,7 @@ private:
     // The world whose simulator made the body; null without a body.
     CPPhysicsWorld* m_world = nullptr;
     bool m_particle = false;
+    bool m_placingObject = false;
     CPPhysicGeometry m_shape;
     std::vector<CPPhysicGeometry> m_geometries;
     CPTerrainCandidates m_terrainCandidates;

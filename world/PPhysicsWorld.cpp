@@ -350,14 +350,10 @@ void CPPhysicsWorld::FollowBodies()
 
 void CPPhysicsWorld::FollowBody(CPGameObject& object)
 {
-    const CPPhysicData* data = object.GetPhysicData();
+    CPPhysicData* data = object.GetPhysicData();
     if (data == nullptr || data->GetRigidBody() == nullptr || !data->GetRigidBody()->IsActive())
         return;
-    const PhysicsKitRigidBody& body = *data->GetRigidBody();
-    const PhysicsKitVector3 position = body.GetPosition();
-    const PhysicsKitQuaternion rotation = body.GetRotation();
-    object.SetPosition(position.x, position.y, position.z);
-    object.SetRotation(rotation.x, rotation.y, rotation.z, rotation.w);
+    data->PlaceObjectAtBody(object);
 }
 
 void CPPhysicsWorld::AddMesh(CPRenderNode* mesh)

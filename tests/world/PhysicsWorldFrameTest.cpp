@@ -66,6 +66,40 @@ TEST_F(PhysicsWorldFrames, TheObjectFollowsItsBodyFrameByFrame)
     EXPECT_TRUE(crate.object->AreTransformsDirty());
 }
 
+// The pose the simulation gave a registered object's body stays the body's
+// own: the spinning body turns to the bit as the same body of an object the
+// world does not move, and the object shows that pose.
+TEST_F(PhysicsWorldFrames, TheFollowedPoseIsNeverWrittenBackIntoTheBody)
+{
+    PhysicalObject twin("twin");
+    twin.WithBox(1.0f, 1.0f, 1.0f, 5.0f);
+    twin.object->SetPosition(-6.0f, -7.0f, 4.0f);
+    world.AddObject(twin.object.get(), true, CPPhysicsWorld::kWorldMaterial);
+    twin.data->BuildBody();
+    PhysicsKitRigidBody& followed = *crate.data->GetRigidBody();
+    PhysicsKitRigidBody& alone = *twin.data->GetRigidBody();
+    for (PhysicsKitRigidBody* body : {&followed, &alone})
+        body->SetAngularMomentum({0.3f, 0.7f, 1.1f});
+    // Twenty frames of free flight, well before either box reaches the ground.
+    RunFrames(20);
+    const PhysicsKitQuaternion turned = followed.GetRotation();
+    const PhysicsKitQuaternion expected = alone.GetRotation();
+    EXPECT_NE(turned.w, 1.0f);
+    EXPECT_EQ(turned.x, expected.x);
+    EXPECT_EQ(turned.y, expected.y);
+    EXPECT_EQ(turned.z, expected.z);
+    EXPECT_EQ(turned.w, expected.w);
+    const PhysicsKitVector3 spin = followed.GetAngularVelocity();
+    const PhysicsKitVector3 expectedSpin = alone.GetAngularVelocity();
+    EXPECT_EQ(spin.x, expectedSpin.x);
+    EXPECT_EQ(spin.y, expectedSpin.y);
+    EXPECT_EQ(spin.z, expectedSpin.z);
+    const D3DXQUATERNION shown = crate.object->GetRotation();
+    EXPECT_EQ(shown, D3DXQUATERNION(turned.x, turned.y, turned.z, turned.w));
+    ExpectNear(followed.GetPosition(), crate.object->GetPosition(), 0.0f);
+    EXPECT_EQ(twin.object->GetPosition(), D3DXVECTOR3(-6.0f, -7.0f, 4.0f));
+}
+
 TEST_F(PhysicsWorldFrames, ABoxFallsOntoTheTerrainAndRestsThere)
 {
     RunFrames(180);

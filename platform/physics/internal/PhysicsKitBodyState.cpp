@@ -64,10 +64,24 @@ void PhysicsKitBodyState::RebuildShape(
         m_ChildShapes.push_back(std::move(shape));
         m_ChildGeometries.push_back(geometry.get());
     }
+    m_Body->setCollisionShape(HasSingleCentredShape() ? m_ChildShapes.front().get()
+                                                      : m_Shape.get());
+}
+
+// One shape at the body's origin in the body's axes collides as it is: Bullet then meets it
+// without the work of a compound.
+bool PhysicsKitBodyState::HasSingleCentredShape() const
+{
+    return m_ChildShapes.size() == 1 &&
+           ToBullet(m_ChildGeometries.front()->GetTransform()) == btTransform::getIdentity();
 }
 
 int32_t PhysicsKitBodyState::MaterialOfChild(int32_t childIndex) const
 {
+    if (HasSingleCentredShape())
+    {
+        return m_ChildGeometries.front()->GetMaterialIndex();
+    }
     if (childIndex < 0 || childIndex >= static_cast<int32_t>(m_ChildGeometries.size()))
     {
         return 0;
@@ -92,7 +106,7 @@ void PhysicsKitBodyState::ForgetMotion()
 
 void PhysicsKitBodyState::GetShapeAabb(btVector3& minimum, btVector3& maximum) const
 {
-    m_Shape->getAabb(m_Body->getWorldTransform(), minimum, maximum);
+    m_Body->getCollisionShape()->getAabb(m_Body->getWorldTransform(), minimum, maximum);
 }
 
 std::unique_ptr<btCollisionShape> PhysicsKitBodyState::MakeShape(const PhysicsKitGeometry& geometry)
@@ -102,13 +116,8 @@ std::unique_ptr<btCollisionShape> PhysicsKitBodyState::MakeShape(const PhysicsKi
     switch (geometry.GetKind())
     {
     case PhysicsKitGeometryKind::Box:
-    {
-        auto box = std::make_unique<btBoxShape>(halfExtents);
-        // Gives the box the faces that contact clipping works on.
-        box->initializePolyhedralFeatures();
-        shape = std::move(box);
+        shape = std::make_unique<btBoxShape>(halfExtents);
         break;
-    }
     case PhysicsKitGeometryKind::Cylinder:
         shape = std::make_unique<btCylinderShape>(halfExtents);
         break;
@@ -121,6 +130,7 @@ std::unique_ptr<btCollisionShape> PhysicsKitBodyState::MakeShape(const PhysicsKi
 
 void PhysicsKitBodyState::RemoveChildren()
 {
+    m_Body->setCollisionShape(m_Shape.get());
     while (m_Shape->getNumChildShapes() > 0)
     {
         m_Shape->removeChildShapeByIndex(m_Shape->getNumChildShapes() - 1);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Kit-internal: the Bullet side of one kit body. The body is a btRigidBody (kinematic for animated
-// bodies) whose shape is a compound with one child per geometry that has a shape.
+// bodies) whose shape is a compound with one child per geometry that has a shape, or that one
+// geometry's shape itself when it is the only one and sits at the body's origin in its axes.
 
 #include "platform/physics/internal/PhysicsKitTerrainPatch.h"
 
@@ -33,7 +34,8 @@ public:
 
     // Replaces the compound's children with the shapes of the geometries, in order.
     void RebuildShape(const std::vector<std::unique_ptr<PhysicsKitGeometry>>& geometries);
-    // Material of the geometry behind a compound child; 0 for an unknown child.
+    // Material of the geometry behind a compound child (of the single geometry when the body has
+    // no compound); 0 for an unknown child.
     int32_t MaterialOfChild(int32_t childIndex) const;
     // Moves the body. A kinematic body keeps its previous pose as the start of its motion, so the
     // move gives it a velocity for the next step; a dynamic body is placed without one.
@@ -44,6 +46,7 @@ public:
 
 private:
     static std::unique_ptr<btCollisionShape> MakeShape(const PhysicsKitGeometry& geometry);
+    bool HasSingleCentredShape() const;
     void RemoveChildren();
 
     PhysicsKitBody& m_Owner;

@@ -4,9 +4,16 @@
 #include "platform/physics/internal/PhysicsKitTerrainShape.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 namespace
 {
+const btCollisionObject* ObjectOf(const btBroadphaseProxy& proxy)
+{
+    return static_cast<const btCollisionObject*>(proxy.m_clientObject);
+}
+
 bool HasImpulse(PhysicsKitResponse response)
 {
     return response == PhysicsKitResponse::Impulse ||
@@ -47,20 +54,40 @@ PhysicsKitResponse PhysicsKitDispatcher::ResponseBetween(const btCollisionObject
 void PhysicsKitDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                         const btDispatcherInfo& info)
 {
-    static_cast<PhysicsKitDispatcher&>(dispatcher).SelectTerrainPatchFor(pair);
-    defaultNearCallback(pair, dispatcher, info);
+    if (static_cast<PhysicsKitDispatcher&>(dispatcher).PrepareTerrainPair(pair))
+    {
+        defaultNearCallback(pair, dispatcher, info);
+    }
 }
 
-void PhysicsKitDispatcher::SelectTerrainPatchFor(const btBroadphasePair& pair)
+bool PhysicsKitDispatcher::PrepareTerrainPair(btBroadphasePair& pair)
 {
-    const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const btCollisionObject* body = IsTerrain(*object0)   ? object1
-                                    : IsTerrain(*object1) ? object0
-                                                          : nullptr;
-    if (body)
+    const btBroadphaseProxy* proxy = IsTerrain(*ObjectOf(*pair.m_pProxy0))   ? pair.m_pProxy1
+                                     : IsTerrain(*ObjectOf(*pair.m_pProxy1)) ? pair.m_pProxy0
+                                                                             : nullptr;
+    if (!proxy)
     {
-        m_TerrainShape.SelectPatch(&PhysicsKitBodyState::FromBullet(*body).GetTerrainPatch());
+        return true;
+    }
+    const PhysicsKitTerrainPatch& patch =
+        PhysicsKitBodyState::FromBullet(*ObjectOf(*proxy)).GetTerrainPatch();
+    if (!patch.MayTouch(proxy->m_aabbMin, proxy->m_aabbMax))
+    {
+        EndCollision(pair);
+        return false;
+    }
+    m_TerrainShape.SelectPatch(&patch);
+    return true;
+}
+
+// As when the broadphase ends a pair: the algorithm goes, and its contacts with it.
+void PhysicsKitDispatcher::EndCollision(btBroadphasePair& pair)
+{
+    if (pair.m_algorithm)
+    {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // Kit-internal: Bullet's collision dispatcher with the kit's collision table, and the step that
-// points the terrain shape at a body's own terrain patch before that body meets the terrain.
+// points the terrain shape at a body's own terrain patch before that body meets the terrain. The
+// terrain reaches everywhere, so the broadphase pairs it with every body; a body whose bounds miss
+// its patch is kept from meeting the terrain as if the pair had ended.
 
 #include "platform/physics/PhysicsKitCollisionTable.h"
 
@@ -27,7 +29,10 @@ public:
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
-    void SelectTerrainPatchFor(const btBroadphasePair& pair);
+    // False, with the pair's collision ended, when the pair joins a body to the terrain and the
+    // body's bounds miss its terrain patch; else true, with that patch selected for a terrain pair.
+    bool PrepareTerrainPair(btBroadphasePair& pair);
+    void EndCollision(btBroadphasePair& pair);
     int32_t CollisionIdOf(const btCollisionObject& object) const;
 
     const PhysicsKitCollisionTable& m_Table;

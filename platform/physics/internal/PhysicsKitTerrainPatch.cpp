@@ -33,6 +33,11 @@ void PhysicsKitTerrainPatch::ProcessTriangles(btTriangleCallback& callback,
     }
 }
 
+bool PhysicsKitTerrainPatch::MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const
+{
+    return !m_Triangles.empty() && TestAabbAgainstAabb2(m_Minimum, m_Maximum, aabbMin, aabbMax);
+}
+
 bool PhysicsKitTerrainPatch::IsSameAnswer(const PhysicsKitTerrainCandidates& answer) const
 {
     if (answer.triangles != m_SourceTriangles || answer.vertices != m_SourceVertices ||
@@ -70,6 +75,22 @@ void PhysicsKitTerrainPatch::Rebuild(const PhysicsKitTerrainCandidates& answer)
         {
             m_Triangles.push_back(triangle);
         }
+    }
+    EncloseTriangles();
+}
+
+void PhysicsKitTerrainPatch::EncloseTriangles()
+{
+    if (m_Triangles.empty())
+    {
+        return;
+    }
+    m_Minimum = m_Triangles.front().minimum;
+    m_Maximum = m_Triangles.front().maximum;
+    for (const Triangle& triangle : m_Triangles)
+    {
+        m_Minimum.setMin(triangle.minimum);
+        m_Maximum.setMax(triangle.maximum);
     }
 }
 

@@ -25,6 +25,8 @@ public:
                           const btVector3& aabbMax) const;
 
     int32_t GetTriangleCount() const { return static_cast<int32_t>(m_Triangles.size()); }
+    // Whether the box overlaps the box around all the patch's triangles; never for an empty patch.
+    bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
 
 private:
     struct Triangle
@@ -40,6 +42,7 @@ private:
     void Remember(const PhysicsKitTerrainCandidates& answer);
     void Rebuild(const PhysicsKitTerrainCandidates& answer);
     void CollectValidCandidates(const PhysicsKitTerrainCandidates& answer);
+    void EncloseTriangles();
     static bool HasValidVertices(const PhysicsKitTerrainTriangle& triangle, int32_t vertexCount);
     static Triangle MakeTriangle(const PhysicsKitTerrainCandidates& answer, int32_t index);
     // False for a vertex that is not finite or a triangle without the area to give it a normal.
@@ -52,4 +55,6 @@ private:
     std::vector<int32_t> m_SourceCandidates;
     std::vector<int32_t> m_ValidCandidates;
     std::vector<Triangle> m_Triangles;
+    btVector3 m_Minimum{0.0f, 0.0f, 0.0f};
+    btVector3 m_Maximum{0.0f, 0.0f, 0.0f};
 };

@@ -1,6 +1,7 @@
 #include "platform/physics/internal/PhysicsKitWorld.h"
 
 #include "platform/physics/internal/PhysicsKitBodyState.h"
+#include "platform/physics/internal/PhysicsKitBoxTriangleAlgorithm.h"
 #include "platform/physics/internal/PhysicsKitContacts.h"
 #include "platform/physics/internal/PhysicsKitDispatcher.h"
 #include "platform/physics/internal/PhysicsKitDynamicsWorld.h"
@@ -8,6 +9,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 namespace
@@ -41,6 +43,9 @@ PhysicsKitWorld::PhysicsKitWorld(const PhysicsKitMaterialTable& materials,
       m_Terrain(std::make_unique<btCollisionObject>()),
       m_Dispatcher(std::make_unique<PhysicsKitDispatcher>(*m_Configuration, table, *m_Terrain,
                                                           *m_TerrainShape)),
+      m_PenetrationSolver(std::make_unique<btMinkowskiPenetrationDepthSolver>()),
+      m_BoxTriangle(
+          std::make_unique<PhysicsKitBoxTriangleAlgorithm::CreateFunc>(*m_PenetrationSolver)),
       m_Broadphase(std::make_unique<btDbvtBroadphase>()),
       m_Solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       m_Contacts(std::make_unique<PhysicsKitContacts>(materials)),
@@ -48,8 +53,8 @@ PhysicsKitWorld::PhysicsKitWorld(const PhysicsKitMaterialTable& materials,
           *m_Dispatcher, *m_Broadphase, *m_Solver, *m_Configuration, *m_Contacts))
 {
     m_DynamicsWorld->setGravity(btVector3(0.0f, 0.0f, 0.0f));
-    // Boxes meet triangles and boxes face to face (contact clipping), so they come to rest flat.
-    m_DynamicsWorld->getDispatchInfo().m_enableSatConvex = true;
+    m_Dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
+                                              m_BoxTriangle.get());
     m_DynamicsWorld->setInternalTickCallback(&PhysicsKitWorld::OnPreTick, this, true);
     m_Terrain->setCollisionShape(m_TerrainShape.get());
     m_Terrain->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);

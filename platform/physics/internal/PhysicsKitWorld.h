@@ -5,6 +5,7 @@
 // internal step at a time and casts the sensors' rays.
 
 #include "platform/physics/PhysicsKitTypes.h"
+#include "platform/physics/internal/PhysicsKitBoxTriangleAlgorithm.h"
 
 #include <LinearMath/btVector3.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class btBroadphaseInterface;
+class btConvexPenetrationDepthSolver;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDynamicsWorld;
@@ -65,6 +67,8 @@ private:
     std::unique_ptr<PhysicsKitTerrainShape> m_TerrainShape;
     std::unique_ptr<btCollisionObject> m_Terrain;
     std::unique_ptr<PhysicsKitDispatcher> m_Dispatcher;
+    std::unique_ptr<btConvexPenetrationDepthSolver> m_PenetrationSolver;
+    std::unique_ptr<PhysicsKitBoxTriangleAlgorithm::CreateFunc> m_BoxTriangle;
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
     std::unique_ptr<PhysicsKitContacts> m_Contacts;
