@@ -59,9 +59,9 @@ public:
     CPRefPtrT<CPMaterial> GetMaterial() const override { return m_material.Ref(); }
     CPRefPtrT<CPRenderNode> CopyFor(CPGameObject* owner) const override;
 
-    // Makes this mesh a copy of `source`: geometry, material, shared flag,
-    // name and buffer (fetched again from the renderer), part boxes and a clone
-    // of each effect. The owner stays this mesh's own.
+    // Makes this mesh a copy of `source`: geometry, material, shared flag and
+    // name (the buffer fetched again from the renderer) and a clone of each
+    // effect. The owner stays this mesh's own; part boxes are not copied.
     void CopyFrom(const CPRenderObject& source);
 
     CPGameObject* GetOwner() const;
