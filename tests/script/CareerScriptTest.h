@@ -1,0 +1,73 @@
+#pragma once
+// The fixture of the career script function tests: a game folder, the script
+// runner, a game state set as g_GameState, and an active "gamemenu" receiver
+// whose commands the test can read.
+
+#include "career/PGameState.h"
+#include "core/Globals.h"
+#include "core/PCommandDispatcher.h"
+#include "core/PScriptTask.h"
+#include "tests/support/ScriptRunner.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class CareerScriptTest : public testing::Test
+{
+protected:
+    using Texts = std::vector<std::string>;
+
+    CareerScriptTest() : m_previousState(g_GameState)
+    {
+        g_GameState = &state;
+        gameMenu.Begin();
+        runner.Dispatcher().RegisterName("gamemenu", &gameMenu);
+    }
+    ~CareerScriptTest() override { g_GameState = m_previousState; }
+
+    void Run(const std::string& code) { ASSERT_TRUE(runner.Run(code)) << runner.Error(); }
+    // The results of a call, each turned into a string by tostring.
+    Texts Results(const std::string& call)
+    {
+        EXPECT_TRUE(runner.Run(
+            "local function Texts(...)\n"
+            "    local texts = {}\n"
+            "    for i = 1, select('#', ...) do texts[i] = tostring((select(i, ...))) end\n"
+            "    return texts\n"
+            "end\n"
+            "results = Texts(" +
+            call + ")"))
+            << runner.Error();
+        return runner.GlobalList("results");
+    }
+    // How many results a call returns.
+    int ResultCount(const std::string& call)
+    {
+        EXPECT_TRUE(runner.Run("count = select('#', " + call + ")")) << runner.Error();
+        return runner.Global<int>("count");
+    }
+    // The commands "gamemenu" received since the last call, as "name(p1|p2...)".
+    Texts GameMenuCommands()
+    {
+        Texts seen;
+        while (gameMenu.SetNextCommand())
+        {
+            const CPCommand* command = gameMenu.GetCurrentCommand();
+            std::string text = command->GetName() + "(";
+            for (std::size_t i = 0; i < command->GetParams().size(); ++i)
+                text += (i > 0 ? "|" : "") + command->GetParams()[i];
+            seen.push_back(text + ")");
+        }
+        return seen;
+    }
+
+    TempFolder folder;
+    ScriptRunner runner;
+    CPGameState state;
+    CPScriptTask gameMenu;
+
+private:
+    CPGameState* m_previousState;
+};
