@@ -48,22 +48,27 @@ public:
 
     // Each node reader reads one node record and its children from the file's
     // read position, applies to every object made the section named after it
-    // (made empty when missing) and returns the node's object; empty when the
-    // record is cut short or invalid, with the read position left where the
-    // bad record began or at the end.
+    // (made empty when missing) and returns the node's object. The whole
+    // record is read before any object is made: a record that is cut short,
+    // holds a count its file cannot hold, names a vertex it does not have or
+    // nests too deep makes nothing, gives empty (false) and moves the read
+    // position to the end of the file.
     CPRefPtrT<CPGameObject> LoadMeshNode(CPDataFile& file, SectionMap& sections, int materialBase);
     CPRefPtrT<CPGameObject> LoadP3dNode(CPDataFile& file, SectionMap& sections, int materialBase);
     CPRefPtrT<CPGameObject> LoadAnimatedNode(CPDataFile& file, SectionMap& sections,
                                              int materialBase, const std::string& animationName);
     // Reads one animated node record of a further file (its name already
     // skipped) into the tree of `target`: each node's vertex animation is
-    // added under `animationName` to the object of the same name. False when
-    // the record is cut short or invalid.
+    // added under `animationName` to the object it belongs to (a child record
+    // to the direct child of the same name, regardless of case; records that
+    // match no object add nothing). No section is applied.
     bool AddAnimationNode(CPGameObject& target, CPDataFile& file, SectionMap& sections,
                           int materialBase, const std::string& animationName);
-    // Reads "Data\Animations\<fileName>" into `animations`, replacing tracks
-    // of the same name. False, with the map unchanged, when the file cannot be
-    // loaded or is invalid.
+    // Reads "Data\Animations\<fileName>" into `animations`: a new part
+    // animation per track, under the track's name (replacing an entry of that
+    // name; of tracks of the same name in the file the last one counts).
+    // False, with the map unchanged, when the file cannot be loaded or is
+    // invalid.
     bool LoadAnimations(const std::string& fileName, PartAnimationMap& animations);
     // ---- end of mesh-file readers
 

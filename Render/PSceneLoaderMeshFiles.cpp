@@ -1,0 +1,126 @@
+// The scene loader's readers of mesh, animated-mesh and part-animation files.
+// Each reader first reads its whole record (children included) from the
+// file's bytes, then makes the objects; a record that is cut short or invalid
+// makes nothing and moves the file's read position to its end.
+
+#include "Render/PAnimatedNodeBuilder.h"
+#include "Render/PAnimatedNodeReader.h"
+#include "Render/PMeshNodeBuilder.h"
+#include "Render/PMeshNodeReader.h"
+#include "Render/PMeshRecordReader.h"
+#include "Render/PPartAnimation.h"
+#include "Render/PPartAnimationReader.h"
+#include "Render/PSceneLoader.h"
+#include "core/PDataFile.h"
+#include "core/PGameObject.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kAnimationFolder = "Data\\Animations";
+
+// Applies to an object the section named after it, made empty when missing.
+std::function<void(CPGameObject&)>
+SectionApplier(CPSceneLoader& loader, CPSceneLoader::SectionMap& sections, int materialBase)
+{
+    return [&loader, &sections, materialBase](CPGameObject& object)
+    { loader.ApplyDescription(object, sections[object.GetName()], materialBase); };
+}
+
+CPRefPtrT<CPGameObject> LoadStaticNode(CPSceneLoader& loader, CPDataFile& file,
+                                       CPSceneLoader::SectionMap& sections, int materialBase,
+                                       CPMeshNodeReader::Variant variant)
+{
+    CPMeshNodeReader reader(file, variant, loader.GetVertexColour());
+    CPMeshNodeRecord record;
+    const bool read = reader.Read(record);
+    CPMeshRecordReader::SkipTo(file, read ? reader.GetPosition() : file.GetLength());
+    if (!read)
+        return {};
+    const CPMeshNodeBuilder builder(SectionApplier(loader, sections, materialBase));
+    return variant == CPMeshNodeReader::Variant::kP3d ? builder.BuildP3d(record)
+                                                      : builder.BuildPlain(record);
+}
+
+// The part animations of the tracks; of tracks of the same name the last
+// one counts, so none is made only to be replaced.
+void AddTracks(std::vector<CPPartAnimationTrack>& tracks,
+               CPSceneLoader::PartAnimationMap& animations)
+{
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+    {
+        CPPartAnimationTrack& track = tracks[i];
+        const bool replacedLater =
+            std::any_of(tracks.begin() + static_cast<std::ptrdiff_t>(i) + 1, tracks.end(),
+                        [&track](const auto& later) { return later.name == track.name; });
+        if (replacedLater)
+            continue;
+        CPRefPtrT<CPPartAnimation> animation = new CPPartAnimation();
+        animation->SetKeys(std::move(track.matrices), std::move(track.times));
+        animations[track.name] = animation;
+    }
+}
+
+} // namespace
+
+CPRefPtrT<CPGameObject> CPSceneLoader::LoadMeshNode(CPDataFile& file, SectionMap& sections,
+                                                    int materialBase)
+{
+    return LoadStaticNode(*this, file, sections, materialBase, CPMeshNodeReader::Variant::kPlain);
+}
+
+CPRefPtrT<CPGameObject> CPSceneLoader::LoadP3dNode(CPDataFile& file, SectionMap& sections,
+                                                   int materialBase)
+{
+    return LoadStaticNode(*this, file, sections, materialBase, CPMeshNodeReader::Variant::kP3d);
+}
+
+CPRefPtrT<CPGameObject> CPSceneLoader::LoadAnimatedNode(CPDataFile& file, SectionMap& sections,
+                                                        int materialBase,
+                                                        const std::string& animationName)
+{
+    CPAnimatedNodeReader reader(file);
+    CPAnimatedNodeRecord record;
+    if (!reader.Read(record))
+    {
+        CPMeshRecordReader::SkipTo(file, file.GetLength());
+        return {};
+    }
+    CPAnimatedNodeBuilder builder(file, g_CurrentMeshFile, animationName,
+                                  SectionApplier(*this, sections, materialBase));
+    CPRefPtrT<CPGameObject> root = builder.Build(record);
+    CPMeshRecordReader::SkipTo(file, reader.GetPosition());
+    return root;
+}
+
+bool CPSceneLoader::AddAnimationNode(CPGameObject& target, CPDataFile& file, SectionMap&, int,
+                                     const std::string& animationName)
+{
+    CPAnimatedNodeReader reader(file);
+    CPAnimatedNodeRecord record;
+    if (!reader.ReadWithoutName(record))
+    {
+        CPMeshRecordReader::SkipTo(file, file.GetLength());
+        return false;
+    }
+    CPAnimatedNodeBuilder(file, g_CurrentMeshFile, animationName, nullptr).Merge(target, record);
+    CPMeshRecordReader::SkipTo(file, reader.GetPosition());
+    return true;
+}
+
+bool CPSceneLoader::LoadAnimations(const std::string& fileName, PartAnimationMap& animations)
+{
+    CPDataFile file(std::string(kAnimationFolder) + "\\" + fileName);
+    if (FAILED(file.Load()))
+        return false;
+    std::vector<CPPartAnimationTrack> tracks;
+    if (!CPPartAnimationReader(file).Read(tracks))
+        return false;
+    AddTracks(tracks, animations);
+    return true;
+}
