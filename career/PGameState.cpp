@@ -193,6 +193,20 @@ void CPGameState::AddCurrentLapTime(float seconds)
         *entry += seconds;
 }
 
+std::optional<float> CPGameState::GetBestLapTime() const
+{
+    const std::size_t laps =
+        std::min(static_cast<std::size_t>(std::max(m_lapCount, 0)), m_lapTimes.size());
+    std::optional<float> best;
+    for (std::size_t lap = 0; lap < laps; ++lap)
+    {
+        const float time = m_lapTimes[lap];
+        if (std::isfinite(time) && time > 0.0f && (!best || time < *best))
+            best = time;
+    }
+    return best;
+}
+
 PRaceProgress CPGameState::FindRaceProgress(const std::string& key) const
 {
     const auto found = m_raceProgress.find(key);
@@ -246,6 +260,8 @@ const std::vector<PScoreRecord>* CPGameState::GetScoreTable(int levelNumber) con
 bool CPGameState::AddRecord(int levelNumber, const PScoreRecord& record)
 {
     if (levelNumber < 1 || levelNumber > GetScoreTableCount())
+        return false;
+    if (record.p == 0 && record.q == 0 && record.r == 0)
         return false;
     return AddToTopList(m_scoreTables[static_cast<std::size_t>(levelNumber - 1)], record,
                         kTopListLength);

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -158,6 +159,9 @@ public:
     static constexpr std::int32_t kMaxLapTimes = 1000;
     void SetCurrentLapTime(float seconds);
     void AddCurrentLapTime(float seconds);
+    // The shortest timed lap (above 0 and finite) among the race's laps 1 to
+    // the lap count; nothing when no lap was timed.
+    std::optional<float> GetBestLapTime() const;
     std::int32_t GetPlayerProgress() const { return m_playerProgress; }
     void SetPlayerProgress(std::int32_t progress) { m_playerProgress = progress; }
     void AddPlayerProgress(std::int32_t lines) { m_playerProgress += lines; }
@@ -194,7 +198,8 @@ public:
     int GetScoreTableCount() const { return static_cast<int>(m_scoreTables.size()); }
     // The level's list, or null outside the tables.
     const std::vector<PScoreRecord>* GetScoreTable(int levelNumber) const;
-    // True when the record entered the level's list; false outside the tables.
+    // True when the record entered the level's list; false outside the tables
+    // and for a record of no time (all three numbers 0).
     bool AddRecord(int levelNumber, const PScoreRecord& record);
 
     // Game-data files.

@@ -331,3 +331,24 @@ TEST(BonusList, AnObjectThatEndsWhileListedReadsAsNullAndIsNotReleased)
     list.Clear();
     EXPECT_EQ(list.size(), 0u);
 }
+
+TEST(GameState, BestLapIsTheShortestTimedLapOfTheRace)
+{
+    CPGameState state;
+    state.SetLapCount(0);
+    EXPECT_FALSE(state.GetBestLapTime());
+    const float laps[] = {65.5f, 0.0f, 61.25f, std::nanf(""), -2.0f, 30.0f};
+    for (std::int32_t lap = 1; lap <= 6; ++lap)
+    {
+        state.SetCurrentLap(lap);
+        state.SetCurrentLapTime(laps[lap - 1]);
+    }
+    state.SetLapCount(2);
+    EXPECT_EQ(state.GetBestLapTime(), 65.5f);
+    state.SetLapCount(5);
+    EXPECT_EQ(state.GetBestLapTime(), 61.25f);
+    state.SetLapCount(1000000);
+    EXPECT_EQ(state.GetBestLapTime(), 30.0f);
+    state.ClearRaceData();
+    EXPECT_FALSE(state.GetBestLapTime());
+}

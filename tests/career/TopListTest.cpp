@@ -72,7 +72,15 @@ TEST(TopList, GameStateKeepsOneListPerLevel)
     EXPECT_EQ(state.GetScoreTable(1)->size(), 1u);
     EXPECT_EQ(state.GetScoreTable(2)->size(), 0u);
     EXPECT_EQ(state.GetScoreTable(CPGameState::kLevelCount)->front().name, "b");
-    for (int i = 0; i < 10; ++i)
+    for (int i = 1; i <= 10; ++i)
         state.AddRecord(1, {"c", 0, 0, i});
     EXPECT_EQ(state.GetScoreTable(1)->size(), 7u);
+}
+
+TEST(TopList, ARecordOfNoTimeNeverEnters)
+{
+    CPGameState state;
+    EXPECT_FALSE(state.AddRecord(1, {"zero", 0, 0, 0}));
+    EXPECT_TRUE(state.GetScoreTable(1)->empty());
+    EXPECT_TRUE(state.AddRecord(1, {"fast", 0, 0, 1}));
 }
