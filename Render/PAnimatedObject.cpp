@@ -144,20 +144,11 @@ void CPAnimatedObject::WriteVertices(const CPAnimationFrame& frame, CPRenderVert
         effect->Apply(vertices, vertices, count);
 }
 
-// A mirroring world matrix would turn the triangles round: their second and
-// third corners are swapped to keep them front-facing.
 void CPAnimatedObject::WriteIndices(const CPAnimationFrame& frame, CPRenderIndex* indices,
                                     int baseIndex) const
 {
-    const std::vector<CPRenderIndex>& source = frame.indices;
     const bool mirrored = UpperDeterminant(GetOwner()->GetWorldMatrix()) < 0.0f;
-    for (std::size_t k = 0; k < source.size(); ++k)
-    {
-        std::size_t from = k;
-        if (mirrored && k % 3 != 0 && k - k % 3 + 2 < source.size())
-            from = k % 3 == 1 ? k + 1 : k - 1;
-        indices[k] = static_cast<CPRenderIndex>(baseIndex + source[from]);
-    }
+    WriteTriangleIndices(frame.indices.data(), frame.indices.size(), baseIndex, mirrored, indices);
 }
 
 // The state changes of the plan, then the events and the owner's hooks, which
@@ -235,6 +226,11 @@ void CPAnimatedObject::CopyFrom(const CPAnimatedObject& source)
     m_material = source.m_material;
     m_effects = CloneVertexEffects(source.m_effects);
     ++m_generation;
+}
+
+void CPAnimatedObject::SetTarget(CPObject* target)
+{
+    m_target = target;
 }
 
 void CPAnimatedObject::SetOwner(CPGameObject* owner)

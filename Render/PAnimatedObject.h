@@ -83,7 +83,10 @@ public:
     double GetStartTime() const { return m_startTime; }
     float GetSpeed() const { return m_speed; }
     int GetReportFrame() const { return m_reportFrame; }
+    // The receiver of the events (a script task), not referenced; PlayAnimation
+    // takes it from the request's report object.
     CPObject* GetTarget() const { return m_target.Get(); }
+    void SetTarget(CPObject* target);
 
 private:
     // What the fill of a frame does: the frame it writes and whether it ends a

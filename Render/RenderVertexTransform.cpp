@@ -24,3 +24,16 @@ void TransformVertexInto(const D3DXMATRIX& matrix, const CPRenderVertex& vertex,
     target.position = TransformPoint(matrix, vertex.position);
     target.normal = TransformDirection(matrix, vertex.normal);
 }
+
+void WriteTriangleIndices(const CPRenderIndex* source, std::size_t count, int baseIndex,
+                          bool mirrored, CPRenderIndex* destination)
+{
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const std::size_t corner = k % 3;
+        std::size_t from = k;
+        if (mirrored && corner != 0 && k - corner + 2 < count)
+            from = corner == 1 ? k + 1 : k - 1;
+        destination[k] = static_cast<CPRenderIndex>(baseIndex + source[from]);
+    }
+}

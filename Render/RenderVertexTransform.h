@@ -6,6 +6,8 @@
 #include "Render/PRenderVertex.h"
 #include "platform/d3dx/D3DX9Math.h"
 
+#include <cstddef>
+
 D3DXVECTOR3 TransformPoint(const D3DXMATRIX& matrix, const D3DXVECTOR3& point);
 D3DXVECTOR3 TransformDirection(const D3DXMATRIX& matrix, const D3DXVECTOR3& direction);
 // The determinant of the upper 3x3 part: negative for a mirroring transform.
@@ -14,3 +16,8 @@ float UpperDeterminant(const D3DXMATRIX& matrix);
 // of `target` are left as they are.
 void TransformVertexInto(const D3DXMATRIX& matrix, const CPRenderVertex& vertex,
                          CPRenderVertex& target);
+// Writes the `count` indices offset by `baseIndex`. Mirrored, the second and
+// third corners of every whole triangle change places, which keeps triangles
+// of a mirroring transform front-facing.
+void WriteTriangleIndices(const CPRenderIndex* source, std::size_t count, int baseIndex,
+                          bool mirrored, CPRenderIndex* destination);
