@@ -75,12 +75,22 @@ TEST(MissionFile, CheckpointLineGivesItsValuePositionAndBands)
 
 TEST(MissionFile, ShortLinesLeaveTheMissingFieldsEmpty)
 {
-    for (const char* line : {"", "3.5", "3.5 1 2", "3.5 1 2 3 k1,10"})
+    struct Case
     {
-        const PCheckpoint checkpoint = ParseCheckpointLine(line);
-        EXPECT_EQ(checkpoint.z, std::string(line).size() > 7 ? 3 : 0) << line;
-        EXPECT_EQ(checkpoint.bonusChance, 0) << line;
-        EXPECT_TRUE(checkpoint.bonusBands.empty()) << line;
+        const char* line;
+        float value;
+        std::int32_t z;
+        std::size_t enemyBands;
+    };
+    for (const Case& c : {Case{"", 0.0f, 0, 0}, Case{"3.5", 3.5f, 0, 0},
+                          Case{"3.5 1 2", 3.5f, 0, 0}, Case{"3.5 1 2 3 k1,10", 3.5f, 3, 1}})
+    {
+        const PCheckpoint checkpoint = ParseCheckpointLine(c.line);
+        EXPECT_EQ(checkpoint.value, c.value) << c.line;
+        EXPECT_EQ(checkpoint.z, c.z) << c.line;
+        EXPECT_EQ(checkpoint.enemyBands.size(), c.enemyBands) << c.line;
+        EXPECT_EQ(checkpoint.bonusChance, 0) << c.line;
+        EXPECT_TRUE(checkpoint.bonusBands.empty()) << c.line;
     }
     const PSourceLine source = ParseSourceLine("src1", {});
     EXPECT_EQ(source.group, "");
