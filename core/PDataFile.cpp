@@ -1,15 +1,14 @@
 #include "core/PDataFile.h"
 
-#include "core/BinaryFile.h"
 #include "core/LittleEndian.h"
 #include "core/PPackArchive.h"
 #include "core/Scramble.h"
 #include "core/StringHelpers.h"
+#include "platform/win32/FileView.h"
 #include "platform/win32/PathResolver.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 namespace
@@ -33,22 +32,12 @@ CPDataFile::CPDataFile(const std::string& path, bool scrambled)
 
 HRESULT CPDataFile::Load()
 {
-    m_buffer.clear();
-    std::ifstream file(ResolvePath(m_path), std::ios::binary);
-    if (file)
-        return LoadLooseFile(file);
-    return LoadFromPackArchives();
-}
-
-HRESULT CPDataFile::LoadLooseFile(std::istream& file)
-{
-    const std::int64_t length = StreamLength(file);
-    if (length < 0 || length > kMaxFileLength)
-        return E_FAIL;
-    const HRESULT result = ReadIntoBuffer(file, length);
-    if (SUCCEEDED(result) && m_scrambled)
-        UnscrambleBuffer(m_buffer);
-    return result;
+    m_buffer = PageBuffer();
+    FileView view;
+    if (!view.Open(ResolvePath(m_path), kMaxFileLength))
+        return LoadFromPackArchives();
+    CopyIntoBuffer(view, m_scrambled);
+    return S_OK;
 }
 
 // An archive that does not open, or whose entry does not lie inside it, does
@@ -60,30 +49,23 @@ HRESULT CPDataFile::LoadFromPackArchives()
         const PackEntry* entry = archive.FindEntry(m_path);
         if (entry == nullptr)
             continue;
-        std::ifstream file(ResolvePath(archive.GetPath()), std::ios::binary);
-        if (file && entry->LiesWithin(StreamLength(file)))
-            return LoadPackEntry(file, *entry);
+        FileView view;
+        if (view.Open(ResolvePath(archive.GetPath()), entry->offset, entry->length))
+        {
+            CopyIntoBuffer(view, true);
+            return S_OK;
+        }
     }
     return E_FAIL;
 }
 
-HRESULT CPDataFile::LoadPackEntry(std::istream& archive, const PackEntry& entry)
+void CPDataFile::CopyIntoBuffer(const FileView& view, bool scrambled)
 {
-    if (!archive.seekg(entry.offset))
-        return E_FAIL;
-    const HRESULT result = ReadIntoBuffer(archive, entry.length);
-    UnscrambleBuffer(m_buffer);
-    return result;
-}
-
-// Fills the buffer with `length` bytes; on a short read the buffer keeps
-// the bytes that arrived.
-HRESULT CPDataFile::ReadIntoBuffer(std::istream& file, std::int64_t length)
-{
-    m_buffer.resize(static_cast<std::size_t>(length));
-    const std::int64_t arrived = ReadBytes(file, m_buffer.data(), length);
-    m_buffer.resize(static_cast<std::size_t>(arrived));
-    return arrived == length ? S_OK : E_FAIL;
+    m_buffer = PageBuffer(view.Size());
+    if (scrambled)
+        UnscrambleCopy({view.Data(), view.Size()}, m_buffer.Data());
+    else if (view.Size() > 0)
+        std::memcpy(m_buffer.Data(), view.Data(), view.Size());
 }
 
 HRESULT CPDataFile::Read(void* destination, int count)
@@ -93,7 +75,7 @@ HRESULT CPDataFile::Read(void* destination, int count)
     const int available = std::min(count, Remaining());
     auto* bytes = static_cast<char*>(destination);
     if (available > 0)
-        std::memcpy(bytes, m_buffer.data() + m_position, static_cast<std::size_t>(available));
+        std::memcpy(bytes, m_buffer.Data() + m_position, static_cast<std::size_t>(available));
     if (count > available)
         std::memset(bytes + available, 0, static_cast<std::size_t>(count - available));
     m_position += available;
@@ -122,7 +104,7 @@ std::string CPDataFile::ReadString()
         SkipToEnd();
         return {};
     }
-    const char* first = m_buffer.data() + m_position;
+    const char* first = m_buffer.Data() + m_position;
     m_position += length;
     return std::string(first, std::find(first, first + length, '\0'));
 }

@@ -4,27 +4,28 @@
 // entry of the same lower-cased path (always scrambled). The typed reads
 // walk the buffer from a read position and never leave it.
 
+#include "platform/win32/PageBuffer.h"
 #include "platform/win32/Win32Types.h"
 
 #include <cstdint>
-#include <istream>
 #include <string>
-#include <vector>
 
-struct PackEntry;
+class FileView;
 
 class CPDataFile
 {
 public:
     explicit CPDataFile(const std::string& path, bool scrambled = false);
     virtual ~CPDataFile() = default;
+    CPDataFile(CPDataFile&&) = default;
+    CPDataFile& operator=(CPDataFile&&) = default;
 
     // Reads the file again; S_OK or E_FAIL. The read position is kept.
     HRESULT Load();
 
-    char* GetData() { return m_buffer.data(); }
-    const char* GetData() const { return m_buffer.data(); }
-    int GetLength() const { return static_cast<int>(m_buffer.size()); }
+    char* GetData() { return m_buffer.Data(); }
+    const char* GetData() const { return m_buffer.Data(); }
+    int GetLength() const { return static_cast<int>(m_buffer.Size()); }
     int GetPosition() const { return m_position; }
     const std::string& GetPath() const { return m_path; }
 
@@ -40,14 +41,12 @@ public:
     std::string ReadString();
 
 private:
-    HRESULT LoadLooseFile(std::istream& file);
     HRESULT LoadFromPackArchives();
-    HRESULT LoadPackEntry(std::istream& archive, const PackEntry& entry);
-    HRESULT ReadIntoBuffer(std::istream& file, std::int64_t length);
+    void CopyIntoBuffer(const FileView& view, bool scrambled);
     int Remaining() const;
     void SkipToEnd();
 
-    std::vector<char> m_buffer;
+    PageBuffer m_buffer;
     std::string m_path;
     bool m_scrambled;
     int m_position = 0;

@@ -1,7 +1,9 @@
 #include "core/Scramble.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -24,6 +26,59 @@ constexpr ScrambleKey MakeScrambleKey()
 
 constexpr ScrambleKey kScrambleKey = MakeScrambleKey();
 
+// Sixteen bytes at a time with the compiler's vector types (one vector
+// instruction on x86-64 whatever the optimisation level).
+using ByteVector = unsigned char __attribute__((vector_size(16)));
+
+// Walks the bytes in runs that each meet the key from some index to its end,
+// so no byte needs a modulo. `destination` may equal `source`.
+template <typename Combine>
+void ApplyKey(const char* source, char* destination, std::size_t length, std::size_t offset,
+              Combine combine)
+{
+    std::size_t keyIndex = offset % kScrambleKeyLength;
+    std::size_t done = 0;
+    while (done < length)
+    {
+        const std::size_t run = std::min(length - done, kScrambleKeyLength - keyIndex);
+        const unsigned char* key = kScrambleKey.data() + keyIndex;
+        std::size_t i = 0;
+        for (; i + sizeof(ByteVector) <= run; i += sizeof(ByteVector))
+        {
+            ByteVector bytes;
+            ByteVector keys;
+            std::memcpy(&bytes, source + done + i, sizeof bytes);
+            std::memcpy(&keys, key + i, sizeof keys);
+            bytes = combine(bytes, keys);
+            std::memcpy(destination + done + i, &bytes, sizeof bytes);
+        }
+        for (; i < run; ++i)
+            destination[done + i] =
+                static_cast<char>(combine(static_cast<unsigned char>(source[done + i]), key[i]));
+        done += run;
+        keyIndex = 0;
+    }
+}
+
+// Works on single bytes and on byte vectors alike, wrapping modulo 256.
+struct AddKey
+{
+    template <typename T> T operator()(T bytes, T keys) const { return bytes + keys; }
+    unsigned char operator()(unsigned char byte, unsigned char key) const
+    {
+        return static_cast<unsigned char>(byte + key);
+    }
+};
+
+struct SubtractKey
+{
+    template <typename T> T operator()(T bytes, T keys) const { return bytes - keys; }
+    unsigned char operator()(unsigned char byte, unsigned char key) const
+    {
+        return static_cast<unsigned char>(byte - key);
+    }
+};
+
 } // namespace
 
 unsigned char ScrambleKeyByte(std::size_t index)
@@ -31,14 +86,17 @@ unsigned char ScrambleKeyByte(std::size_t index)
     return kScrambleKey[index % kScrambleKeyLength];
 }
 
-void ScrambleBuffer(std::span<char> buffer)
+void ScrambleBuffer(std::span<char> buffer, std::size_t offset)
 {
-    for (std::size_t i = 0; i < buffer.size(); ++i)
-        buffer[i] = static_cast<char>(static_cast<unsigned char>(buffer[i]) + ScrambleKeyByte(i));
+    ApplyKey(buffer.data(), buffer.data(), buffer.size(), offset, AddKey{});
 }
 
-void UnscrambleBuffer(std::span<char> buffer)
+void UnscrambleBuffer(std::span<char> buffer, std::size_t offset)
 {
-    for (std::size_t i = 0; i < buffer.size(); ++i)
-        buffer[i] = static_cast<char>(static_cast<unsigned char>(buffer[i]) - ScrambleKeyByte(i));
+    ApplyKey(buffer.data(), buffer.data(), buffer.size(), offset, SubtractKey{});
+}
+
+void UnscrambleCopy(std::span<const char> source, char* destination, std::size_t offset)
+{
+    ApplyKey(source.data(), destination, source.size(), offset, SubtractKey{});
 }

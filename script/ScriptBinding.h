@@ -28,6 +28,7 @@
 #include <lua.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace script
@@ -52,10 +53,14 @@ std::string_view ReadCheckedString(lua_State* L, int index);
 
 // The live engine object at `index`, or null.
 CPObject* ReadObject(lua_State* L, int index);
-// The live engine object of kind T at `index`, or null.
+// The live engine object of kind T at `index`, or null. An object of exactly
+// kind T, the common case, is recognised without a search of its class tree.
 template <class T> T* ReadObject(lua_State* L, int index)
 {
-    return dynamic_cast<T*>(ReadObject(L, index));
+    CPObject* object = ReadObject(L, index);
+    if (object != nullptr && typeid(*object) == typeid(T))
+        return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
 }
 // The live engine object at `address`, or null.
 CPObject* LiveObjectAt(const void* address);

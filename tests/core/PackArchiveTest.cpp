@@ -85,6 +85,25 @@ TEST_F(PackArchive, FileMissingOnDiskIsReadUnscrambledFromTheArchive)
     EXPECT_EQ(Contents(level), "track layout");
 }
 
+TEST_F(PackArchive, EntriesOfManyMegabytesAtAnyOffsetReadBackWhole)
+{
+    // Megabyte-sized files take the large-buffer path; the odd lengths put
+    // the second entry's first byte inside a page of the archive.
+    std::string large((3 << 20) + 4099, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 131 + (i >> 12));
+    const std::string small(4097, 's');
+    ASSERT_EQ(WritePackArchive("data.pak", {{"small.bin", small}, {"large.bin", large}}), S_OK);
+    ASSERT_EQ(AddPackArchive("data.pak"), S_OK);
+
+    CPDataFile file("large.bin");
+    ASSERT_EQ(file.Load(), S_OK);
+    EXPECT_TRUE(Contents(file) == large);
+    CPDataFile first("small.bin");
+    ASSERT_EQ(first.Load(), S_OK);
+    EXPECT_EQ(Contents(first), small);
+}
+
 TEST_F(PackArchive, DirectoryPathsAreMatchedLowerCased)
 {
     ASSERT_EQ(WritePackArchive("a.pak", {{"Data\\Interface\\MENU.INT", "menu"}}), S_OK);

@@ -1,6 +1,7 @@
 #include "core/Scramble.h"
 
 #include <gtest/gtest.h>
+#include <span>
 #include <vector>
 
 namespace
@@ -51,4 +52,24 @@ TEST(Scramble, KeyIsStable)
     for (size_t i = 0; i < sizeof first; ++i)
         EXPECT_EQ(ScrambleKeyByte(i), first[i]) << i;
     EXPECT_EQ(ScrambleKeyByte(1932), 0x5F);
+}
+
+TEST(Scramble, PiecesUnscrambledWithTheirOffsetsMatchTheWholeBuffer)
+{
+    const std::vector<char> original = Pattern(5000);
+    std::vector<char> scrambled = original;
+    ScrambleBuffer(scrambled);
+    for (size_t split : {0u, 1u, 15u, 16u, 17u, 1932u, 1933u, 1950u, 4999u, 5000u})
+    {
+        std::vector<char> inPlace = scrambled;
+        UnscrambleBuffer(std::span<char>(inPlace).first(split));
+        UnscrambleBuffer(std::span<char>(inPlace).subspan(split), split);
+        EXPECT_EQ(inPlace, original) << split;
+
+        std::vector<char> copied(scrambled.size());
+        UnscrambleCopy(std::span<const char>(scrambled).first(split), copied.data());
+        UnscrambleCopy(std::span<const char>(scrambled).subspan(split), copied.data() + split,
+                       split);
+        EXPECT_EQ(copied, original) << split;
+    }
 }
