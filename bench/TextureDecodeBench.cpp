@@ -1,12 +1,16 @@
 // Decoding a 1024 x 1024 image: stb_image alone against the D3DX stand-in's
-// D3DXCreateTextureFromFileInMemoryEx, which decodes with stb_image, converts
-// to A8R8G8B8 and fills a managed texture (with one level, and with the full
-// mip chain the engine's textures get). The ratio of the stand-in's time to
-// stb_image's is the cost of the texture layer.
+// D3DXCreateTextureFromFileInMemoryEx as the engine calls it, which decodes
+// JPEG with libjpeg-turbo, PNG with libspng and TGA with stb_image straight
+// into a managed A8R8G8B8 texture (with one level, and with the full mip
+// chain the engine's textures get). The ratios printed at the end: each
+// format's one-level texture against stb_image alone, and each mip chain
+// against its one-level texture.
 
 #include "platform/d3d9/D3DDevice.h"
 #include "platform/d3dx/D3DX9Tex.h"
 
+#include "Render/MipFilter.h"
+#include "bench/BenchSmoke.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -28,11 +32,25 @@ namespace
 
 constexpr int kSize = 1024;
 constexpr int kJpegQuality = 90;
+constexpr int kRepetitions = 5;
 
 enum class Format
 {
     Jpeg,
+    Png,
     Tga,
+};
+
+struct FormatName
+{
+    Format format;
+    const char* name;
+};
+
+constexpr FormatName kFormats[] = {
+    {Format::Jpeg, "jpeg"},
+    {Format::Png, "png"},
+    {Format::Tga, "tga"},
 };
 
 void AppendToString(void* context, void* data, int size)
@@ -65,14 +83,18 @@ std::vector<unsigned char> MakePixels()
 std::string Encode(Format format, const std::vector<unsigned char>& pixels)
 {
     std::string file;
-    if (format == Format::Jpeg)
+    switch (format)
     {
+    case Format::Jpeg:
         stbi_write_jpg_to_func(AppendToString, &file, kSize, kSize, 3, pixels.data(), kJpegQuality);
-    }
-    else
-    {
+        break;
+    case Format::Png:
+        stbi_write_png_to_func(AppendToString, &file, kSize, kSize, 3, pixels.data(), kSize * 3);
+        break;
+    case Format::Tga:
         stbi_write_tga_with_rle = 0;
         stbi_write_tga_to_func(AppendToString, &file, kSize, kSize, 3, pixels.data());
+        break;
     }
     return file;
 }
@@ -80,17 +102,20 @@ std::string Encode(Format format, const std::vector<unsigned char>& pixels)
 const std::string& ImageFile(Format format)
 {
     static const std::vector<unsigned char> pixels = MakePixels();
-    static const std::string jpeg = Encode(Format::Jpeg, pixels);
-    static const std::string tga = Encode(Format::Tga, pixels);
-    return format == Format::Jpeg ? jpeg : tga;
+    static const std::string files[] = {Encode(Format::Jpeg, pixels), Encode(Format::Png, pixels),
+                                        Encode(Format::Tga, pixels)};
+    return files[static_cast<int>(format)];
 }
 
-void CountWork(benchmark::State& state, const std::string& file)
+// Pixels decoded and file bytes read per iteration, and texels written to
+// the texture (all levels).
+void CountWork(benchmark::State& state, const std::string& file, double texels)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(file.size()));
-    state.counters["pixels"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kSize * kSize, benchmark::Counter::kIsRate);
+    state.counters["pixels"] = static_cast<double>(kSize) * kSize;
+    state.counters["bytes_in"] = static_cast<double>(file.size());
+    state.counters["texels"] = texels;
 }
 
 void StbImageDecode(benchmark::State& state, Format format)
@@ -104,53 +129,87 @@ void StbImageDecode(benchmark::State& state, Format format)
         stbi_uc* pixels =
             stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
                                   static_cast<int>(file.size()), &width, &height, &channels, 4);
+        if (pixels == nullptr)
+        {
+            state.SkipWithError("stb_image refused the image");
+            break;
+        }
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
     }
-    CountWork(state, file);
+    CountWork(state, file, 0.0);
 }
 
 void TextureFromMemory(benchmark::State& state, Format format, UINT mipLevels)
 {
     const std::string& file = ImageFile(format);
     D3DDevice* device = CreateTestDevice();
+    double texels = 0.0;
     for (auto _ : state)
     {
         IDirect3DTexture9* texture = nullptr;
         const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
             device, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-            mipLevels, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
-            D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER, 0, nullptr, nullptr, &texture);
+            mipLevels, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, kMipFilterTriangleDither,
+            0, nullptr, nullptr, &texture);
         if (FAILED(hr))
         {
             state.SkipWithError("the stand-in refused the image");
             break;
         }
+        texels = 0.0;
+        for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+        {
+            D3DSURFACE_DESC desc{};
+            texture->GetLevelDesc(level, &desc);
+            texels += static_cast<double>(desc.Width) * desc.Height;
+        }
         texture->Release();
     }
     device->Release();
-    CountWork(state, file);
+    CountWork(state, file, texels);
+}
+
+std::string Name(const char* kind, const char* format, const char* suffix = "")
+{
+    return std::string(kind) + "/" + format + suffix;
+}
+
+void Configure(benchmark::internal::Benchmark* benchmark, bool smoke)
+{
+    benchmark->Unit(benchmark::kMillisecond);
+    if (smoke)
+        benchmark->Iterations(1)->Repetitions(1);
+    else
+        benchmark->Repetitions(kRepetitions);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(StbImageDecode, jpeg, Format::Jpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TextureFromMemory, jpeg_one_level, Format::Jpeg, 1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TextureFromMemory, jpeg_mip_chain, Format::Jpeg, D3DX_DEFAULT)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StbImageDecode, tga, Format::Tga)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TextureFromMemory, tga_one_level, Format::Tga, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TextureFromMemory, tga_mip_chain, Format::Tga, D3DX_DEFAULT)
-    ->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
+    const bool smoke = TakeSmokeFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"TextureFromMemory/jpeg_one_level", "StbImageDecode/jpeg"},
-                            {"TextureFromMemory/jpeg_mip_chain", "StbImageDecode/jpeg"},
-                            {"TextureFromMemory/tga_one_level", "StbImageDecode/tga"},
-                            {"TextureFromMemory/tga_mip_chain", "StbImageDecode/tga"}});
+    std::vector<RatioReporter::Pair> pairs;
+    for (const FormatName& entry : kFormats)
+    {
+        const Format format = entry.format;
+        const std::string stb = Name("StbImageDecode", entry.name);
+        const std::string oneLevel = Name("TextureFromMemory", entry.name, "_one_level");
+        const std::string mipChain = Name("TextureFromMemory", entry.name, "_mip_chain");
+        Configure(benchmark::RegisterBenchmark(stb.c_str(), [format](benchmark::State& state)
+                                               { StbImageDecode(state, format); }),
+                  smoke);
+        Configure(benchmark::RegisterBenchmark(oneLevel.c_str(), [format](benchmark::State& state)
+                                               { TextureFromMemory(state, format, 1); }),
+                  smoke);
+        Configure(benchmark::RegisterBenchmark(mipChain.c_str(), [format](benchmark::State& state)
+                                               { TextureFromMemory(state, format, D3DX_DEFAULT); }),
+                  smoke);
+        pairs.push_back({oneLevel, stb});
+        pairs.push_back({mipChain, oneLevel});
+    }
+    RatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,49 @@
 #include "platform/d3dx/D3DXImageFilter.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+static_assert(std::endian::native == std::endian::little,
+              "pixels are read as 0xAARRGGBB from B, G, R, A bytes");
 
 namespace
 {
 
-constexpr std::size_t kPixelBytes = 4;
+constexpr std::uint32_t kEvenBytes = 0x00FF00FF;
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+std::uint32_t Load(const BYTE* pixel)
+{
+    std::uint32_t value;
+    std::memcpy(&value, pixel, sizeof value);
+    return value;
+}
+
+void Store(BYTE* pixel, std::uint32_t value)
+{
+    std::memcpy(pixel, &value, sizeof value);
+}
+
+// Applies `change` to every pixel of `pixels`, in place.
+template <class Change> void ForEachPixel(const D3DXPixelView& pixels, Change change)
+{
+    for (UINT y = 0; y < pixels.height; ++y)
+    {
+        BYTE* row = pixels.Row(y);
+        for (UINT x = 0; x < pixels.width; ++x)
+        {
+            BYTE* pixel = row + x * kD3DXColourBytes;
+            Store(pixel, change(Load(pixel)));
+        }
+    }
+}
 
 // The source pixels [first, last) that target pixel `index` covers.
 struct Span
@@ -25,74 +61,218 @@ Span Covered(UINT index, UINT targetSize, UINT sourceSize)
     return {first, std::max(first + 1, end)};
 }
 
-std::size_t Offset(UINT x, UINT y, UINT width)
+std::vector<Span> CoveredSpans(UINT targetSize, UINT sourceSize)
 {
-    return (static_cast<std::size_t>(y) * width + x) * kPixelBytes;
+    std::vector<Span> spans(targetSize);
+    for (UINT index = 0; index < targetSize; ++index)
+    {
+        spans[index] = Covered(index, targetSize, sourceSize);
+    }
+    return spans;
 }
 
-void AveragePixel(const D3DXImageLevel& source, Span columns, Span rows, BYTE* out)
+std::uint32_t AverageArea(const D3DXPixelView& source, Span columns, Span rows)
 {
-    std::array<std::uint64_t, kPixelBytes> sums{};
+    std::uint64_t sums[kD3DXColourBytes] = {};
     for (UINT y = rows.first; y < rows.last; ++y)
     {
+        const BYTE* row = source.Row(y);
         for (UINT x = columns.first; x < columns.last; ++x)
         {
-            const BYTE* pixel = source.bytes.data() + Offset(x, y, source.width);
-            for (std::size_t channel = 0; channel < kPixelBytes; ++channel)
+            const std::uint32_t pixel = Load(row + x * kD3DXColourBytes);
+            for (std::size_t channel = 0; channel < kD3DXColourBytes; ++channel)
             {
-                sums[channel] += pixel[channel];
+                sums[channel] += (pixel >> (8 * channel)) & 0xFF;
             }
         }
     }
     const std::uint64_t count =
         static_cast<std::uint64_t>(rows.last - rows.first) * (columns.last - columns.first);
-    for (std::size_t channel = 0; channel < kPixelBytes; ++channel)
+    std::uint32_t average = 0;
+    for (std::size_t channel = 0; channel < kD3DXColourBytes; ++channel)
     {
-        out[channel] = static_cast<BYTE>((sums[channel] + count / 2) / count);
+        average |= static_cast<std::uint32_t>((sums[channel] + count / 2) / count) << (8 * channel);
+    }
+    return average;
+}
+
+// The rounded average of four pixels, channel by channel: two channels at a
+// time in 16-bit lanes, which hold the sum of four bytes without carrying.
+std::uint32_t Average4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+{
+    constexpr std::uint32_t kHalf = 0x00020002;
+    const std::uint32_t evens =
+        (a & kEvenBytes) + (b & kEvenBytes) + (c & kEvenBytes) + (d & kEvenBytes) + kHalf;
+    const std::uint32_t odds = ((a >> 8) & kEvenBytes) + ((b >> 8) & kEvenBytes) +
+                               ((c >> 8) & kEvenBytes) + ((d >> 8) & kEvenBytes) + kHalf;
+    return ((evens >> 2) & kEvenBytes) | (((odds >> 2) & kEvenBytes) << 8);
+}
+
+// Whether a side of `sourceSize` pixels becomes `targetSize` by taking pixel
+// pairs (a side of 1 pairs its pixel with itself).
+bool Halves(UINT sourceSize, UINT targetSize)
+{
+    return sourceSize == 1 ? targetSize == 1 : sourceSize == 2 * targetSize;
+}
+
+// Target pixels [first, last) of a row from two source rows (the same row
+// twice for a source one row high); columns in pairs, or a one-pixel-wide
+// source's pixel twice.
+template <bool PairColumns>
+void HalveRowScalar(const BYTE* upper, const BYTE* lower, BYTE* out, UINT first, UINT last)
+{
+    constexpr std::size_t kStep = PairColumns ? kD3DXColourBytes : 0;
+    for (UINT x = first; x < last; ++x)
+    {
+        const std::size_t left = 2 * kStep * x;
+        Store(out + x * kD3DXColourBytes, Average4(Load(upper + left), Load(upper + left + kStep),
+                                                   Load(lower + left), Load(lower + left + kStep)));
+    }
+}
+
+#if defined(__SSE2__)
+// Target pixels two at a time: four source pixels of each row widened to
+// 16-bit channels, summed down the columns, then across each pair.
+UINT HalveRowPairs(const BYTE* upper, const BYTE* lower, BYTE* out, UINT width)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(2);
+    const UINT pairs = width / 2;
+    for (UINT pair = 0; pair < pairs; ++pair)
+    {
+        const std::size_t source = std::size_t{16} * pair;
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + source));
+        const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + source));
+        const __m128i left =
+            _mm_add_epi16(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(down, zero));
+        const __m128i right =
+            _mm_add_epi16(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(down, zero));
+        const __m128i sums =
+            _mm_add_epi16(_mm_unpacklo_epi64(left, right), _mm_unpackhi_epi64(left, right));
+        const __m128i averages = _mm_srli_epi16(_mm_add_epi16(sums, half), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::size_t{8} * pair),
+                         _mm_packus_epi16(averages, averages));
+    }
+    return pairs * 2;
+}
+#else
+UINT HalveRowPairs(const BYTE*, const BYTE*, BYTE*, UINT)
+{
+    return 0;
+}
+#endif
+
+void Halve(const D3DXPixelView& source, const D3DXPixelView& target)
+{
+    const UINT rowStep = source.height > 1 ? 1 : 0;
+    for (UINT y = 0; y < target.height; ++y)
+    {
+        const UINT upper = y * (1 + rowStep);
+        const BYTE* upperRow = source.Row(upper);
+        const BYTE* lowerRow = source.Row(upper + rowStep);
+        BYTE* out = target.Row(y);
+        if (source.width > 1)
+        {
+            const UINT done = HalveRowPairs(upperRow, lowerRow, out, target.width);
+            HalveRowScalar<true>(upperRow, lowerRow, out, done, target.width);
+        }
+        else
+        {
+            HalveRowScalar<false>(upperRow, lowerRow, out, 0, target.width);
+        }
+    }
+}
+
+std::uint32_t SwapRedAndBlue(std::uint32_t pixel)
+{
+    return (pixel & 0xFF00FF00) | ((pixel >> 16) & 0xFF) | ((pixel & 0xFF) << 16);
+}
+
+template <int Channels> std::uint32_t Colour32(const BYTE* source)
+{
+    if constexpr (Channels == 1)
+        return kOpaque | source[0] * 0x010101u;
+    else if constexpr (Channels == 2)
+        return (std::uint32_t{source[1]} << 24) | source[0] * 0x010101u;
+    else if constexpr (Channels == 3)
+        return kOpaque | (std::uint32_t{source[0]} << 16) | (std::uint32_t{source[1]} << 8) |
+               source[2];
+    else
+        return SwapRedAndBlue(Load(source));
+}
+
+template <int Channels> void ConvertRows(const BYTE* rows, const D3DXPixelView& target)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(target.width) * Channels;
+    for (UINT y = 0; y < target.height; ++y)
+    {
+        const BYTE* source = rows + y * rowBytes;
+        BYTE* out = target.Row(y);
+        for (UINT x = 0; x < target.width; ++x)
+        {
+            Store(out + x * kD3DXColourBytes, Colour32<Channels>(source + x * Channels));
+        }
     }
 }
 
 } // namespace
 
-D3DXImageLevel D3DXBoxResample(const D3DXImageLevel& source, UINT width, UINT height)
+void D3DXBoxResample(const D3DXPixelView& source, const D3DXPixelView& target)
 {
-    D3DXImageLevel target{width, height, std::vector<BYTE>(Offset(0, height, width))};
-    for (UINT y = 0; y < height; ++y)
+    const std::vector<Span> columns = CoveredSpans(target.width, source.width);
+    for (UINT y = 0; y < target.height; ++y)
     {
-        const Span rows = Covered(y, height, source.height);
-        for (UINT x = 0; x < width; ++x)
+        const Span rows = Covered(y, target.height, source.height);
+        BYTE* out = target.Row(y);
+        for (UINT x = 0; x < target.width; ++x)
         {
-            AveragePixel(source, Covered(x, width, source.width), rows,
-                         target.bytes.data() + Offset(x, y, width));
-        }
-    }
-    return target;
-}
-
-D3DXImageLevel D3DXNextMipLevel(const D3DXImageLevel& source)
-{
-    return D3DXBoxResample(source, std::max(1u, source.width / 2), std::max(1u, source.height / 2));
-}
-
-void D3DXApplyColourKey(D3DXImageLevel& level, D3DCOLOR key)
-{
-    for (std::size_t offset = 0; offset + kPixelBytes <= level.bytes.size(); offset += kPixelBytes)
-    {
-        BYTE* pixel = level.bytes.data() + offset;
-        const D3DCOLOR colour =
-            static_cast<D3DCOLOR>(pixel[0]) | (static_cast<D3DCOLOR>(pixel[1]) << 8) |
-            (static_cast<D3DCOLOR>(pixel[2]) << 16) | (static_cast<D3DCOLOR>(pixel[3]) << 24);
-        if (colour == key)
-        {
-            std::fill(pixel, pixel + kPixelBytes, BYTE{0});
+            Store(out + x * kD3DXColourBytes, AverageArea(source, columns[x], rows));
         }
     }
 }
 
-void D3DXMakeOpaque(D3DXImageLevel& level)
+void D3DXNextMipLevel(const D3DXPixelView& source, const D3DXPixelView& target)
 {
-    for (std::size_t offset = 3; offset < level.bytes.size(); offset += kPixelBytes)
+    if (Halves(source.width, target.width) && Halves(source.height, target.height))
     {
-        level.bytes[offset] = 0xFF;
+        Halve(source, target);
+    }
+    else
+    {
+        D3DXBoxResample(source, target);
+    }
+}
+
+void D3DXApplyColourKey(const D3DXPixelView& pixels, D3DCOLOR key)
+{
+    ForEachPixel(pixels, [key](std::uint32_t pixel) { return pixel == key ? 0u : pixel; });
+}
+
+void D3DXMakeOpaque(const D3DXPixelView& pixels)
+{
+    ForEachPixel(pixels, [](std::uint32_t pixel) { return pixel | kOpaque; });
+}
+
+void D3DXSwapRedAndBlue(const D3DXPixelView& pixels)
+{
+    ForEachPixel(pixels, SwapRedAndBlue);
+}
+
+void D3DXConvertToColour32(const BYTE* rows, int channels, const D3DXPixelView& target)
+{
+    switch (channels)
+    {
+    case 1:
+        ConvertRows<1>(rows, target);
+        break;
+    case 2:
+        ConvertRows<2>(rows, target);
+        break;
+    case 3:
+        ConvertRows<3>(rows, target);
+        break;
+    default:
+        ConvertRows<4>(rows, target);
+        break;
     }
 }

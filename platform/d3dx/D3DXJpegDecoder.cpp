@@ -2,8 +2,6 @@
 
 #include <turbojpeg.h>
 
-#include <utility>
-
 namespace
 {
 
@@ -64,30 +62,16 @@ HRESULT D3DXJpegDecoder::ReadInfo(D3DXIMAGE_INFO* info) const
     return D3D_OK;
 }
 
-HRESULT D3DXJpegDecoder::Read(D3DXImage* image, const D3DXImageLimit& limit) const
+HRESULT D3DXJpegDecoder::Decode(const D3DXPixelView& target) const
 {
-    D3DXIMAGE_INFO info{};
-    const HRESULT admitted = ReadAdmittedInfo(*this, limit, &info);
-    if (FAILED(admitted))
-    {
-        return admitted;
-    }
     const DecompressHandle decompressor;
     if (decompressor.Get() == nullptr)
     {
         return E_OUTOFMEMORY;
     }
-    D3DXImageLevel level{info.Width, info.Height,
-                         std::vector<BYTE>(static_cast<std::size_t>(info.Width) * info.Height * 4)};
-    if (tjDecompress2(decompressor.Get(), m_data, m_size, level.bytes.data(),
-                      static_cast<int>(info.Width), 0, static_cast<int>(info.Height), TJPF_BGRA,
-                      kDecodeFlags) != 0)
-    {
-        return D3DXERR_INVALIDDATA;
-    }
-    image->info = info;
-    image->format = D3DFMT_A8R8G8B8;
-    image->faces.assign(1, {});
-    image->faces[0].push_back(std::move(level));
-    return D3D_OK;
+    const bool decoded =
+        tjDecompress2(decompressor.Get(), m_data, static_cast<unsigned long>(m_size), target.bits,
+                      static_cast<int>(target.width), static_cast<int>(target.pitch),
+                      static_cast<int>(target.height), TJPF_BGRA, kDecodeFlags) == 0;
+    return decoded ? D3D_OK : D3DXERR_INVALIDDATA;
 }

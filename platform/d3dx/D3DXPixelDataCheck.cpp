@@ -1,5 +1,6 @@
 #include "platform/d3dx/D3DXPixelDataCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,10 +11,15 @@ constexpr std::uint64_t kTgaHeaderBytes = 18;
 constexpr std::uint64_t kTgaRunPixels = 128;
 constexpr std::uint64_t kBmpFileHeaderBytes = 14;
 constexpr DWORD kBmpCoreHeaderBytes = 12;
-constexpr std::size_t kPngSignatureBytes = 8;
+constexpr std::size_t kPngFirstChunk = 8;
 // A PNG chunk's length, type and CRC.
 constexpr std::size_t kPngChunkFrameBytes = 12;
-constexpr DWORD kPngEndType = 0x49454E44; // "IEND"
+constexpr DWORD kPngImageDataType = 0x49444154; // "IDAT"
+constexpr DWORD kPngEndType = 0x49454E44;       // "IEND"
+constexpr std::size_t kPngWidthAt = 16;
+constexpr std::size_t kPngHeightAt = 20;
+constexpr std::size_t kPngBitDepthAt = 24;
+constexpr std::size_t kPngColourTypeAt = 25;
 
 // Little-endian header fields; bytes beyond the data read as 0.
 class HeaderFields
@@ -49,6 +55,40 @@ bool IsBmpBitCount(DWORD bits)
 bool Holds(std::uint64_t available, std::uint64_t unitBytes, std::uint64_t count)
 {
     return unitBytes == 0 || count <= available / unitBytes;
+}
+
+DWORD PngSamplesPerPixel(DWORD colourType)
+{
+    switch (colourType)
+    {
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// The bytes of the IDAT chunks, as far as they lie within the data.
+std::uint64_t PngImageDataBytes(const HeaderFields& chunks, std::size_t size)
+{
+    std::uint64_t total = 0;
+    std::size_t offset = kPngFirstChunk;
+    while (offset <= size && size - offset >= kPngChunkFrameBytes)
+    {
+        const std::size_t available = size - offset - kPngChunkFrameBytes;
+        const std::size_t length = std::min<std::size_t>(chunks.BigEndianDword(offset), available);
+        const DWORD type = chunks.BigEndianDword(offset + 4);
+        if (type == kPngEndType)
+            break;
+        if (type == kPngImageDataType)
+            total += length;
+        offset += kPngChunkFrameBytes + length;
+    }
+    return total;
 }
 
 } // namespace
@@ -87,22 +127,14 @@ bool D3DXBmpHoldsItsPixels(const BYTE* data, std::size_t size)
     return Holds(size - pixelOffset, rowBytes, static_cast<std::uint64_t>(std::llabs(height)));
 }
 
-bool D3DXPngHoldsItsChunks(const BYTE* data, std::size_t size)
+bool D3DXPngCanHoldItsPixels(const BYTE* data, std::size_t size)
 {
-    const HeaderFields chunks(data, size);
-    std::size_t offset = kPngSignatureBytes;
-    while (offset <= size && size - offset >= kPngChunkFrameBytes)
-    {
-        const std::size_t length = chunks.BigEndianDword(offset);
-        if (length > size - offset - kPngChunkFrameBytes)
-        {
-            return false;
-        }
-        if (chunks.BigEndianDword(offset + 4) == kPngEndType)
-        {
-            return true;
-        }
-        offset += kPngChunkFrameBytes + length;
-    }
-    return false;
+    const HeaderFields header(data, size);
+    const std::uint64_t bitsPerPixel = std::uint64_t{header.Byte(kPngBitDepthAt)} *
+                                       PngSamplesPerPixel(header.Byte(kPngColourTypeAt));
+    const std::uint64_t rowBytes = (header.BigEndianDword(kPngWidthAt) * bitsPerPixel + 7) / 8;
+    const std::uint64_t mostPixelBytes =
+        PngImageDataBytes(header, size) * kD3DXDeflateMostBytesPerByte +
+        (kD3DXDeflateMostBytesPerByte - 1);
+    return Holds(mostPixelBytes, rowBytes, header.BigEndianDword(kPngHeightAt));
 }

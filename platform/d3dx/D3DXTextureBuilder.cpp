@@ -1,15 +1,13 @@
 #include "platform/d3dx/D3DXTextureBuilder.h"
 
-#include "platform/d3d9/D3DCubeTexture.h"
 #include "platform/d3d9/D3DFormatLayout.h"
 #include "platform/d3d9/D3DPresentation.h"
-#include "platform/d3d9/D3DTexture.h"
 #include "platform/d3dx/D3DXFileReader.h"
 #include "platform/d3dx/D3DXImageFilter.h"
+#include "platform/d3dx/D3DXLevelLock.h"
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace
 {
@@ -61,54 +59,28 @@ D3DXImageLimit LimitOf(const D3DCAPS9& caps)
     return limit;
 }
 
-void CopyRows(const D3DXImageLevel& level, D3DFORMAT format, BYTE* dest, INT pitch)
+// Copies the rows of a level of `format` from `source` to `target`, both of
+// the target's size.
+void CopyLevel(const D3DXPixelView& source, D3DFORMAT format, const D3DXPixelView& target)
 {
     D3DFormatLayout layout;
     D3DGetFormatLayout(format, &layout);
-    const UINT rowBytes = layout.Pitch(level.width);
-    for (UINT row = 0; row < layout.Rows(level.height); ++row)
+    const auto rowBytes = static_cast<std::size_t>(layout.Pitch(target.width));
+    const auto rows = static_cast<UINT>(layout.Rows(target.height));
+    for (UINT row = 0; row < rows; ++row)
     {
-        std::memcpy(dest + static_cast<std::ptrdiff_t>(row) * pitch,
-                    level.bytes.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+        std::memcpy(target.Row(row), source.Row(row), rowBytes);
     }
 }
 
-HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const D3DXImageLevel& pixels,
-                   D3DFORMAT format)
+void CopyFileLevel(D3DXImageLevel& level, D3DFORMAT format, const D3DXPixelView& target)
 {
-    if (D3DTexture* standIn = D3DTexture::From(texture))
-    {
-        D3DPixelBuffer& target = standIn->Level(level);
-        CopyRows(pixels, format, target.Data(), static_cast<INT>(target.Pitch()));
-        return D3D_OK;
-    }
-    D3DLOCKED_RECT locked{};
-    const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
-    if (SUCCEEDED(result))
-    {
-        CopyRows(pixels, format, static_cast<BYTE*>(locked.pBits), locked.Pitch);
-        texture->UnlockRect(level);
-    }
-    return result;
-}
-
-HRESULT WriteLevel(IDirect3DCubeTexture9* texture, D3DCUBEMAP_FACES face, UINT level,
-                   const D3DXImageLevel& pixels, D3DFORMAT format)
-{
-    if (D3DCubeTexture* standIn = D3DCubeTexture::From(texture))
-    {
-        D3DPixelBuffer& target = standIn->Level(face, level);
-        CopyRows(pixels, format, target.Data(), static_cast<INT>(target.Pitch()));
-        return D3D_OK;
-    }
-    D3DLOCKED_RECT locked{};
-    const HRESULT result = texture->LockRect(face, level, &locked, nullptr, 0);
-    if (SUCCEEDED(result))
-    {
-        CopyRows(pixels, format, static_cast<BYTE*>(locked.pBits), locked.Pitch);
-        texture->UnlockRect(face, level);
-    }
-    return result;
+    D3DFormatLayout layout;
+    D3DGetFormatLayout(format, &layout);
+    const D3DXPixelView packed{level.bytes.data(),
+                               static_cast<std::size_t>(layout.Pitch(level.width)), level.width,
+                               level.height};
+    CopyLevel(packed, format, target);
 }
 
 } // namespace
@@ -178,53 +150,108 @@ void D3DXTextureBuilder::SettleLevels()
     }
 }
 
-D3DXImageLevel D3DXTextureBuilder::Keyed(D3DXImageLevel level) const
+void D3DXTextureBuilder::SettleAlpha(const D3DXPixelView& pixels) const
+{
+    if (m_format == D3DFMT_X8R8G8B8)
+    {
+        D3DXMakeOpaque(pixels);
+    }
+}
+
+void D3DXTextureBuilder::KeyAndSettleAlpha(const D3DXPixelView& pixels) const
 {
     if (m_request.colorKey != 0)
     {
-        D3DXApplyColourKey(level, m_request.colorKey);
+        D3DXApplyColourKey(pixels, m_request.colorKey);
     }
-    return level;
+    SettleAlpha(pixels);
 }
 
-std::vector<D3DXImageLevel>
-D3DXTextureBuilder::BuildColourFace(std::vector<D3DXImageLevel> file) const
+HRESULT D3DXTextureBuilder::FillTopLevel(UINT face, const D3DXPixelView& target)
 {
-    std::vector<D3DXImageLevel> levels;
-    for (UINT level = 0; level < m_levels; ++level)
+    const bool fileSize =
+        target.width == m_image.info.Width && target.height == m_image.info.Height;
+    if (m_image.IsEncoded())
     {
-        const UINT width = std::max(1u, m_width >> level);
-        const UINT height = std::max(1u, m_height >> level);
-        const bool fileHasIt =
-            level < file.size() && file[level].width == width && file[level].height == height;
-        if (fileHasIt)
+        if (fileSize)
         {
-            levels.push_back(Keyed(std::move(file[level])));
+            const HRESULT decoded = D3DXDecodeImage(m_image, target);
+            if (SUCCEEDED(decoded))
+            {
+                KeyAndSettleAlpha(target);
+            }
+            return decoded;
         }
-        else if (level == 0)
+        m_image.faces[face].assign(
+            1, D3DXImageLevel::Colour32(m_image.info.Width, m_image.info.Height));
+        const HRESULT decoded = D3DXDecodeImage(m_image, m_image.faces[face][0].View());
+        if (FAILED(decoded))
         {
-            levels.push_back(D3DXBoxResample(Keyed(std::move(file[0])), width, height));
-        }
-        else
-        {
-            levels.push_back(D3DXNextMipLevel(levels.back()));
-        }
-        if (m_format == D3DFMT_X8R8G8B8)
-        {
-            D3DXMakeOpaque(levels.back());
+            return decoded;
         }
     }
-    return levels;
+    D3DXImageLevel& top = m_image.faces[face][0];
+    if (fileSize)
+    {
+        CopyFileLevel(top, m_format, target);
+        KeyAndSettleAlpha(target);
+        return D3D_OK;
+    }
+    if (m_request.colorKey != 0)
+    {
+        D3DXApplyColourKey(top.View(), m_request.colorKey);
+    }
+    D3DXBoxResample(top.View(), target);
+    SettleAlpha(target);
+    return D3D_OK;
 }
 
-std::vector<D3DXImageLevel> D3DXTextureBuilder::BuildFace(std::vector<D3DXImageLevel> file) const
+template <class LockLevel>
+HRESULT D3DXTextureBuilder::FillColourLevel(UINT face, UINT level, LockLevel lockLevel)
 {
-    if (m_image.HoldsColour32())
+    const D3DXLevelLock target = lockLevel(level);
+    if (FAILED(target.Status()))
     {
-        return BuildColourFace(std::move(file));
+        return target.Status();
     }
-    file.resize(m_levels);
-    return file;
+    const D3DXPixelView& pixels = target.Memory();
+    if (level == 0)
+    {
+        return FillTopLevel(face, pixels);
+    }
+    std::vector<D3DXImageLevel>& file = m_image.faces[face];
+    if (level < file.size() && file[level].View().SameSize(pixels))
+    {
+        CopyFileLevel(file[level], m_format, pixels);
+        KeyAndSettleAlpha(pixels);
+        return D3D_OK;
+    }
+    const D3DXLevelLock source = lockLevel(level - 1);
+    if (SUCCEEDED(source.Status()))
+    {
+        D3DXNextMipLevel(source.Memory(), pixels);
+    }
+    return source.Status();
+}
+
+template <class LockLevel> HRESULT D3DXTextureBuilder::FillFace(UINT face, LockLevel lockLevel)
+{
+    HRESULT result = D3D_OK;
+    for (UINT level = 0; SUCCEEDED(result) && level < m_levels; ++level)
+    {
+        if (m_image.HoldsColour32())
+        {
+            result = FillColourLevel(face, level, lockLevel);
+            continue;
+        }
+        const D3DXLevelLock target = lockLevel(level);
+        result = target.Status();
+        if (SUCCEEDED(result))
+        {
+            CopyFileLevel(m_image.faces[face][level], m_format, target.Memory());
+        }
+    }
+    return result;
 }
 
 HRESULT D3DXTextureBuilder::CreateTexture(IDirect3DTexture9** texture)
@@ -236,13 +263,12 @@ HRESULT D3DXTextureBuilder::CreateTexture(IDirect3DTexture9** texture)
     }
     SettleSize(m_image.info.Width, m_image.info.Height);
     SettleLevels();
-    const std::vector<D3DXImageLevel> levels = BuildFace(std::move(m_image.faces[0]));
     IDirect3DTexture9* made = nullptr;
     result = m_device->CreateTexture(m_width, m_height, m_levels, m_request.usage, m_format,
                                      m_request.pool, &made, nullptr);
-    for (UINT level = 0; SUCCEEDED(result) && level < m_levels; ++level)
+    if (SUCCEEDED(result))
     {
-        result = WriteLevel(made, level, levels[level], m_format);
+        result = FillFace(0, [made](UINT level) { return D3DXLevelLock(made, level); });
     }
     if (FAILED(result) && made != nullptr)
     {
@@ -275,7 +301,7 @@ HRESULT D3DXTextureBuilder::CreateCubeTexture(IDirect3DCubeTexture9** cubeTextur
                                          m_request.pool, &made, nullptr);
     if (SUCCEEDED(result))
     {
-        result = WriteCubeFaces(made);
+        result = FillCubeFaces(made);
     }
     if (FAILED(result) && made != nullptr)
     {
@@ -286,21 +312,28 @@ HRESULT D3DXTextureBuilder::CreateCubeTexture(IDirect3DCubeTexture9** cubeTextur
     return result;
 }
 
-HRESULT D3DXTextureBuilder::WriteCubeFaces(IDirect3DCubeTexture9* cubeTexture)
+HRESULT D3DXTextureBuilder::FillCubeFaces(IDirect3DCubeTexture9* cubeTexture)
 {
     HRESULT result = D3D_OK;
-    std::vector<D3DXImageLevel> levels;
     for (UINT face = 0; SUCCEEDED(result) && face < 6; ++face)
     {
-        // A plain image is built once and written to every face.
+        const auto faceName = static_cast<D3DCUBEMAP_FACES>(face);
         if (face < m_image.FaceCount())
         {
-            levels = BuildFace(std::move(m_image.faces[face]));
+            result = FillFace(face, [cubeTexture, faceName](UINT level)
+                              { return D3DXLevelLock(cubeTexture, faceName, level); });
+            continue;
         }
+        // A plain image is built once, on the first face, and copied to the others.
         for (UINT level = 0; SUCCEEDED(result) && level < m_levels; ++level)
         {
-            result = WriteLevel(cubeTexture, static_cast<D3DCUBEMAP_FACES>(face), level,
-                                levels[level], m_format);
+            const D3DXLevelLock source(cubeTexture, D3DCUBEMAP_FACE_POSITIVE_X, level);
+            const D3DXLevelLock target(cubeTexture, faceName, level);
+            result = FAILED(source.Status()) ? source.Status() : target.Status();
+            if (SUCCEEDED(result))
+            {
+                CopyLevel(source.Memory(), m_format, target.Memory());
+            }
         }
     }
     return result;

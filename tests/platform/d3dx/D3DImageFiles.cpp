@@ -1,5 +1,12 @@
 #include "D3DImageFiles.h"
 
+#include <spng.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -133,13 +140,114 @@ std::string PngFile(UINT width, UINT height, const Colours& colours)
     return out;
 }
 
-std::string JpegFile(UINT width, UINT height, const Colours& colours)
+std::string JpegFile(UINT width, UINT height, const Colours& colours, int quality)
 {
     std::string out;
     const std::vector<unsigned char> rgba = RgbaBytes(colours);
     stbi_write_jpg_to_func(AppendTo, &out, static_cast<int>(width), static_cast<int>(height), 4,
-                           rgba.data(), 100);
+                           rgba.data(), quality);
     return out;
+}
+
+namespace
+{
+
+struct SpngFree
+{
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+void Require(int status, const char* what)
+{
+    if (status != 0)
+    {
+        throw std::runtime_error(std::string(what) + ": " + spng_strerror(status));
+    }
+}
+
+// `text` holds the zTXt chunk's text until the image is encoded.
+void SetChunks(spng_ctx* context, const SpngImage& image, std::string& text)
+{
+    if (!image.palette.empty())
+    {
+        spng_plte palette{};
+        palette.n_entries = static_cast<uint32_t>(image.palette.size() / 3);
+        for (uint32_t entry = 0; entry < palette.n_entries; ++entry)
+        {
+            palette.entries[entry].red = static_cast<uint8_t>(image.palette[entry * 3]);
+            palette.entries[entry].green = static_cast<uint8_t>(image.palette[entry * 3 + 1]);
+            palette.entries[entry].blue = static_cast<uint8_t>(image.palette[entry * 3 + 2]);
+        }
+        Require(spng_set_plte(context, &palette), "palette");
+    }
+    if (!image.paletteAlpha.empty() || !image.transparentColour.empty())
+    {
+        spng_trns transparency{};
+        transparency.n_type3_entries = static_cast<uint32_t>(image.paletteAlpha.size());
+        std::memcpy(transparency.type3_alpha, image.paletteAlpha.data(), image.paletteAlpha.size());
+        const std::vector<WORD>& colour = image.transparentColour;
+        if (colour.size() == 1)
+        {
+            transparency.gray = colour[0];
+        }
+        else if (colour.size() == 3)
+        {
+            transparency.red = colour[0];
+            transparency.green = colour[1];
+            transparency.blue = colour[2];
+        }
+        Require(spng_set_trns(context, &transparency), "tRNS");
+    }
+    if (!image.compressedText.empty())
+    {
+        text = image.compressedText;
+        spng_text chunk{};
+        std::strcpy(chunk.keyword, "Comment");
+        chunk.type = SPNG_ZTXT;
+        chunk.length = text.size();
+        chunk.text = text.data();
+        Require(spng_set_text(context, &chunk, 1), "zTXt");
+    }
+}
+
+} // namespace
+
+std::string SpngFile(const SpngImage& image)
+{
+    const std::unique_ptr<spng_ctx, SpngFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
+    spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr header{};
+    header.width = image.width;
+    header.height = image.height;
+    header.bit_depth = image.bitDepth;
+    header.color_type = image.colourType;
+    header.interlace_method = image.interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
+    Require(spng_set_ihdr(context.get(), &header), "IHDR");
+    std::string text;
+    SetChunks(context.get(), image, text);
+    std::string pixels = image.pixels;
+    Require(spng_encode_image(context.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
+                              SPNG_ENCODE_FINALIZE),
+            "encode");
+    std::size_t size = 0;
+    int error = 0;
+    void* buffer = spng_get_png_buffer(context.get(), &size, &error);
+    Require(error, "buffer");
+    std::string file(static_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return file;
+}
+
+std::string NoiseBytes(std::size_t count, UINT seed)
+{
+    std::string bytes(count, '\0');
+    UINT state = seed;
+    for (char& byte : bytes)
+    {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    return bytes;
 }
 
 DdsPixelFormat DdsArgb()

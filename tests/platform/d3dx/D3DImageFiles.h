@@ -29,9 +29,35 @@ std::string BmpHeader(UINT width, UINT height, WORD bitCount, DWORD pixelOffset)
 // Uncompressed 24-bit BMP, stored bottom-up with padded rows.
 std::string BmpFile(UINT width, UINT height, const Colours& colours);
 
-// PNG with alpha and (quality 100) JPEG, written by stb_image_write.
+// PNG with alpha and JPEG (quality 100 unless given), written by
+// stb_image_write.
 std::string PngFile(UINT width, UINT height, const Colours& colours);
-std::string JpegFile(UINT width, UINT height, const Colours& colours);
+std::string JpegFile(UINT width, UINT height, const Colours& colours, int quality = 100);
+
+// A PNG written by libspng from pixels stored as the PNG stores them: rows of
+// `bitDepth`-bit samples packed without padding (16-bit samples in host
+// order). A palette (R, G, B bytes an entry) for colour type 3, palette alpha
+// values or a transparent colour (`transparentColour`, one 16-bit sample a
+// channel) for a tRNS chunk, and a zTXt chunk when `compressedText` is not
+// empty.
+struct SpngImage
+{
+    UINT width = 1;
+    UINT height = 1;
+    BYTE colourType = 6;
+    BYTE bitDepth = 8;
+    bool interlaced = false;
+    std::string pixels;
+    std::string palette;
+    std::string paletteAlpha;
+    std::vector<WORD> transparentColour;
+    std::string compressedText;
+};
+
+std::string SpngFile(const SpngImage& image);
+
+// Bytes that change from one to the next, deterministically.
+std::string NoiseBytes(std::size_t count, UINT seed = 1);
 
 struct DdsPixelFormat
 {
