@@ -102,9 +102,8 @@ void KitCarScene::ControllerCallback(PhysicsKitController& controller, float)
 void KitCarScene::AddCar(int32_t index)
 {
     Car car;
-    car.body =
-        &AddBoxBody(BenchSceneLayout::kChassisSize, BenchSceneLayout::kCarMass, kCarMaterial);
-    car.body->SetPosition(m_Layout.CarStart(index));
+    car.body = &AddBoxBody(BenchSceneLayout::kChassisSize, BenchSceneLayout::kCarMass, kCarMaterial,
+                           m_Layout.CarStart(index));
     car.body->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
     for (int32_t wheel = 0; wheel < BenchSceneLayout::kWheelCount; ++wheel)
     {
@@ -117,15 +116,16 @@ void KitCarScene::AddCar(int32_t index)
 
 void KitCarScene::AddBox(int32_t index)
 {
-    PhysicsKitRigidBody& box =
-        AddBoxBody(BenchSceneLayout::kBoxSize, BenchSceneLayout::kBoxMass, kBoxMaterial);
-    box.SetPosition(m_Layout.BoxStart(index));
+    AddBoxBody(BenchSceneLayout::kBoxSize, BenchSceneLayout::kBoxMass, kBoxMaterial,
+               m_Layout.BoxStart(index));
 }
 
+// Placed before its shape makes it collide, so that it never overlaps the bodies made before it.
 PhysicsKitRigidBody& KitCarScene::AddBoxBody(const PhysicsKitVector3& size, float mass,
-                                             int32_t material)
+                                             int32_t material, const PhysicsKitVector3& position)
 {
     PhysicsKitRigidBody& body = *m_Simulator->CreateRigidBody();
+    body.SetPosition(position);
     PhysicsKitGeometry& shape = *body.AddGeometry();
     shape.SetBoxSize(size);
     shape.SetMaterialIndex(material);

@@ -36,7 +36,8 @@ private:
 
     void AddCar(int32_t index);
     void AddBox(int32_t index);
-    PhysicsKitRigidBody& AddBoxBody(const PhysicsKitVector3& size, float mass, int32_t material);
+    PhysicsKitRigidBody& AddBoxBody(const PhysicsKitVector3& size, float mass, int32_t material,
+                                    const PhysicsKitVector3& position);
 
     BenchTerrain& m_Terrain;
     BenchSceneLayout m_Layout;

@@ -244,7 +244,7 @@ void PhysicsKitRigidBody::QueryTerrain(const PhysicsKitTerrainQueryCallback& que
     const PhysicsKitBounds bounds = GetBounds();
     PhysicsKitTerrainCandidates answer;
     query(bounds.minimum, bounds.maximum, *this, answer);
-    State().GetTerrainPatch().Update(answer);
+    World().UpdateTerrainPatch(State(), answer);
 }
 
 void PhysicsKitRigidBody::DetectWithSensors()

@@ -67,6 +67,7 @@ private:
     void Renew() override;
     void ApplyNewBodyProperties();
     bool IsImmovable() const { return m_Mass <= 0.0f; }
+    bool HasSensors() const { return !m_Sensors.empty(); }
     void ApplyMassProperties();
 
     // Steps of one internal simulation step, in the order the simulator calls them.

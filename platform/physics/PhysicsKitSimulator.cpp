@@ -235,21 +235,27 @@ void PhysicsKitSimulator::SettleEntryPoses()
     }
 }
 
+// The broadphase bounds are brought up to the bodies' poses only for sensors to see them.
 void PhysicsKitSimulator::BeforeStep(float timeStep)
 {
+    bool sensing = false;
     for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
     {
         if (body->IsActive())
         {
             body->QueryTerrain(m_TerrainQuery);
+            sensing = sensing || body->HasSensors();
         }
     }
-    m_World->RefreshBounds();
-    for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
+    if (sensing)
     {
-        if (body->IsActive())
+        m_World->RefreshBounds();
+        for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)
         {
-            body->DetectWithSensors();
+            if (body->IsActive())
+            {
+                body->DetectWithSensors();
+            }
         }
     }
     for (const std::unique_ptr<PhysicsKitRigidBody>& body : m_RigidBodies)

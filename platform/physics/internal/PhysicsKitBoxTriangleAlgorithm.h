@@ -9,7 +9,6 @@
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 
-
 class PhysicsKitBoxTriangleAlgorithm final : public btConvexConvexAlgorithm
 {
 public:

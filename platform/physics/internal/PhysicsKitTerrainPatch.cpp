@@ -8,14 +8,15 @@
 #include <cmath>
 #include <iterator>
 
-void PhysicsKitTerrainPatch::Update(const PhysicsKitTerrainCandidates& answer)
+bool PhysicsKitTerrainPatch::Update(const PhysicsKitTerrainCandidates& answer)
 {
     if (IsSameAnswer(answer))
     {
-        return;
+        return false;
     }
     Remember(answer);
     Rebuild(answer);
+    return true;
 }
 
 void PhysicsKitTerrainPatch::ProcessTriangles(btTriangleCallback& callback,

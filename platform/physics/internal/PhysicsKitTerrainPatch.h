@@ -16,8 +16,8 @@ class PhysicsKitTerrainPatch
 public:
     // Takes a query answer. The triangle cache is rebuilt only when the answer names other arrays
     // or other candidates than the previous one; the contents of the caller's arrays are taken to
-    // stay unchanged while they are in use.
-    void Update(const PhysicsKitTerrainCandidates& answer);
+    // stay unchanged while they are in use. True when the cache was rebuilt.
+    bool Update(const PhysicsKitTerrainCandidates& answer);
 
     // Hands every triangle whose box overlaps the given box to the callback, with its material as
     // the part id and its index in the caller's triangle array as the triangle index.
@@ -27,6 +27,9 @@ public:
     int32_t GetTriangleCount() const { return static_cast<int32_t>(m_Triangles.size()); }
     // Whether the box overlaps the box around all the patch's triangles; never for an empty patch.
     bool MayTouch(const btVector3& aabbMin, const btVector3& aabbMax) const;
+    // The box around all the patch's triangles; meaningless for an empty patch.
+    const btVector3& GetMinimum() const { return m_Minimum; }
+    const btVector3& GetMaximum() const { return m_Maximum; }
 
 private:
     struct Triangle

@@ -6,8 +6,9 @@
 
 namespace
 {
-constexpr btScalar kReach = 1.0e6f;
-}
+// Keeps flat terrain from having bounds without thickness.
+constexpr btScalar kPadding = 0.01f;
+} // namespace
 
 // Bullet treats its custom concave type as a signed distance field; the type below is one that no
 // Bullet code casts to a concrete class, so collisions and ray tests go through
@@ -27,11 +28,29 @@ void PhysicsKitTerrainShape::processAllTriangles(btTriangleCallback* callback,
     }
 }
 
+void PhysicsKitTerrainShape::Enclose(const PhysicsKitTerrainPatch& patch)
+{
+    if (patch.GetTriangleCount() == 0)
+    {
+        return;
+    }
+    if (!m_Enclosing)
+    {
+        m_Enclosing = true;
+        m_Minimum = patch.GetMinimum();
+        m_Maximum = patch.GetMaximum();
+        return;
+    }
+    m_Minimum.setMin(patch.GetMinimum());
+    m_Maximum.setMax(patch.GetMaximum());
+}
+
 void PhysicsKitTerrainShape::getAabb(const btTransform&, btVector3& aabbMin,
                                      btVector3& aabbMax) const
 {
-    aabbMin.setValue(-kReach, -kReach, -kReach);
-    aabbMax.setValue(kReach, kReach, kReach);
+    const btVector3 padding(kPadding, kPadding, kPadding);
+    aabbMin = m_Minimum - padding;
+    aabbMax = m_Maximum + padding;
 }
 
 void PhysicsKitTerrainShape::setLocalScaling(const btVector3&) {}

@@ -82,6 +82,15 @@ void PhysicsKitWorld::Step(float timeStep, const PhysicsKitCollisionCallback& co
     m_Contacts->Deliver(collisionCallback);
 }
 
+void PhysicsKitWorld::UpdateTerrainPatch(PhysicsKitBodyState& body,
+                                         const PhysicsKitTerrainCandidates& answer)
+{
+    if (body.GetTerrainPatch().Update(answer))
+    {
+        m_TerrainShape->Enclose(body.GetTerrainPatch());
+    }
+}
+
 void PhysicsKitWorld::RefreshBounds()
 {
     m_DynamicsWorld->updateAabbs();

@@ -52,6 +52,8 @@ public:
 
     // One internal step of the given time, then the step's contacts go to the callback.
     void Step(float timeStep, const PhysicsKitCollisionCallback& collisionCallback);
+    // Gives the body's terrain patch the query's answer and the terrain the patch's bounds.
+    void UpdateTerrainPatch(PhysicsKitBodyState& body, const PhysicsKitTerrainCandidates& answer);
     // Brings the broadphase bounds up to the bodies' current poses.
     void RefreshBounds();
     // Nearest hit of the segment against the terrain patch of the casting body and every other
