@@ -74,7 +74,7 @@ int CPPartAnimation::StepCount() const
 void CPPartAnimation::Update()
 {
     CPGameObject* target = GetTarget();
-    if (target == nullptr || m_times.empty())
+    if (target == nullptr || m_times.empty() || IsFinished())
         return;
     m_time += g_FrameTime;
     if (!std::isfinite(m_time))

@@ -4,7 +4,8 @@
 // Every update the matrix of the moment (the element-wise blend of the two
 // keys) becomes the target's local placement. When the steps run out the
 // target hears of the end of the pass; a looping animation starts again from
-// the first step, another finishes its task.
+// the first step, another finishes its task at its last key and starts from
+// the first step when it is begun again.
 //
 // The target is not referenced: once it has ended the animation leaves it
 // alone.

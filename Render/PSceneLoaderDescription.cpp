@@ -40,6 +40,13 @@ bool FileExists(const std::string& folder, const std::string& name)
     return SUCCEEDED(finder.FindFirst());
 }
 
+CPSprite* SpriteOf(const CPGameObject& object)
+{
+    return object.GetVisualKind() == CPGameObject::kSprite
+               ? dynamic_cast<CPSprite*>(object.GetVisual())
+               : nullptr;
+}
+
 const std::string* Find(const CPSceneLoader::Section& section, const char* key)
 {
     const auto found = section.find(key);
@@ -82,21 +89,12 @@ MaterialRequest ReadMaterialRequest(CPSceneLoader::Section& section)
 
 void GiveMaterial(CPGameObject& object, const CPRefPtrT<CPMaterial>& material)
 {
-    switch (object.GetVisualKind())
-    {
-    case CPGameObject::kStaticMesh:
-        object.GetRenderObject()->SetMaterial(material);
-        break;
-    case CPGameObject::kAnimatedMesh:
-        object.GetAnimatedObject()->SetMaterial(material);
-        break;
-    case CPGameObject::kSprite:
-        if (auto* sprite = dynamic_cast<CPSprite*>(object.GetVisual()))
-            sprite->SetMaterial(material);
-        break;
-    default:
-        break;
-    }
+    if (CPRenderObject* mesh = object.GetRenderObject())
+        mesh->SetMaterial(material);
+    else if (CPAnimatedObject* animated = object.GetAnimatedObject())
+        animated->SetMaterial(material);
+    else if (CPSprite* sprite = SpriteOf(object))
+        sprite->SetMaterial(material);
 }
 
 void ApplyShadowMaterial(CPGameObject& object, const MaterialRequest& request)
@@ -144,23 +142,19 @@ void ApplyReceiver(CPGameObject& object, const std::string& name)
 // Hands the effect to the visual; false when the visual takes no effects.
 bool AttachVertexEffect(CPGameObject& object, std::unique_ptr<CPVertexEffect> effect)
 {
-    switch (object.GetVisualKind())
+    if (CPSprite* sprite = SpriteOf(object))
     {
-    case CPGameObject::kStaticMesh:
-        object.GetRenderObject()->AddVertexEffect(std::move(effect));
-        object.SetStatic(false);
+        sprite->AddVertexEffect(std::move(effect));
         return true;
-    case CPGameObject::kAnimatedMesh:
-        object.GetAnimatedObject()->AddVertexEffect(std::move(effect));
-        object.SetStatic(false);
-        return true;
-    case CPGameObject::kSprite:
-        if (auto* sprite = dynamic_cast<CPSprite*>(object.GetVisual()))
-            sprite->AddVertexEffect(std::move(effect));
-        return true;
-    default:
-        return false;
     }
+    if (CPRenderObject* mesh = object.GetRenderObject())
+        mesh->AddVertexEffect(std::move(effect));
+    else if (CPAnimatedObject* animated = object.GetAnimatedObject())
+        animated->AddVertexEffect(std::move(effect));
+    else
+        return false;
+    object.SetStatic(false);
+    return true;
 }
 
 // "keyword arguments;keyword arguments...", arguments separated by ",".
@@ -199,7 +193,7 @@ void HandOutTrack(const CPGameObject::ObjectList& tree, const std::string& anima
     bool taken = false;
     for (const CPRefPtrT<CPGameObject>& target : tree)
     {
-        if (target->GetName() != trackName)
+        if (!SameNameIgnoringCase(target->GetName(), trackName))
             continue;
         CPRefPtrT<CPPartAnimation> given = taken ? track->CopyFor(target.Get()) : track;
         given->SetTarget(target.Get());
@@ -261,8 +255,7 @@ void CPSceneLoader::AddShadowTexture(const CPGameObject& object, std::string& ef
 // bakes it can turn sharing off again.
 void CPSceneLoader::ShareStaticGeometry(CPGameObject& object) const
 {
-    CPRenderObject* mesh =
-        object.GetVisualKind() == CPGameObject::kStaticMesh ? object.GetRenderObject() : nullptr;
+    CPRenderObject* mesh = object.GetRenderObject();
     CPRender* render = GetRender();
     if (mesh == nullptr || mesh->IsShared() || render == nullptr)
         return;

@@ -1,0 +1,147 @@
+// Scene descriptions from arbitrary text, loaded by the scene loader in a
+// private game folder that holds small plain, "p3d" and vertex-animation mesh
+// files, a part-animation file, a texture and two descriptions that name the
+// fuzzed one in "lod" entries ("wrong.rdf" among them). The input is the text
+// of "Data\Meshes\fuzz.rdf"; every load starts from the same files, and every
+// object a load makes is deleted before the next input.
+
+#include "Render/PAnimation.h"
+#include "Render/PEffect.h"
+#include "Render/PMaterial.h"
+#include "Render/PSceneLoader.h"
+#include "Render/PTexture.h"
+#include "Render/PTextureBlock.h"
+#include "core/Globals.h"
+#include "core/PCommandDispatcher.h"
+#include "core/PGameObject.h"
+#include "core/PScriptTask.h"
+#include "core/PTaskList.h"
+#include "core/PWeakRef.h"
+
+#include "fuzz/script/FuzzGameFolder.h"
+#include "tests/support/AnimatedMeshFileBuilder.h"
+#include "tests/support/MeshFileBuilder.h"
+#include "tests/support/PartAnimationFileBuilder.h"
+#include "tests/support/RenderTestHost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string HouseMesh(MeshFileBuilder::Variant variant)
+{
+    MeshFileBuilder::Node house = MeshFileBuilder::Triangle("House");
+    house.children.push_back(MeshFileBuilder::Triangle("Chimney", 1.0f));
+    house.children.push_back(MeshFileBuilder::Triangle("chimney", 2.0f));
+    return MeshFileBuilder(variant).Add(house).Add(MeshFileBuilder::Triangle("yard")).Bytes();
+}
+
+std::string ManMesh()
+{
+    AnimatedMeshFileBuilder::Node body = AnimatedMeshFileBuilder::Animated("Body", 2);
+    body.children.push_back(AnimatedMeshFileBuilder::Animated("Arm", 2, 3.0f));
+    return AnimatedMeshFileBuilder(body).Bytes();
+}
+
+void WriteFixtures(const std::filesystem::path& folder)
+{
+    const std::filesystem::path meshes = folder / "Data" / "Meshes";
+    WriteFile(meshes / "house.msh", HouseMesh(MeshFileBuilder::Variant::kPlain));
+    WriteFile(meshes / "house.p3d", HouseMesh(MeshFileBuilder::Variant::kP3d));
+    WriteFile(meshes / "one.msh", MeshFileBuilder(MeshFileBuilder::Variant::kPlain)
+                                      .Add(MeshFileBuilder::Triangle("one"))
+                                      .Bytes());
+    WriteFile(meshes / "man.anm", ManMesh());
+    WriteFile(meshes / "wrong.rdf", "type=one.msh\nlod=fuzz.rdf,10\n");
+    WriteFile(meshes / "outer.rdf", "type=house.msh\nlod=fuzz.rdf,10\nlod=outer.rdf,20\n");
+    WriteFile(folder / "Data" / "Animations" / "wave.anm",
+              PartAnimationFileBuilder()
+                  .Add(PartAnimationFileBuilder::Sample("chimney", 2))
+                  .Add(PartAnimationFileBuilder::Sample("arm", 2))
+                  .Bytes());
+    WriteFile(folder / "Data" / "Textures" / "wood_fire.tga", "x");
+    WriteFile(folder / "Data" / "Textures" / "shadows" / "house_s.tga", "x");
+    WriteFile(folder / "Data" / "Effects" / "base_s.fx", "x");
+    WriteFile(folder / "Data" / "Descriptions" / "car.xml", "<car/>");
+}
+
+// The process-wide host: the game folder, the renderer and its managers, the
+// task list, the dispatcher with one named receiver, and the loader.
+struct SceneFuzzHost
+{
+    SceneFuzzHost()
+    {
+        WriteFixtures(folder.Path());
+        g_TaskList = &taskList;
+        g_CommandDispatcher = &dispatcher;
+        g_SceneLoader = &loader;
+        dispatcher.RegisterName("door", &receiver);
+    }
+
+    FuzzGameFolder folder;
+    FolderScope scope{folder.Path()};
+    RenderTestHost render;
+    CPTaskList taskList;
+    CPCommandDispatcher dispatcher;
+    CPScriptTask receiver;
+    CPSceneLoader loader;
+};
+
+bool IsManagedResource(const CPObject* object)
+{
+    return dynamic_cast<const CPMaterial*>(object) || dynamic_cast<const CPTexture*>(object) ||
+           dynamic_cast<const CPTextureBlock*>(object) || dynamic_cast<const CPEffect*>(object) ||
+           dynamic_cast<const CPAnimation*>(object);
+}
+
+// Deletes the objects made since `before`, game objects first; the
+// resources stay with their managers.
+void DeleteMadeObjects(const std::unordered_set<const CPObject*>& before)
+{
+    std::vector<CPWeakRef<CPObject>> made;
+    for (CPObject* object : g_ObjectRegistry().Objects())
+    {
+        if (before.count(object) == 0 && !IsManagedResource(object))
+            made.emplace_back(object);
+    }
+    for (const bool gameObjects : {true, false})
+    {
+        for (const CPWeakRef<CPObject>& reference : made)
+        {
+            CPObject* object = reference.Get();
+            if (object != nullptr && (!gameObjects || dynamic_cast<CPGameObject*>(object)))
+                delete object;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static SceneFuzzHost* host = new SceneFuzzHost;
+    WriteFile(host->folder.Path() / "Data" / "Meshes" / "fuzz.rdf",
+              std::string(reinterpret_cast<const char*>(data), size));
+    std::unordered_set<const CPObject*> before;
+    for (const CPObject* object : g_ObjectRegistry().Objects())
+        before.insert(object);
+    host->loader.LoadObject("fuzz.rdf", 0);
+    host->loader.LoadObject("outer.rdf", 20);
+    DeleteMadeObjects(before);
+    return 0;
+}
