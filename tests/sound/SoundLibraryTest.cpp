@@ -1,0 +1,103 @@
+#include "tests/sound/SoundFixture.h"
+
+#include "Sound/PSoundLibrary.h"
+#include "core/PObject.h"
+
+#include <memory>
+
+namespace
+{
+
+class SoundLibraryTest : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        library = std::make_unique<CPSoundLibrary>(device.Get());
+    }
+
+    void TearDown() override
+    {
+        library.reset();
+        DeleteQueuedObjects();
+        SoundFixture::TearDown();
+    }
+
+    std::unique_ptr<CPSoundLibrary> library;
+};
+
+} // namespace
+
+TEST_F(SoundLibraryTest, LoadsFromTheSoundFolder)
+{
+    WriteSquareWave("shot.wav", 16, 10, 500);
+    CPRefPtrT<CNSound> sound = library->Load("shot.wav", 0, false);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->GetPath(), "Data\\Sounds\\shot.wav");
+    EXPECT_TRUE(sound->IsListed());
+    EXPECT_TRUE(library->Entries().empty());
+}
+
+TEST_F(SoundLibraryTest, LoadsOfAnUnlistedNameMakeIndependentSounds)
+{
+    WriteSquareWave("twice.wav", 16, 10, 500);
+    CPRefPtrT<CNSound> first = library->Load("twice.wav", 0, false);
+    CPRefPtrT<CNSound> second = library->Load("twice.wav", 0, false);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_NE(first->GetBuffer(), second->GetBuffer());
+}
+
+TEST_F(SoundLibraryTest, ListedNameIsReturnedUnlessForced)
+{
+    WriteSquareWave("engine.wav", 16, 10, 500);
+    CPRefPtrT<CNSound> listed = library->Load("engine.wav", 0, false);
+    library->AddEntry("engine.wav", listed.Get());
+    EXPECT_EQ(library->Load("engine.wav", 0, false).Get(), listed.Get());
+    CPRefPtrT<CNSound> forced = library->Load("engine.wav", 0, true);
+    ASSERT_TRUE(forced);
+    EXPECT_NE(forced.Get(), listed.Get());
+}
+
+TEST_F(SoundLibraryTest, FindComparesNamesExactly)
+{
+    WriteSquareWave("Bonus.wav", 16, 10, 500);
+    CPRefPtrT<CNSound> sound = library->Load("Bonus.wav", 0, false);
+    library->AddEntry("Bonus", sound.Get());
+    EXPECT_EQ(library->Find("Bonus").Get(), sound.Get());
+    EXPECT_FALSE(library->Find("bonus"));
+    EXPECT_FALSE(library->Find("Bonus "));
+    EXPECT_FALSE(library->Find(std::string("Bonus\0x", 7)));
+}
+
+TEST_F(SoundLibraryTest, ThreeDimensionalSoundIsHeardFromOneToAThousand)
+{
+    WriteSquareWave("round.wav", 16, 10, 500);
+    CPRefPtrT<CNSound> sound = library->Load("round.wav", 1, false);
+    ASSERT_TRUE(sound);
+    const DS3DBUFFER& parameters = DirectSoundBuffer::From(sound->GetBuffer())->Parameters3D();
+    EXPECT_EQ(parameters.flMinDistance, 1.0f);
+    EXPECT_EQ(parameters.flMaxDistance, 1000.0f);
+}
+
+TEST_F(SoundLibraryTest, SoundWhoseBufferFailsIsDropped)
+{
+    const std::size_t objects = g_ObjectRegistry().size();
+    EXPECT_FALSE(library->Load("missing.wav", 0, false));
+    EXPECT_TRUE(ReportedFromNSound());
+    EXPECT_EQ(g_ObjectRegistry().size(), objects);
+}
+
+TEST_F(SoundLibraryTest, EndingTheLibraryEndsItsSoundsAndQueuesHeldOnes)
+{
+    WriteSquareWave("kept.wav", 16, 10, 500);
+    CNSound* loose = library->Load("kept.wav", 0, false).Get();
+    CPRefPtrT<CNSound> held = library->Load("kept.wav", 0, false);
+    library.reset();
+    EXPECT_FALSE(IsLiveObject(loose));
+    ASSERT_TRUE(IsLiveObject(held.Get()));
+    EXPECT_TRUE(g_DeleteQueue().Contains(held.Get()));
+    EXPECT_TRUE(held->IsListed());
+}
