@@ -135,6 +135,7 @@ void CPGameState::StartNewProfile()
         record.bestTime = 0.0f;
         record.mark = PLevelRecord::kInitialMark;
         record.carName.clear();
+        record.run.clear();
     }
 }
 

@@ -105,7 +105,9 @@ public:
     void SetPlayerName(const std::string& name) { m_playerName = name; }
     const std::string& GetProfileName() const { return m_profileName; }
     // A name different from the current one starts a new career first: save
-    // slot -1, mission 1, points 0 and every level record cleared.
+    // slot -1, mission 1, points 0 and every level record cleared (no time,
+    // the initial mark, no car name and no recorded run, so no run of the
+    // previous profile is saved with the new one).
     void SetProfileName(const std::string& name);
     std::int32_t GetCurrentMission() const { return m_currentMission; }
     void SetCurrentMission(std::int32_t mission) { m_currentMission = mission; }

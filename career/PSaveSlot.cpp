@@ -151,13 +151,30 @@ PRunSample ReadSample(FieldReader& reader)
     return sample;
 }
 
-// Runs longer than a 32-bit count can say are cut at that count.
+bool IsFiniteSample(const PRunSample& sample)
+{
+    for (float value : {sample.position.x, sample.position.y, sample.position.z, sample.rotation.x,
+                        sample.rotation.y, sample.rotation.z, sample.rotation.w, sample.time})
+    {
+        if (!std::isfinite(value))
+            return false;
+    }
+    return true;
+}
+
+// A file with a number that is not finite is no save, so such numbers are
+// never written: a best time that is not finite is saved as no time, and a
+// run with such a sample (or without a finite best time) as no run. Runs
+// longer than a 32-bit count can say are cut at that count.
 void AppendLevel(std::vector<char>& out, const PLevelRecord& level)
 {
-    AppendFloat(out, level.bestTime);
+    const bool timed = std::isfinite(level.bestTime);
+    AppendFloat(out, timed ? level.bestTime : 0.0f);
     AppendInt32(out, level.mark);
+    const bool runSaved = timed && std::all_of(level.run.begin(), level.run.end(), IsFiniteSample);
     const std::size_t count =
-        std::min<std::size_t>(level.run.size(), std::numeric_limits<std::int32_t>::max());
+        runSaved ? std::min<std::size_t>(level.run.size(), std::numeric_limits<std::int32_t>::max())
+                 : 0;
     AppendInt32(out, static_cast<std::int32_t>(count));
     if (count == 0)
         return;

@@ -8,6 +8,9 @@
 // its best time, its mark and the run's sample count n, then, only when
 // n > 0, the car name and the n samples of eight floats each (position,
 // rotation quaternion, time); a record without a run leaves its car name out.
+// Encoding writes only finite numbers: a best time that is not finite is
+// saved as 0 and a run holding a number that is not finite is left out, so
+// every encoded save decodes.
 //
 // Decoding checks the whole file before it hands anything out: a file that
 // ends inside a field, a negative byte count or sample count, a count that

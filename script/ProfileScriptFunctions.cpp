@@ -6,6 +6,8 @@
 #include "script/LapTimeParts.h"
 #include "script/ScriptBinding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -65,7 +67,9 @@ void PushRecord(lua_State* L, const PScoreRecord& record)
     PushStringList(L, {record.name, TimeText(record)});
 }
 
-// The race's best lap as a score record of the profile; nothing without laps.
+// The race's best timed lap as a score record of the profile; nothing
+// without one. A lap of no time (0, negative or not finite) was never driven
+// and is passed over, so it neither hides the timed laps nor enters a list.
 std::optional<PScoreRecord> BestLapRecord(const CPGameState& state)
 {
     const std::vector<float>& times = state.GetLapTimes();
@@ -76,6 +80,8 @@ std::optional<PScoreRecord> BestLapRecord(const CPGameState& state)
     std::optional<PScoreRecord> best;
     for (std::size_t lap = 0; lap < lapCount; ++lap)
     {
+        if (!std::isfinite(times[lap]) || times[lap] <= 0.0f)
+            continue;
         const LapTimeParts parts = SplitLapTime(times[lap]);
         const PScoreRecord record{state.GetProfileName(), parts.minutes, parts.seconds,
                                   parts.hundredths};

@@ -216,6 +216,7 @@ TEST(GameState, ProfileChangeStartsANewCareer)
         EXPECT_EQ(cleared.bestTime, 0.0f);
         EXPECT_EQ(cleared.mark, PLevelRecord::kInitialMark);
         EXPECT_EQ(cleared.carName, "");
+        EXPECT_TRUE(cleared.run.empty());
     }
 }
 

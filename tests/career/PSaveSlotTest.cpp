@@ -99,6 +99,30 @@ TEST(PSaveSlotTest, RecordWithoutRunIsTwelveBytesAndLeavesTheCarNameOut)
     EXPECT_EQ(decoded->levels[5].carName, "");
 }
 
+TEST(PSaveSlotTest, NumbersThatAreNotFiniteAreNeverWrittenSoTheSaveStillLoads)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    CPSaveSlot save = MakeSave("me");
+    save.levels[0].bestTime = nan;
+    save.levels[0].carName = "tvr";
+    save.levels[0].run = save.levels[2].run;
+    save.levels[2].run[1].rotation.w = infinity;
+    save.levels[4] = {-infinity, 2, "bmw", {}};
+    save.levels[6] = {42.0f, 1, "uaz", {{{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0.5f}}};
+    const std::optional<CPSaveSlot> decoded = Decode(save.Encode());
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->levels[0].bestTime, 0.0f);
+    EXPECT_TRUE(decoded->levels[0].run.empty());
+    EXPECT_EQ(decoded->levels[0].carName, "");
+    EXPECT_EQ(decoded->levels[2].bestTime, 75.5f);
+    EXPECT_EQ(decoded->levels[2].mark, 3);
+    EXPECT_TRUE(decoded->levels[2].run.empty());
+    EXPECT_EQ(decoded->levels[4].bestTime, 0.0f);
+    EXPECT_EQ(decoded->levels[4].mark, 2);
+    ExpectSameLevel(decoded->levels[6], save.levels[6]);
+}
+
 TEST(PSaveSlotTest, DecodesWhatItEncodes)
 {
     const CPSaveSlot save = MakeSave(std::string("name\0with zero", 14));

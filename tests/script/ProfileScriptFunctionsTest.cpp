@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -14,7 +16,7 @@ protected:
     ProfileScriptFunctionsTest() : m_previousCamSpeed(g_CamSpeed) {}
     ~ProfileScriptFunctionsTest() override { g_CamSpeed = m_previousCamSpeed; }
 
-    void SetLaps(std::initializer_list<float> times, std::int32_t lapCount)
+    void SetLaps(const std::vector<float>& times, std::int32_t lapCount)
     {
         state.SetLapCount(lapCount);
         std::int32_t lap = 1;
@@ -191,6 +193,42 @@ TEST_F(ProfileScriptFunctionsTest, PlayerRecordThatIsNotBetterThanSevenStaysOut)
     Run("entered = CheckPlayerRecords(3)");
     EXPECT_FALSE(runner.Global<bool>("entered"));
     EXPECT_EQ(state.GetScoreTable(3)->size(), 7u);
+}
+
+TEST_F(ProfileScriptFunctionsTest, LapsWithoutTimeAreNeitherRecordsNorHideTimedLaps)
+{
+    struct Case
+    {
+        std::vector<float> laps;
+        std::int32_t lapCount;
+        bool entered;
+        PScoreRecord record;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {{0.0f, 65.5f, 70.0f}, 3, true, {"p", 1, 5, 50}},
+        {{-30.0f, 65.5f}, 2, true, {"p", 1, 5, 50}},
+        {{nan, infinity, 61.25f}, 3, true, {"p", 1, 1, 25}},
+        {{0.0f, 0.0f, 0.0f}, 3, false, {}},
+        {{-1.0f, nan}, 2, false, {}},
+    };
+    state.SetProfileName("p");
+    int level = 1;
+    for (const Case& c : cases)
+    {
+        state.ClearRaceData();
+        SetLaps(c.laps, c.lapCount);
+        Run("entered = CheckPlayerRecords(" + std::to_string(level) + ")");
+        EXPECT_EQ(runner.Global<bool>("entered"), c.entered) << level;
+        const std::vector<PScoreRecord>& table = *state.GetScoreTable(level);
+        ASSERT_EQ(table.size(), c.entered ? 1u : 0u) << level;
+        if (c.entered)
+        {
+            EXPECT_EQ(table.front(), c.record) << level;
+        }
+        ++level;
+    }
 }
 
 TEST_F(ProfileScriptFunctionsTest, NoPlayerRecordWithoutLapsOrOutsideTheTables)
