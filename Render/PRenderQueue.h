@@ -63,6 +63,7 @@ private:
     {
         CPHeldRef<CPMaterial> material;
         CPHeldRef<CPIVBlock> batch;
+        bool inFrame = false; // listed in the frame batches
     };
 
     void QueueNode(CPGameObject& object);
