@@ -1,12 +1,21 @@
 #pragma once
-// The particle manager's prototype particle systems, which the host registers
-// and game objects clone by number for their flames. Particle types, emitter
-// records and emission come with the particle types.
+// The particle manager (g_ParticleManager): hands spawn descriptors to the
+// named particle types and keeps the emitter records and the prototype
+// particle systems. The host registers the types, the records and the
+// prototypes. Types and prototypes are held by reference and checked on use:
+// one that has ended reads as none.
 
+#include "Render/PEmitterRecord.h"
+#include "Render/PHeldRef.h"
 #include "Render/PParticleSystem.h"
+#include "Render/PParticleType.h"
+#include "Render/PSpawnDescriptor.h"
 #include "core/PRefPtr.h"
 
 #include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CPParticleManager
@@ -15,19 +24,38 @@ public:
     // Appends a prototype; its number is its place in the list, from 0.
     void AddPrototype(CPParticleSystem* prototype) { m_prototypes.emplace_back(prototype); }
     std::size_t GetPrototypeCount() const { return m_prototypes.size(); }
-
     // A clone of prototype number `number`; empty for a number that names no
-    // prototype, or when the prototype gives no particle-system clone.
-    CPRefPtrT<CPParticleSystem> ClonePrototype(int number) const
-    {
-        if (number < 0 || static_cast<std::size_t>(number) >= m_prototypes.size() ||
-            !m_prototypes[number].IsSet())
-            return {};
-        CPRefPtr clone;
-        m_prototypes[number]->Clone(clone);
-        return dynamic_cast<CPParticleSystem*>(clone.Get());
-    }
+    // live prototype, or when the prototype gives no particle-system clone.
+    CPRefPtrT<CPParticleSystem> ClonePrototype(int number) const;
+
+    // Stores the type under the name, replacing an earlier one.
+    void AddType(const std::string& name, CPParticleType* type);
+    // The live type stored under the name, or null.
+    CPParticleType* FindType(const std::string& name) const;
+    // The types that received particles since the last reset, each once, in
+    // order of their first emission.
+    std::vector<CPParticleType*> GetActiveTypes() const;
+
+    // Stores the record under the name, replacing an earlier one.
+    void AddEmitterRecord(const std::string& name, const CPEmitterRecord& record);
+    // The record stored under the name, or null. Systems made from it make its
+    // direction a unit vector in place.
+    CPEmitterRecord* FindEmitterRecord(const std::string& name);
+
+    // Hands the descriptor, with a copy of its chain, to the type it names;
+    // nothing for a name that names no live type.
+    void Emit(const CPSpawnDescriptor& descriptor);
+    // Resets every type and empties the active list.
+    void Reset();
 
 private:
-    std::vector<CPRefPtrT<CPParticleSystem>> m_prototypes;
+    bool IsListedActive(const CPParticleType* type) const;
+
+    std::vector<CPHeldRef<CPParticleSystem>> m_prototypes;
+    std::unordered_map<std::string, CPHeldRef<CPParticleType>> m_types;
+    std::list<CPHeldRef<CPParticleType>> m_active;
+    std::unordered_map<std::string, CPEmitterRecord> m_emitterRecords;
 };
+
+// The shared particle manager, g_ParticleManager; null while there is none.
+CPParticleManager* GetParticleManager();
