@@ -105,9 +105,8 @@ HRESULT FilterGraph::Open(LPCWSTR file, bool frames, bool sound)
         return found;
     const HRESULT status = MediaPipeline::Open(
         path, sound ? MediaPipeline::Audio::Play : MediaPipeline::Audio::Discard,
-        frames ? MediaPipeline::Video::Frames : MediaPipeline::Video::Discard, m_pipeline);
-    if (SUCCEEDED(status))
-        m_pipeline->SetGain(GainOf(m_volume));
+        frames ? MediaPipeline::Video::Frames : MediaPipeline::Video::Discard, GainOf(m_volume),
+        m_pipeline);
     return status;
 }
 

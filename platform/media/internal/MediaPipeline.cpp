@@ -140,7 +140,7 @@ bool StartGStreamer()
     return started;
 }
 
-HRESULT MediaPipeline::Open(const std::string& path, Audio audio, Video video,
+HRESULT MediaPipeline::Open(const std::string& path, Audio audio, Video video, double gain,
                             std::unique_ptr<MediaPipeline>& pipeline)
 {
     pipeline.reset();
@@ -165,7 +165,8 @@ HRESULT MediaPipeline::Open(const std::string& path, Audio audio, Video video,
         videoSink = MakeFrameSink();
     else
         flags &= ~kPlayVideo;
-    g_object_set(playbin, "uri", uri, "flags", flags, nullptr);
+    g_object_set(playbin, "uri", uri, "flags", flags, "volume", std::clamp(gain, 0.0, 1.0),
+                 nullptr);
     g_free(uri);
     if (audio == Audio::Play)
     {
@@ -240,6 +241,7 @@ bool MediaPipeline::ReadFrameSize()
 
 HRESULT MediaPipeline::Play()
 {
+    m_played = true;
     return gst_element_set_state(m_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ? E_FAIL
                                                                                            : S_OK;
 }
@@ -283,6 +285,9 @@ bool MediaPipeline::Position(double& seconds) const
 void MediaPipeline::SetGain(double gain)
 {
     g_object_set(m_playbin, "volume", std::clamp(gain, 0.0, 1.0), nullptr);
+    double position = 0.0;
+    if (!m_played && Position(position))
+        Seek(position);
 }
 
 bool MediaPipeline::NextEvent(LONG& code, std::chrono::milliseconds timeout)

@@ -49,7 +49,8 @@ public:
     // S_OK with the prerolled pipeline, else VFW_E_NOT_FOUND (no such file),
     // VFW_E_UNSUPPORTED_STREAM (not a playable file), VFW_E_TIMEOUT or
     // VFW_E_CANNOT_RENDER.
-    static HRESULT Open(const std::string& path, Audio audio, Video video,
+    // The sound starts at `gain` (linear, 0..1).
+    static HRESULT Open(const std::string& path, Audio audio, Video video, double gain,
                         std::unique_ptr<MediaPipeline>& pipeline);
     ~MediaPipeline();
     MediaPipeline(const MediaPipeline&) = delete;
@@ -61,7 +62,8 @@ public:
     bool Seek(double seconds);
     bool Duration(double& seconds) const;
     bool Position(double& seconds) const;
-    // Linear gain of the sound, 0..1.
+    // Linear gain of the sound, 0..1. Before the first Play the prerolled
+    // sound is decoded again, so no sound at the old gain is heard.
     void SetGain(double gain);
 
     // EC_COMPLETE at the end of the stream or EC_ERRORABORT after an error;
@@ -85,6 +87,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_ended = false;
+    bool m_played = false;
 };
 
 // Initialises GStreamer once for the process; false when it cannot start.
