@@ -21,7 +21,10 @@ int Capacity(int count)
 
 } // namespace
 
-CPIVBlock::CPIVBlock(CPRefPtr shared) : m_shared(shared.Get()) {}
+CPIVBlock::CPIVBlock(CPRefPtr shared, CPMaterial* material)
+    : m_shared(shared.Get()), m_material(material)
+{
+}
 
 CPIVBlock::~CPIVBlock() = default;
 
@@ -123,20 +126,23 @@ void CPIVBlock::WriteNodes(const CPIVertexBuffer* merged)
     m_ranges.push_back(range);
 }
 
-void CPIVBlock::Draw(IDirect3DDevice9* device) const
+int CPIVBlock::Draw(IDirect3DDevice9* device) const
 {
     const int slot = m_buffers.GetFilledSlot();
     if (device == nullptr || m_ranges.empty() || m_buffers.GetVertexBuffer(slot) == nullptr)
-        return;
+        return 0;
     device->SetStreamSource(0, m_buffers.GetVertexBuffer(slot), 0, sizeof(CPRenderVertex));
     device->SetIndices(m_buffers.GetIndexBuffer(slot));
     device->SetFVF(CPRenderVertex::kFVF);
+    int accepted = 0;
     for (const DrawRange& range : m_ranges)
     {
-        device->DrawIndexedPrimitive(
+        const HRESULT hr = device->DrawIndexedPrimitive(
             D3DPT_TRIANGLELIST, range.baseVertex, 0, static_cast<UINT>(range.vertexCount),
             static_cast<UINT>(range.firstIndex), static_cast<UINT>(range.indexCount / 3));
+        accepted += SUCCEEDED(hr) ? 1 : 0;
     }
+    return accepted;
 }
 
 void CPIVBlock::Clear()

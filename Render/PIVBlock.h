@@ -12,6 +12,7 @@
 #include "Render/PDeviceListener.h"
 #include "Render/PHeldRef.h"
 #include "Render/PIVertexBuffer.h"
+#include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
@@ -40,7 +41,8 @@ public:
         int indexCount = 0;
     };
 
-    explicit CPIVBlock(CPRefPtr shared = CPRefPtr());
+    // The batch of `material` (null for nodes without one).
+    explicit CPIVBlock(CPRefPtr shared = CPRefPtr(), CPMaterial* material = nullptr);
     ~CPIVBlock() override;
     CPIVBlock(const CPIVBlock&) = delete;
     CPIVBlock& operator=(const CPIVBlock&) = delete;
@@ -68,14 +70,17 @@ public:
     // there). False when there is nothing to draw or the device refused.
     bool FillBuffers(IDirect3DDevice9* device, const CPIVertexBuffer* merged);
     const std::vector<DrawRange>& GetRanges() const { return m_ranges; }
-    // Binds the filled buffers and draws every range as a triangle list.
-    void Draw(IDirect3DDevice9* device) const;
+    // Binds the filled buffers and draws every range as a triangle list;
+    // returns the draws the device accepted.
+    int Draw(IDirect3DDevice9* device) const;
     // Empties the node list, the totals and the ranges.
     void Clear();
 
     bool IsReady() const { return m_ready; }
     const CPIVertexBuffer& GetBuffers() const { return m_buffers; }
     CPObject* GetSharedReference() const { return m_shared.Get(); }
+    // The material while it lives, else null.
+    CPMaterial* GetMaterial() const { return m_material.Get(); }
 
 private:
     struct Reserved
@@ -93,6 +98,7 @@ private:
     bool m_ready = false;
     CPIVertexBuffer m_buffers;
     CPHeldRef<CPObject> m_shared;
+    CPHeldRef<CPMaterial> m_material;
     std::vector<Reserved> m_nodes;
     std::vector<DrawRange> m_ranges;
 };

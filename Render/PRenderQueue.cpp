@@ -76,7 +76,7 @@ CPIVBlock& CPRenderQueue::BatchFor(CPMaterial* material)
     CPIVBlock* batch = entry.batch.Get();
     if (batch == nullptr)
     {
-        batch = new CPIVBlock(m_shared.Get());
+        batch = new CPIVBlock(m_shared.Get(), material);
         entry.material = material;
         entry.batch = batch;
         entry.inFrame = false;

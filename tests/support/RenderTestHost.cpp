@@ -1,5 +1,8 @@
 #include "tests/support/RenderTestHost.h"
 
+#include "Render/PIVBlock.h"
+#include "Render/PTexture.h"
+#include "Render/PTextureBlock.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "platform/d3dx/D3DX9Effect.h"
@@ -32,16 +35,19 @@ RenderTestHost::RenderTestHost(int width, int height)
     g_AnimationManager = m_animations.get();
     g_MaterialManager = m_materials.get();
     g_ParticleManager = m_particles.get();
+    MakeQueueAndStaticBatch();
 }
 
-// The renderer goes first (it holds the shadow material), then the particle
-// prototypes, the materials (they hold effects and texture blocks), the
+// The renderer goes first (it holds the shadow material, the queue and the
+// static batch), then the queue with its batches and the static batch, the
+// particle prototypes, the materials (they hold effects and texture blocks), the
 // texture blocks with the textures, the effects and the animations; the
 // device goes last.
 RenderTestHost::~RenderTestHost()
 {
     m_render.reset();
     g_Render = nullptr;
+    EndQueueAndStaticBatch();
     m_particles.reset();
     g_ParticleManager = nullptr;
     m_materials.reset();
@@ -58,4 +64,109 @@ D3DDrawRecorder& RenderTestHost::RecordDraws()
 {
     m_device->SetRecorder(&m_recorder);
     return m_recorder;
+}
+
+void RenderTestHost::MakeQueueAndStaticBatch()
+{
+    auto* queue = new CPRenderQueue();
+    auto* staticBatch = new CPStaticBatch();
+    m_queue = queue;
+    m_staticBatch = staticBatch;
+    CPIVertexBuffer& buffer = staticBatch->GetBuffer();
+    buffer.SetKeepContents(true);
+    buffer.Create(m_device, 1, kStaticVertices, kStaticIndices, D3DUSAGE_WRITEONLY,
+                  D3DPOOL_MANAGED);
+    m_render->SetRenderQueue(queue);
+    m_render->SetStaticBatch(staticBatch);
+}
+
+void RenderTestHost::EndQueueAndStaticBatch()
+{
+    delete m_queue.Get();
+    delete m_staticBatch.Get();
+}
+
+int RenderTestHost::DrawFrame()
+{
+    CPRenderQueue* queue = m_queue.Get();
+    if (queue == nullptr || FAILED(m_device->BeginScene()))
+        return 0;
+    m_render->SetLights();
+    const CPStaticBatch* staticBatch = m_staticBatch.Get();
+    const CPIVertexBuffer* merged = staticBatch != nullptr ? &staticBatch->GetBuffer() : nullptr;
+    std::vector<CPIVBlock*> batches;
+    for (CPIVBlock* batch : queue->GetFrameBatches())
+    {
+        if (batch->FillBuffers(m_device, merged))
+            batches.push_back(batch);
+    }
+    int draws = 0;
+    for (const auto& [key, slot] : m_render->GetViewSlots())
+    {
+        if (key != CPRender::kScreenCameraKey && slot.camera.IsSet())
+            draws += DrawSlot(slot, batches);
+    }
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    m_device->EndScene();
+    queue->EndFrame();
+    return draws;
+}
+
+int RenderTestHost::DrawSlot(const CPViewSlot& slot, const std::vector<CPIVBlock*>& batches)
+{
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &slot.camera->GetViewMatrix());
+    m_device->SetTransform(D3DTS_PROJECTION, &slot.camera->GetProjectionMatrix());
+    int draws = DrawStaticGeometry();
+    for (const CPIVBlock* batch : batches)
+    {
+        ApplyMaterial(batch->GetMaterial());
+        draws += batch->Draw(m_device);
+    }
+    return draws;
+}
+
+// The runs of the slot that the static batch's last unlock closed, each with
+// its material; runs of ended nodes are left out.
+int RenderTestHost::DrawStaticGeometry()
+{
+    const CPStaticBatch* staticBatch = m_staticBatch.Get();
+    if (staticBatch == nullptr || staticBatch->GetBuffer().IsLocked())
+        return 0;
+    const CPIVertexBuffer& buffer = staticBatch->GetBuffer();
+    const int slot = buffer.GetFilledSlot();
+    if (buffer.GetVertexBuffer(slot) == nullptr)
+        return 0;
+    m_device->SetStreamSource(0, buffer.GetVertexBuffer(slot), 0, sizeof(CPRenderVertex));
+    m_device->SetIndices(buffer.GetIndexBuffer(slot));
+    m_device->SetFVF(CPRenderVertex::kFVF);
+    int draws = 0;
+    for (const CPIVertexBuffer::PlacedRun& run : buffer.GetPlacedRuns())
+    {
+        if (run.node.Get() == nullptr || run.indexCount < 3)
+            continue;
+        ApplyMaterial(run.material.Get());
+        const HRESULT hr = m_device->DrawIndexedPrimitive(
+            D3DPT_TRIANGLELIST, 0, static_cast<UINT>(run.firstVertex),
+            static_cast<UINT>(run.vertexCount), static_cast<UINT>(run.firstIndex),
+            static_cast<UINT>(run.indexCount / 3));
+        draws += SUCCEEDED(hr) ? 1 : 0;
+    }
+    return draws;
+}
+
+void RenderTestHost::ApplyMaterial(const CPMaterial* material)
+{
+    const CPTextureBlock* block = material != nullptr ? material->GetTextureBlock() : nullptr;
+    const int count = block != nullptr ? block->GetCount() : 0;
+    m_device->SetTexture(0, nullptr);
+    for (int stage = 0; stage < count; ++stage)
+    {
+        const CPTexture* texture = block->GetTexture(stage);
+        m_device->SetTexture(static_cast<DWORD>(stage),
+                             texture != nullptr ? texture->GetTexture() : nullptr);
+    }
 }

@@ -2,25 +2,33 @@
 // Plays the host's rendering duties for tests: a window-less device of the
 // configured screen size, the renderer holding it (g_Render), the effect pool,
 // the effect, texture, animation and material managers and the particle
-// manager, each set in its global pointer. Ends them in a safe order and
-// clears the globals. Tests that read the device's draws and clears have the
-// host install its recorder.
+// manager, each set in its global pointer, and the render queue and the static
+// batch (one managed buffer pair for kStaticVertices vertices) that the
+// renderer hands out. Ends them in a safe order and clears the globals. Tests
+// that read the device's draws and clears have the host install its recorder;
+// DrawFrame draws what the queue and the static batch hold.
 
 #include "Render/PAnimationManager.h"
 #include "Render/PEffectManager.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PParticleManager.h"
 #include "Render/PRender.h"
+#include "Render/PRenderQueue.h"
+#include "Render/PStaticBatch.h"
 #include "Render/PTextureManager.h"
+#include "core/PWeakRef.h"
 #include "platform/d3d9/D3DDevice.h"
 #include "tests/support/D3DDrawRecorder.h"
 
 #include <memory>
+#include <vector>
 
 class RenderTestHost
 {
 public:
     static constexpr int kFadeMaximum = 255;
+    static constexpr int kStaticVertices = 65536;
+    static constexpr int kStaticIndices = 6 * 65536;
 
     // Sets "screenWidth" and "screenHeight" for the life of the host.
     explicit RenderTestHost(int width = 640, int height = 480);
@@ -38,8 +46,25 @@ public:
     // Installs the host's recorder on the device: it keeps the draws and
     // clears from now on, for the life of the host.
     D3DDrawRecorder& RecordDraws();
+    CPRenderQueue& Queue() const { return *m_queue.Get(); }
+    CPStaticBatch& StaticBatch() const { return *m_staticBatch.Get(); }
+
+    // One frame as a game host draws it: gives the device the queued lights,
+    // fills the queue's batches (leaving out nodes merged into the static
+    // batch), then for each view slot with a camera, the screen camera's
+    // aside, in key order: the slot's view and projection, the merged static
+    // geometry run by run and each batch, with its material's textures. Ends
+    // the queue's frame and unbinds the buffers, as a device reset needs.
+    // Returns the draws the device accepted.
+    int DrawFrame();
 
 private:
+    void MakeQueueAndStaticBatch();
+    void EndQueueAndStaticBatch();
+    int DrawSlot(const CPViewSlot& slot, const std::vector<CPIVBlock*>& batches);
+    int DrawStaticGeometry();
+    void ApplyMaterial(const CPMaterial* material);
+
     int m_previousWidth;
     int m_previousHeight;
     D3DDrawRecorder m_recorder;
@@ -50,4 +75,7 @@ private:
     std::unique_ptr<CPAnimationManager> m_animations;
     std::unique_ptr<CPMaterialManager> m_materials;
     std::unique_ptr<CPParticleManager> m_particles;
+    // Sweeps of test objects may end them first.
+    CPWeakRef<CPRenderQueue> m_queue;
+    CPWeakRef<CPStaticBatch> m_staticBatch;
 };
