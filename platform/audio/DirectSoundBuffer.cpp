@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -64,6 +65,7 @@ DirectSoundBuffer::~DirectSoundBuffer()
     alSourceStop(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
     alDeleteSources(1, &m_source);
+    m_output->NoteAlError();
 }
 
 void DirectSoundBuffer::CreateSource()
@@ -265,13 +267,15 @@ void DirectSoundBuffer::TakeLatestUpload()
     const bool playing = SourcePlaying();
     const DWORD offset = playing ? SourceOffset() : 0;
     alSourceStop(m_source);
-    m_attached = m_memory->Uploaded();
+    // The upload the source let go may be deleted only once it is detached.
+    const std::shared_ptr<AlBufferName> previous = std::exchange(m_attached, m_memory->Uploaded());
     alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_attached->Name()));
     if (playing)
     {
         alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(offset));
         alSourcePlay(m_source);
     }
+    m_output->NoteAlError();
 }
 
 HRESULT DirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
@@ -291,6 +295,7 @@ HRESULT DirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
     alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(m_position));
     alSourcePlay(m_source);
     m_started = true;
+    m_output->NoteAlError();
     return DS_OK;
 }
 
@@ -316,6 +321,7 @@ HRESULT DirectSoundBuffer::Stop()
         m_position = 0;
     m_started = false;
     alSourceStop(m_source);
+    m_output->NoteAlError();
     return DS_OK;
 }
 

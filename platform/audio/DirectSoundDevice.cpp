@@ -146,6 +146,12 @@ void DirectSoundDevice::FailRestores(int count, HRESULT status)
     m_output->FailRestores(count, status);
 }
 
+int DirectSoundDevice::AlErrorCount() const
+{
+    m_output->NoteAlError();
+    return m_output->AlErrorCount();
+}
+
 HRESULT DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* directSound, LPUNKNOWN outer)
 {
     if (directSound == nullptr)

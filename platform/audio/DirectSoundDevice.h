@@ -32,6 +32,8 @@ public:
     void LoseBuffers();
     // The next `count` Restore calls on a lost buffer fail with `status`.
     void FailRestores(int count, HRESULT status);
+    // Errors OpenAL reported for calls the stand-in made; 0 unless it is faulty.
+    int AlErrorCount() const;
 
 private:
     ~DirectSoundDevice() override = default;

@@ -30,6 +30,10 @@ protected:
 
     void TearDown() override
     {
+        if (device)
+        {
+            EXPECT_EQ(StandIn()->AlErrorCount(), 0);
+        }
         g_SoundMasterVolume = 0.0f;
         g_SoundFrequencyFactor = 1.0f;
         g_BitRate = 8;

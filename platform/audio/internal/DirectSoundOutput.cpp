@@ -79,8 +79,16 @@ HRESULT DirectSoundOutput::NextRestoreStatus()
     return m_restoreFailure;
 }
 
+void DirectSoundOutput::NoteAlError()
+{
+    MakeCurrent();
+    if (alGetError() != AL_NO_ERROR)
+        ++m_alErrors;
+}
+
 AlBufferName::~AlBufferName()
 {
     m_output->MakeCurrent();
     alDeleteBuffers(1, &m_name);
+    m_output->NoteAlError();
 }

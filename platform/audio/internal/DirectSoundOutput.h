@@ -38,6 +38,11 @@ public:
     // DS_OK, or the planned failure (used up by this call).
     HRESULT NextRestoreStatus();
 
+    // Counts an error that OpenAL latched in this output's context since the
+    // last look; a call the stand-in lets through should never make one.
+    void NoteAlError();
+    int AlErrorCount() const { return m_alErrors; }
+
 private:
     DirectSoundOutput(ALCdevice* device, ALCcontext* context);
 
@@ -47,6 +52,7 @@ private:
     std::vector<DirectSoundBuffer*> m_buffers;
     int m_failingRestores = 0;
     HRESULT m_restoreFailure = 0;
+    int m_alErrors = 0;
 };
 
 // An OpenAL buffer name, deleted in the output's context when the last

@@ -20,6 +20,15 @@ protected:
         ASSERT_EQ(DirectSoundCreate8(nullptr, device.Out(), nullptr), DS_OK);
     }
 
+    // Every call the stand-in let through was one OpenAL accepts.
+    void TearDown() override
+    {
+        if (device)
+        {
+            EXPECT_EQ(StandIn()->AlErrorCount(), 0);
+        }
+    }
+
     static WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits)
     {
         WAVEFORMATEX format;

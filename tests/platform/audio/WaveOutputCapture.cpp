@@ -73,6 +73,7 @@ void Install()
             << "sample-type = int16\n"
             << "dither = false\n"
             << "output-limiter = false\n"
+            << "hrtf = false\n"
             << "period_size = 256\n"
             << "[wave]\n"
             << "file = " << OutputPath().string() << "\n";

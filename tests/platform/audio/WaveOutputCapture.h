@@ -2,7 +2,9 @@
 // OpenAL Soft's wave-file output for tests that have no sound card. Install
 // writes, once per process, a configuration in a private folder that sends
 // every OpenAL device of the process to one wave file (mono, 22050 Hz,
-// 16-bit, no dithering, no limiter, so a sample's level is its gain times
+// 16-bit, no dithering, no limiter, and head-related mixing refused as a
+// listener's own configuration may refuse it: asked for, it would turn the
+// output into stereo at another rate; so a sample's level is its gain times
 // its amplitude) and points ALSOFT_CONF at it; it must run before the first
 // DirectSoundCreate8. OpenAL Soft writes the file in real time and completes
 // its header when the device closes: a test plays, waits for the sound to
