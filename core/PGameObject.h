@@ -186,6 +186,12 @@ public:
     bool HasTransformChanged() const { return m_transformChanged; }
     void ClearTransformChanged() { m_transformChanged = false; }
     const D3DXMATRIX& GetParentMatrix() const { return m_parentMatrix; }
+    // A parent's UpdateTransforms overrides it with the parent's world matrix.
+    void SetParentMatrix(const D3DXMATRIX& matrix)
+    {
+        m_parentMatrix = matrix;
+        m_transformsDirty = true;
+    }
     const D3DXMATRIX& GetLocalMatrix() const { return m_localMatrix; }
     const D3DXMATRIX& GetWorldMatrix() const { return m_worldMatrix; }
     // Bakes `transform` into the static-mesh visuals of this object, its

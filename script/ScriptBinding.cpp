@@ -2,6 +2,7 @@
 
 #include "core/Int32Conversion.h"
 #include "core/PLog.h"
+#include "script/HandedObjects.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -64,7 +65,7 @@ std::string_view ReadCheckedString(lua_State* L, int index)
 CPObject* LiveObjectAt(const void* address)
 {
     const auto* object = static_cast<const CPObject*>(address);
-    if (!IsLiveObject(object))
+    if (!IsLiveObject(object) || g_HandedObjects().IsStale(object))
         return nullptr;
     return const_cast<CPObject*>(object);
 }
@@ -78,6 +79,7 @@ CPObject* ReadObject(lua_State* L, int index)
 
 std::string ObjectToText(const CPObject* object)
 {
+    g_HandedObjects().Record(object);
     return ObjectIdText(object);
 }
 
@@ -123,6 +125,7 @@ void PushBool(lua_State* L, bool value)
 
 void PushObject(lua_State* L, const CPObject* object)
 {
+    g_HandedObjects().Record(object);
     lua_pushlightuserdata(L, const_cast<CPObject*>(object));
 }
 

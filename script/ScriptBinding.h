@@ -13,7 +13,9 @@
 // Engine objects cross as light userdata holding the object's CPObject
 // address; "no object" is a light userdata holding null. A pointer that comes
 // back from a script is used only while it names a live engine object of the
-// expected kind, so a stale or forged pointer reads as null. The engine holds
+// expected kind, and, when it was handed out by PushObject or ObjectToText,
+// the very object handed out (see HandedObjects.h), so a stale or forged
+// pointer reads as null even after a new object is made at its address. The engine holds
 // no reference on the script's behalf; a function that keeps an object across
 // engine calls holds a CPRefPtrT for the duration.
 //
@@ -62,10 +64,12 @@ template <class T> T* ReadObject(lua_State* L, int index)
         return static_cast<T*>(object);
     return dynamic_cast<T*>(object);
 }
-// The live engine object at `address`, or null.
+// The live engine object at `address`, or null; null also when another object
+// than the one handed out at that address lives there now.
 CPObject* LiveObjectAt(const void* address);
 
-// An object's identity as text ("0" for null), and back: the live object the
+// An object's identity as text ("0" for null; the object counts as handed
+// out), and back: the live object the
 // text names, or null for text that is not a number or names no live object.
 std::string ObjectToText(const CPObject* object);
 CPObject* ObjectFromText(std::string_view text);
@@ -80,7 +84,8 @@ bool ReserveStack(lua_State* L, int count);
 void PushNumber(lua_State* L, double value);
 void PushString(lua_State* L, const std::string& text);
 void PushBool(lua_State* L, bool value);
-// A light userdata holding the object's CPObject address (null stays null).
+// A light userdata holding the object's CPObject address (null stays null);
+// the object counts as handed out.
 void PushObject(lua_State* L, const CPObject* object);
 // A new table holding `texts` under the keys 1, 2, ...
 void PushStringList(lua_State* L, const std::vector<std::string>& texts);

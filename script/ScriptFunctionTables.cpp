@@ -1,11 +1,15 @@
 #include "script/ScriptFunctionTables.h"
 
+#include "script/CommandScriptFunctions.h"
 #include "script/InputScriptFunctions.h"
+#include "script/MediaScriptFunctions.h"
 #include "script/ObjectScriptFunctions.h"
 #include "script/ProfileScriptFunctions.h"
 #include "script/SaveGameScriptFunctions.h"
 #include "script/ScriptBinding.h"
+#include "script/SettingsScriptFunctions.h"
 #include "script/ShopScriptFunctions.h"
+#include "script/SoundScriptFunctions.h"
 #include "script/TimerScriptFunctions.h"
 #include "script/UtilityScriptFunctions.h"
 
@@ -16,8 +20,12 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"GetPlayerName", Guarded<script::GetPlayerName>},
     {"SetKills", Guarded<script::SetKills>},
     {"InitPlayer", Guarded<script::InitPlayer>},
+    {"StopScript", Guarded<script::StopScript>},
     {"ClearTimer", Guarded<script::ClearTimer>},
     {"SetActions", Guarded<script::SetActions>},
+    {"PlaySpecialSound3D", Guarded<script::PlaySpecialSound3D>},
+    {"PlaySpecialSound", Guarded<script::PlaySpecialSound>},
+    {"DeactivateInterface", Guarded<script::DeactivateObject>},
     {"GetWeaponInfo", Guarded<script::GetWeaponInfo>},
     {"GetMineInfo", Guarded<script::GetMineInfo>},
     {"GetSuperWeaponInfo", Guarded<script::GetSuperWeaponInfo>},
@@ -39,7 +47,17 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"GetMoney", Guarded<script::GetMoney>},
     {"IsValidGameDataName", Guarded<script::IsValidGameDataName>},
     {"CommitCarSettings", Guarded<script::CommitCarSettings>},
+    {"StopSounds", Guarded<script::StopSounds>},
+    {"PlayMusicNoLoop", Guarded<script::PlayMusicNoLoop>},
+    {"GetSoundVolume", Guarded<script::GetSoundVolume>},
+    {"SetSoundVolume", Guarded<script::SetSoundVolume>},
+    {"GetMusicVolume", Guarded<script::GetMusicVolume>},
+    {"SetMusicVolume", Guarded<script::SetMusicVolume>},
+    {"GetMouse", Guarded<script::GetMouse>},
+    {"SetMouse", Guarded<script::SetMouse>},
+    {"GetBrightness", Guarded<script::GetBrightness>},
     {"SetBrightness", Guarded<script::DoNothing>},
+    {"GetMusicName", Guarded<script::GetMusicName>},
     {"GetActionNames", Guarded<script::GetActionNames>},
     {"SetAssignKey", Guarded<script::SetAssignKey>},
     {"SetAction", Guarded<script::SetAction>},
@@ -50,6 +68,7 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"GetSaves", Guarded<script::GetSaves>},
     {"DeleteSave", Guarded<script::DeleteSave>},
     {"AutoSetting", Guarded<script::AutoSetting>},
+    {"GetCurrentResolution", Guarded<script::GetCurrentResolution>},
     {"DumpAIInfo", Guarded<script::DoNothing>},
     {"SetDifficulty", Guarded<script::SetDifficulty>},
     {"GetDifficult", Guarded<script::GetDifficult>},
@@ -59,8 +78,13 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"DrawArrow", Guarded<script::DoNothing>},
     {"SaveActions", Guarded<script::SaveActions>},
     {"LoadActions", Guarded<script::LoadActions>},
+    {"SetPosition", Guarded<script::SetPosition>},
+    {"GetPosition", Guarded<script::GetPosition>},
+    {"SetRotation", Guarded<script::SetRotation>},
+    {"GetBBoxInfo", Guarded<script::GetBBoxInfo>},
     {"SetProfileName", Guarded<script::SetProfileName>},
     {"GetProfileName", Guarded<script::GetProfileName>},
+    {"UpdateSoundPosition", Guarded<script::UpdateSoundPosition>},
     {"SetPlayerType", Guarded<script::SetPlayerType>},
     {"GetNumRacesPassed", Guarded<script::GetNumRacesPassed>},
     {"SetNumRacesPassed", Guarded<script::SetNumRacesPassed>},
@@ -73,7 +97,13 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"SetMaxAbilityCount", Guarded<script::SetMaxAbilityCount>},
     {"GetPlayerMana", Guarded<script::GetPlayerMana>},
     {"SetPlayerMana", Guarded<script::SetPlayerMana>},
+    {"Clone", Guarded<script::Clone>},
     {"GetFullTime", Guarded<script::GetFullTime>},
+    {"GetObjectSpeed", Guarded<script::GetObjectSpeed>},
+    {"StopSpecialSound", Guarded<script::StopSpecialSound>},
+    {"IsSpecialSoundPlaying", Guarded<script::IsSpecialSoundPlaying>},
+    {"IsWeather", Guarded<script::IsWeather>},
+    {"StopPlayingMusic", Guarded<script::StopPlayingMusic>},
     {"UpdateActions", Guarded<script::UpdateActions>},
     {"GetPoints", Guarded<script::GetPoints>},
     {"SetPoints", Guarded<script::SetPoints>},
@@ -90,22 +120,51 @@ const luaL_Reg g_ScriptFunctions2[] = {
     {"IsInTable", Guarded<script::IsInTable>},
     {"SetScoreLine", Guarded<script::SetScoreLine>},
     {"GetScoreLine", Guarded<script::GetScoreLine>},
+    {"PlayVideo", Guarded<script::PlayVideo>},
+    {"PlayVideoNoSound", Guarded<script::PlayVideoNoSound>},
+    {"PlayVideo1", Guarded<script::PlayVideo1>},
+    {"StopVideo", Guarded<script::StopVideo>},
+    {"StopVideo1", Guarded<script::StopVideo1>},
+    {"IsRigid", Guarded<script::IsRigid>},
+    {"StartAnimation", Guarded<script::StartAnimation>},
+    {"FindObject", Guarded<script::FindObject>},
     {"GetRealCarInfo", Guarded<script::GetRealCarInfo>},
     {"StopGlobalTimer", Guarded<script::StopGlobalTimer>},
     {"StartGlobalTimer", Guarded<script::StartGlobalTimer>},
     {"ClearGlobalTimer", Guarded<script::ClearTimer>},
     {"SetDifficult", Guarded<script::SetDifficult>},
     {"GetDifficulty", Guarded<script::GetDifficulty>},
+    {"SetObjectVisible", Guarded<script::SetVisible>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg g_ScriptFunctions3[] = {
     {"GetDeltaTime", Guarded<script::GetDeltaTime>},
+    {"AddRef", Guarded<script::AddRef>},
+    {"DumpObjects", Guarded<script::DoNothing>},
+    {"Release", Guarded<script::Release>},
+    {"SendCommandByName", Guarded<script::SendCommandByName>},
+    {"SendCommandByObject", Guarded<script::SendCommandByObject>},
+    {"SendCommandByCategory", Guarded<script::SendCommandByCategory>},
+    {"SetNextCommand", Guarded<script::SetNextCommand>},
+    {"GetCurrentCommand", Guarded<script::GetCurrentCommand>},
+    {"GetCurrentParams", Guarded<script::GetCurrentParams>},
     {"PointerToString", Guarded<script::PointerToString>},
     {"StringToPointer", Guarded<script::StringToPointer>},
+    {"SetPTransformation", Guarded<script::SetPTransformation>},
     {"CheckString", Guarded<script::CheckString>},
+    {"GetChildObject", Guarded<script::GetChildObject>},
+    {"SetVisible", Guarded<script::SetVisible>},
+    {"SetCollision", Guarded<script::SetCollision>},
     {"SplitString", Guarded<script::SplitString>},
+    {"LoadRenderObject", Guarded<script::LoadRenderObject>},
+    {"SetAnimation", Guarded<script::SetAnimation>},
+    {"GetParentObject", Guarded<script::GetParentObject>},
+    {"ActivateObject", Guarded<script::ActivateObject>},
+    {"DeactivateObject", Guarded<script::DeactivateObject>},
+    {"KillAllTasks", Guarded<script::KillAllTasks>},
     {"ToInt", Guarded<script::ToInt>},
+    {"PlayMusic", Guarded<script::PlayMusic>},
     {nullptr, nullptr},
 };
 

@@ -1,9 +1,19 @@
+#include "Render/PAnimatedObject.h"
 #include "core/PObject.h"
+#include "script/ScriptBinding.h"
+#include "script/ScriptObjectOwner.h"
+#include "tests/script/ObjectScriptFixture.h"
+#include "tests/support/D3DXExpect.h"
 #include "tests/support/ScriptRunner.h"
+#include "world/PPhysicData.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -95,4 +105,304 @@ TEST_F(ObjectScriptFunctionsTest, StringToPointerChecksItsArgument)
     EXPECT_FALSE(runner.Run("StringToPointer({})"));
     EXPECT_NE(runner.Error().find("bad argument #1 to 'StringToPointer'"), std::string::npos)
         << runner.Error();
+}
+
+// The functions on game objects.
+
+namespace
+{
+
+// An animated visual that records the requests it is asked to play.
+class RecordingAnimated : public CPAnimatedObject
+{
+public:
+    bool HasAnimation(const std::string&) const override { return true; }
+    const std::string& GetAnimationName() const override { return playing; }
+    void PlayAnimation(const CPAnimationRequest& request, double) override
+    {
+        requests.push_back(request);
+        playing = request.name;
+    }
+
+    std::vector<CPAnimationRequest> requests;
+    std::string playing;
+};
+
+D3DXQUATERNION RotationAbout(float x, float y, float z, float angle)
+{
+    const D3DXVECTOR3 axis(x, y, z);
+    D3DXQUATERNION rotation;
+    D3DXQuaternionRotationAxis(&rotation, &axis, angle);
+    return rotation;
+}
+
+} // namespace
+
+TEST_F(ObjectScriptTest, PositionsMoveTheObjectAndItsFollowersAndUpdateTransforms)
+{
+    CPGameObject follower("follower");
+    root->AddLod(root.get(), 0);
+    root->AddAttachedObject(&follower, 0);
+    Run("SetPosition(root, 1, 2, 3); x, y, z = GetPosition(root)");
+    EXPECT_EQ(runner.Global<double>("x"), 1.0);
+    EXPECT_EQ(runner.Global<double>("y"), 2.0);
+    EXPECT_EQ(runner.Global<double>("z"), 3.0);
+    EXPECT_TRUE(Near(follower.GetPosition(), D3DXVECTOR3(1, 2, 3)));
+    EXPECT_FALSE(root->AreTransformsDirty());
+    const D3DXMATRIX& world = hand->GetWorldMatrix();
+    EXPECT_TRUE(Near(D3DXVECTOR3(world._41, world._42, world._43), D3DXVECTOR3(1, 2, 3)));
+}
+
+TEST_F(ObjectScriptTest, RotationsTurnAboutXThenYThenZ)
+{
+    Run("SetRotation(root, 0, 0, 0)");
+    EXPECT_TRUE(Near(root->GetRotation(), D3DXQUATERNION(0, 0, 0, 1)));
+    Run("SetRotation(root, 0, 0, 0.5)");
+    EXPECT_TRUE(Near(root->GetRotation(), RotationAbout(0, 0, 1, 0.5f)));
+    Run("SetRotation(root, 0.3, -0.7, 1.1)");
+    D3DXQUATERNION expected;
+    const D3DXQUATERNION aboutX = RotationAbout(1, 0, 0, 0.3f);
+    const D3DXQUATERNION aboutY = RotationAbout(0, 1, 0, -0.7f);
+    const D3DXQUATERNION aboutZ = RotationAbout(0, 0, 1, 1.1f);
+    D3DXQuaternionMultiply(&expected, &aboutX, &aboutY);
+    D3DXQuaternionMultiply(&expected, &expected, &aboutZ);
+    const D3DXQUATERNION actual = root->GetRotation();
+    const float sign = actual.w * expected.w < 0.0f ? -1.0f : 1.0f;
+    EXPECT_TRUE(Near(actual * sign, expected, 1e-4f));
+    EXPECT_FALSE(root->AreTransformsDirty());
+}
+
+TEST_F(ObjectScriptTest, ParentTransformationRotatesThenTranslates)
+{
+    Run("SetPTransformation(hand, 0, 0, 0, 0, 0, 0)");
+    EXPECT_TRUE(D3DXMatrixIsIdentity(&hand->GetParentMatrix()));
+    Run("SetPTransformation(hand, 5, 6, 7, 1.0, 0.25, -0.5)");
+    D3DXMATRIX rotation;
+    D3DXMATRIX translation;
+    D3DXMatrixRotationYawPitchRoll(&rotation, 1.0f, 0.25f, -0.5f);
+    D3DXMatrixTranslation(&translation, 5, 6, 7);
+    EXPECT_TRUE(Near(hand->GetParentMatrix(), rotation * translation));
+    EXPECT_TRUE(Near(hand->GetWorldMatrix(), rotation * translation));
+}
+
+TEST_F(ObjectScriptTest, BoxInfoIsTheWorldBoundsBox)
+{
+    root->SetBoundingBox(CPOrientedBox(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 2, 3)));
+    root->SetCastsShadow(false);
+    Run("SetPosition(root, 10, 0, 0); box = {GetBBoxInfo(root)}");
+    const CPAABox& box = root->GetBoundsBox();
+    const std::vector<std::string> values = runner.GlobalList("box");
+    ASSERT_EQ(values.size(), 9u);
+    const float expected[] = {box.centre.x,  box.centre.y,  box.centre.z,
+                              box.minimum.x, box.minimum.y, box.minimum.z,
+                              box.maximum.x, box.maximum.y, box.maximum.z};
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_NEAR(std::stod(values[i]), expected[i], 1e-4) << i;
+    EXPECT_NEAR(box.minimum.x, 9.0f, 1e-4f);
+}
+
+TEST_F(ObjectScriptTest, NoObjectGivesTheDefaults)
+{
+    Run(R"(
+        positions = select('#', GetPosition(nil))
+        boxes = select('#', GetBBoxInfo(task))
+        rigid = IsRigid(nil)
+        speed = GetObjectSpeed(task)
+        copy = Clone(nil)
+        found = FindObject(nil, 'arm')
+        child = GetChildObject(task, 'arm')
+        parent = GetParentObject(nil)
+        SetPosition(nil, 1, 2, 3); SetRotation(task, 1, 2, 3); SetPTransformation(nil, 1, 2, 3, 4, 5, 6)
+        SetVisible(nil, false); SetCollision(task, false); ActivateObject(nil, 1); DeactivateObject(nil)
+        StartAnimation(nil, 'walk', 1, nil); SetAnimation(task, 'walk', 1, 1, 1, nil)
+        AddRef(nil); Release(nil); DumpObjects()
+    )");
+    EXPECT_EQ(runner.Global<int>("positions"), 0);
+    EXPECT_EQ(runner.Global<int>("boxes"), 0);
+    EXPECT_EQ(runner.GlobalType("rigid"), LUA_TBOOLEAN);
+    EXPECT_FALSE(runner.Global<bool>("rigid"));
+    EXPECT_EQ(runner.GlobalType("speed"), LUA_TNUMBER);
+    EXPECT_EQ(runner.Global<double>("speed"), 0.0);
+    for (const char* name : {"copy", "found", "child", "parent"})
+    {
+        EXPECT_EQ(runner.GlobalType(name), LUA_TLIGHTUSERDATA) << name;
+        EXPECT_EQ(runner.Global<void*>(name), nullptr) << name;
+    }
+    EXPECT_EQ(g_ScriptObjectOwner().CountLive(), 0u);
+}
+
+TEST_F(ObjectScriptTest, ChildrenAreFoundByNameInTreeOrder)
+{
+    Run(R"(
+        a = FindObject(root, 'hand'); b = FindObject(arm, 'arm'); c = FindObject(root, 'root')
+        d = GetChildObject(root, 'arm'); e = GetChildObject(arm, 'arm'); f = GetChildObject(root, 'root')
+        g = GetChildObject(root, 'Hand'); h = FindObject(root, 'nothing')
+        p = GetParentObject(hand); q = GetParentObject(root)
+        n = GetChildObject(root, 12)
+    )");
+    EXPECT_EQ(GlobalObject("a"), hand.get());
+    EXPECT_EQ(GlobalObject("b"), inner.get());
+    EXPECT_EQ(GlobalObject("c"), nullptr);
+    EXPECT_EQ(GlobalObject("d"), arm.get());
+    EXPECT_EQ(GlobalObject("e"), arm.get());
+    EXPECT_EQ(GlobalObject("f"), root.get());
+    EXPECT_EQ(GlobalObject("g"), nullptr);
+    EXPECT_EQ(GlobalObject("h"), nullptr);
+    EXPECT_EQ(GlobalObject("p"), arm.get());
+    EXPECT_EQ(GlobalObject("q"), nullptr);
+    EXPECT_EQ(GlobalObject("n"), nullptr);
+}
+
+TEST_F(ObjectScriptTest, NamesAreCheckedArguments)
+{
+    for (const char* call :
+         {"FindObject(root, nil)", "GetChildObject(root, {})", "FindObject(nil)",
+          "LoadRenderObject({}, 1)", "LoadRenderObject('a.rdf')", "LoadRenderObject('a.rdf', 'x')"})
+    {
+        const std::string error = RunError(call);
+        EXPECT_NE(error.find("bad argument"), std::string::npos) << call << ": " << error;
+    }
+}
+
+TEST_F(ObjectScriptTest, FlagsAreSetFromScriptTruth)
+{
+    Run("SetVisible(arm, false); SetObjectVisible(leg, nil); SetCollision(hand, nil)");
+    EXPECT_FALSE(arm->IsVisible());
+    EXPECT_FALSE(leg->IsVisible());
+    EXPECT_FALSE(hand->IsPickable());
+    Run("SetVisible(arm, 0); SetObjectVisible(leg, ''); SetCollision(hand, 0)");
+    EXPECT_TRUE(arm->IsVisible());
+    EXPECT_TRUE(leg->IsVisible());
+    EXPECT_TRUE(hand->IsPickable());
+}
+
+TEST_F(ObjectScriptTest, ActivationPostsToTheReceiverAndDeactivationUndoesIt)
+{
+    Run("ActivateObject(root, 300.9)");
+    EXPECT_TRUE(root->IsActive());
+    EXPECT_TRUE(hand->IsActive());
+    EXPECT_EQ(task.GetKey(), CPTask::DefaultKey) << "a running receiver keeps its key";
+    Run("DeactivateObject(arm)");
+    EXPECT_FALSE(arm->IsActive());
+    EXPECT_FALSE(hand->IsActive());
+    EXPECT_TRUE(root->IsActive());
+    Run("DeactivateInterface(root)");
+    EXPECT_FALSE(root->IsActive());
+    Run("names = {} while SetNextCommand(task) do names[#names + 1] = GetCurrentCommand(task) "
+        "params = {GetCurrentParams(task)} end");
+    EXPECT_EQ(runner.GlobalList("names"),
+              (std::vector<std::string>{"add_object", "delete_object"}));
+    EXPECT_EQ(runner.GlobalList("params"), std::vector<std::string>{ObjectIdText(root.get())});
+}
+
+TEST_F(ObjectScriptTest, AnimationsAreRequestedOfTheTree)
+{
+    auto* rootVisual = new RecordingAnimated;
+    auto* handVisual = new RecordingAnimated;
+    root->SetVisual(rootVisual, CPGameObject::kAnimatedMesh);
+    hand->SetVisual(handVisual, CPGameObject::kAnimatedMesh);
+    const std::unique_ptr<CPObject> ownedRoot(rootVisual);
+    const std::unique_ptr<CPObject> ownedHand(handVisual);
+    Run("StartAnimation(root, 'walk', 2.9, leg)");
+    ASSERT_EQ(rootVisual->requests.size(), 1u);
+    ASSERT_EQ(handVisual->requests.size(), 1u);
+    const CPAnimationRequest& started = handVisual->requests.back();
+    EXPECT_EQ(started.name, "walk");
+    EXPECT_EQ(started.speed, 1.0f);
+    EXPECT_EQ(started.playCount, 2);
+    EXPECT_EQ(started.reportObject.Get(), leg.get());
+    EXPECT_EQ(started.reportFrame, -1);
+    EXPECT_EQ(started.startOffset, 0.0f);
+    Run("StartAnimation(root, 'walk', 5, nil)");
+    EXPECT_EQ(rootVisual->requests.size(), 1u) << "a playing animation is not restarted";
+    Run("SetAnimation(hand, 'run', 0.5, -3.5, 4, task)");
+    ASSERT_EQ(handVisual->requests.size(), 2u);
+    const CPAnimationRequest& set = handVisual->requests.back();
+    EXPECT_EQ(set.name, "run");
+    EXPECT_EQ(set.speed, 0.5f);
+    EXPECT_EQ(set.playCount, -3);
+    EXPECT_EQ(set.reportFrame, 4);
+    EXPECT_EQ(set.reportObject.Get(), &task)
+        << "any engine object reports, a script task above all";
+    Run("StartAnimation(root, nil, 1, nil)");
+    EXPECT_EQ(rootVisual->requests.size(), 1u) << "no name, no request";
+}
+
+TEST_F(ObjectScriptTest, WithoutRigidBodyNoSpeed)
+{
+    CPPhysicData data(arm.get());
+    arm->SetPhysicData(&data);
+    Run("rigid = IsRigid(arm); speed = GetObjectSpeed(arm)");
+    EXPECT_FALSE(runner.Global<bool>("rigid"));
+    EXPECT_EQ(runner.Global<double>("speed"), 0.0);
+    arm->SetPhysicData(nullptr);
+}
+
+TEST_F(ObjectScriptTest, ReferencesAreCountedByTheObjectsThemselves)
+{
+    const int before = task.GetRefCount();
+    Run("AddRef(task); AddRef(task)");
+    EXPECT_EQ(task.GetRefCount(), before + 2);
+    Run("Release(task)");
+    EXPECT_EQ(task.GetRefCount(), 0);
+    EXPECT_TRUE(IsLiveObject(&task)) << "releasing never deletes";
+}
+
+TEST_F(ObjectScriptTest, ClonesAreInactiveCopiesOwnedForTheScripts)
+{
+    Run("ActivateObject(root, 1); SetPosition(root, 4, 5, 6); copy = Clone(root); "
+        "copyArm = GetChildObject(copy, 'hand'); parent = GetParentObject(copy)");
+    CPGameObject* copy = GlobalObject("copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, root.get());
+    EXPECT_EQ(copy->GetName(), "root");
+    EXPECT_FALSE(copy->IsActive());
+    EXPECT_TRUE(Near(copy->GetPosition(), D3DXVECTOR3(4, 5, 6)));
+    EXPECT_NE(GlobalObject("copyArm"), nullptr);
+    EXPECT_NE(GlobalObject("copyArm"), hand.get());
+    EXPECT_EQ(GlobalObject("parent"), nullptr);
+    EXPECT_TRUE(g_ScriptObjectOwner().Owns(copy));
+    EXPECT_EQ(g_ScriptObjectOwner().CountLive(), 5u) << "the copy of each object of the tree";
+    EXPECT_FALSE(g_ScriptObjectOwner().Owns(root.get()));
+}
+
+TEST_F(ObjectScriptTest, ClonesEndWithTheirOwnerAndNeverGrowWithoutBound)
+{
+    const std::size_t before = g_ObjectRegistry().size();
+    Run("for i = 1, 100 do last = Clone(hand) end");
+    EXPECT_EQ(g_ObjectRegistry().size(), before + 100);
+    g_ScriptObjectOwner().EndAll();
+    runner.StepFrames(1); // the frame empties the delete queue
+    EXPECT_EQ(g_ObjectRegistry().size(), before);
+    Run("gone = PointerToString(last)");
+    EXPECT_EQ(runner.Global<std::string>("gone"), "0");
+
+    Run("for i = 1, " + std::to_string(ScriptObjectOwner::kMaxParts) +
+        " do Clone(hand) end; refused = Clone(hand)");
+    EXPECT_EQ(g_ScriptObjectOwner().CountLive(), ScriptObjectOwner::kMaxParts);
+    EXPECT_EQ(runner.GlobalType("refused"), LUA_TLIGHTUSERDATA);
+    EXPECT_EQ(runner.Global<void*>("refused"), nullptr);
+}
+
+TEST_F(ObjectScriptTest, StaleObjectsAreNoObjectEvenWhenAnotherLivesAtTheirAddress)
+{
+    alignas(CPGameObject) std::byte storage[sizeof(CPGameObject)];
+    auto* first = new (storage) CPGameObject("first");
+    lua_State* L = runner.State();
+    script::PushObject(L, first); // handed out as a function result would be
+    lua_setglobal(L, "first");
+    Run("text = PointerToString(first)");
+    first->~CPGameObject();
+    auto* newcomer = new (storage) CPGameObject("newcomer");
+    Run(R"(
+        SetPosition(first, 1, 2, 3)
+        named = GetChildObject(first, 'newcomer')
+        back = StringToPointer(text)
+        again = PointerToString(first)
+    )");
+    EXPECT_TRUE(Near(newcomer->GetPosition(), D3DXVECTOR3(0, 0, 0)));
+    EXPECT_EQ(runner.Global<void*>("named"), nullptr);
+    EXPECT_EQ(runner.Global<void*>("back"), nullptr);
+    EXPECT_EQ(runner.Global<std::string>("again"), "0");
+    newcomer->~CPGameObject();
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Int32Conversion.h"
 #include "platform/win32/Shell.h"
+#include "script/ScriptBinding.h"
 #include "script/ScriptFunctionTables.h"
 
 #include <stdexcept>
@@ -113,7 +114,7 @@ CPScriptTask& ScriptRunner::AddScriptTask(const std::string& handler)
 void ScriptRunner::CallHandler(const std::string& handler, CPScriptTask& task)
 {
     PushGlobal(handler);
-    lua_pushlightuserdata(m_state, static_cast<CPObject*>(&task));
+    script::PushObject(m_state, &task);
     const int status = lua_pcall(m_state, 1, 0, 0);
     if (status != 0)
     {
@@ -137,7 +138,7 @@ int ScriptRunner::GlobalType(const std::string& name)
 
 void ScriptRunner::SetGlobalObject(const std::string& name, const CPObject* object)
 {
-    lua_pushlightuserdata(m_state, const_cast<CPObject*>(object));
+    script::PushObject(m_state, object);
     lua_setglobal(m_state, name.c_str());
 }
 

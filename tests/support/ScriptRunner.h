@@ -64,7 +64,8 @@ public:
     std::vector<std::string> GlobalList(const std::string& name);
     // The Lua type (LUA_TNIL, LUA_TNUMBER, ...) of a global.
     int GlobalType(const std::string& name);
-    // Sets a global to the object as a light userdata.
+    // Sets a global to the object as a light userdata, handed out as the
+    // script functions hand out objects.
     void SetGlobalObject(const std::string& name, const CPObject* object);
 
     lua_State* State() { return m_state; }
