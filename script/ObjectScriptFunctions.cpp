@@ -1,5 +1,7 @@
 #include "script/ObjectScriptFunctions.h"
 
+#include "Render/PRender.h"
+#include "Render/PRenderQueue.h"
 #include "Render/PSceneLoader.h"
 #include "core/Globals.h"
 #include "core/PAnimationRequest.h"
@@ -254,6 +256,17 @@ int LoadRenderObject(lua_State* L)
                                           { return loader->LoadObject(name, materialBase); });
     PushObject(L, root.Get());
     return 1;
+}
+
+int DrawDynamicObject(lua_State* L)
+{
+    const CPRefPtrT<CPGameObject> object = ReadGameObject(L, 1);
+    const CPRender* render = GetRender();
+    if (!object.IsSet() || render == nullptr)
+        return 0;
+    if (const CPRefPtrT<CPRenderQueue> queue = render->GetRenderQueue(); queue.IsSet())
+        queue->AddTree(object);
+    return 0;
 }
 
 int ActivateObject(lua_State* L)

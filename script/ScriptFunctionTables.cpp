@@ -158,6 +158,7 @@ const luaL_Reg g_ScriptFunctions3[] = {
     {"SetCollision", Guarded<script::SetCollision>},
     {"SplitString", Guarded<script::SplitString>},
     {"LoadRenderObject", Guarded<script::LoadRenderObject>},
+    {"DrawDynamicObject", Guarded<script::DrawDynamicObject>},
     {"SetAnimation", Guarded<script::SetAnimation>},
     {"GetParentObject", Guarded<script::GetParentObject>},
     {"ActivateObject", Guarded<script::ActivateObject>},

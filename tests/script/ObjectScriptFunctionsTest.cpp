@@ -1,4 +1,8 @@
 #include "Render/PAnimatedObject.h"
+#include "Render/PLight.h"
+#include "Render/PRender.h"
+#include "Render/PRenderQueue.h"
+#include "core/Globals.h"
 #include "core/PObject.h"
 #include "script/ScriptBinding.h"
 #include "script/ScriptObjectOwner.h"
@@ -405,4 +409,24 @@ TEST_F(ObjectScriptTest, StaleObjectsAreNoObjectEvenWhenAnotherLivesAtTheirAddre
     EXPECT_EQ(runner.Global<void*>("back"), nullptr);
     EXPECT_EQ(runner.Global<std::string>("again"), "0");
     newcomer->~CPGameObject();
+}
+
+TEST_F(ObjectScriptTest, DynamicObjectsJoinTheFramesRenderQueue)
+{
+    CPRender render;
+    CPRender* const previous = g_Render;
+    g_Render = &render;
+    const auto light = std::make_unique<CPLight>();
+    light->SetOwner(hand.get());
+    hand->SetVisual(light.get(), CPGameObject::kLight);
+    Run("DrawDynamicObject(root)");
+    EXPECT_EQ(render.GetLightCount(), 0) << "no queue, nothing drawn";
+    render.SetRenderQueue(new CPRenderQueue);
+    Run("DrawDynamicObject(root); DrawDynamicObject(nil); DrawDynamicObject(task)");
+    EXPECT_EQ(render.GetLightCount(), 1);
+    Run("SetVisible(arm, false); DrawDynamicObject(root)");
+    EXPECT_EQ(render.GetLightCount(), 1) << "a hidden object hides its subtree";
+    const std::unique_ptr<CPObject> queue(render.GetRenderQueue().Get());
+    render.SetRenderQueue(nullptr);
+    g_Render = previous;
 }
