@@ -64,6 +64,7 @@ private:
     std::filesystem::path m_previous;
 };
 
+constexpr int kRepetitions = 7;
 std::size_t g_entryLength = 64u << 20;
 
 void ReadPackEntry(benchmark::State& state)
@@ -103,19 +104,16 @@ void CopyInMemory(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const bool smoke = TakeSmokeFlag(argc, argv);
-    if (smoke)
+    const BenchOptions options = TakeBenchOptions(argc, argv);
+    if (options.smoke)
         g_entryLength = 1u << 20;
-    const int repetitions = smoke ? 1 : 7;
-    const int iterations = smoke ? 1 : 10;
-    benchmark::RegisterBenchmark("ReadPackEntry", ReadPackEntry)
-        ->Iterations(iterations)
-        ->Repetitions(repetitions)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CopyInMemory", CopyInMemory)
-        ->Iterations(iterations)
-        ->Repetitions(repetitions)
-        ->Unit(benchmark::kMillisecond);
+    const int iterations = options.smoke ? 1 : 10;
+    for (auto* registered : {benchmark::RegisterBenchmark("ReadPackEntry", ReadPackEntry),
+                             benchmark::RegisterBenchmark("CopyInMemory", CopyInMemory)})
+    {
+        registered->Iterations(iterations)->Unit(benchmark::kMillisecond);
+        options.SetRepetitions(registered, kRepetitions);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({RatioReporter::Pair{"ReadPackEntry", "CopyInMemory"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

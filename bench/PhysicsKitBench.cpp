@@ -69,22 +69,22 @@ void StepScene(benchmark::State& state, const std::string& name, BenchSceneLayou
     state.counters["wheels_touching"] = static_cast<double>(work.wheelsTouching);
 }
 
-void RegisterScenes(int64_t steps, int repetitions)
+void RegisterScenes(const BenchOptions& options)
 {
+    const int64_t steps = options.smoke ? kSmokeSteps : kSteps;
     for (const ScenePair& pair : ScenePairs())
     {
-        benchmark::RegisterBenchmark(pair.kit.c_str(), [pair](benchmark::State& state)
-                                     { StepScene<KitCarScene>(state, pair.kit, pair.layout); })
-            ->Iterations(steps)
-            ->Repetitions(repetitions)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(pair.bullet.c_str(),
-                                     [pair](benchmark::State& state) {
-                                         StepScene<BulletCarScene>(state, pair.bullet, pair.layout);
-                                     })
-            ->Iterations(steps)
-            ->Repetitions(repetitions)
-            ->Unit(benchmark::kMicrosecond);
+        auto* kit =
+            benchmark::RegisterBenchmark(pair.kit.c_str(), [pair](benchmark::State& state)
+                                         { StepScene<KitCarScene>(state, pair.kit, pair.layout); });
+        auto* bullet = benchmark::RegisterBenchmark(
+            pair.bullet.c_str(), [pair](benchmark::State& state)
+            { StepScene<BulletCarScene>(state, pair.bullet, pair.layout); });
+        for (auto* registered : {kit, bullet})
+        {
+            registered->Iterations(steps)->Unit(benchmark::kMicrosecond);
+            options.SetRepetitions(registered, kRepetitions);
+        }
     }
 }
 
@@ -132,9 +132,9 @@ bool ReportWork(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    const bool smoke = TakeSmokeFlag(argc, argv);
+    const BenchOptions options = TakeBenchOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RegisterScenes(smoke ? kSmokeSteps : kSteps, smoke ? 1 : kRepetitions);
+    RegisterScenes(options);
     std::vector<RatioReporter::Pair> ratios;
     for (const ScenePair& pair : ScenePairs())
     {

@@ -46,6 +46,9 @@ double RatioReporter::Ratio(const Pair& pair) const
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
+    // A line of its own for whatever colour reset the console report left,
+    // so that every ratio line starts with "ratio".
+    GetOutputStream() << "\n";
     for (const Pair& pair : m_pairs)
     {
         const double ratio = Ratio(pair);

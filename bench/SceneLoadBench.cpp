@@ -230,23 +230,22 @@ void ReadSceneFiles(benchmark::State& state)
     state.counters["bytes_read"] = static_cast<double>(bytes);
 }
 
-void Configure(benchmark::internal::Benchmark* benchmark, bool smoke)
+void Configure(benchmark::internal::Benchmark* benchmark, const BenchOptions& options)
 {
     benchmark->Unit(benchmark::kMillisecond);
-    if (smoke)
-        benchmark->Iterations(1)->Repetitions(1);
-    else
-        benchmark->Repetitions(kRepetitions);
+    if (options.smoke)
+        benchmark->Iterations(1);
+    options.SetRepetitions(benchmark, kRepetitions);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool smoke = TakeSmokeFlag(argc, argv);
+    const BenchOptions options = TakeBenchOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Configure(benchmark::RegisterBenchmark("LoadScene", LoadScene), smoke);
-    Configure(benchmark::RegisterBenchmark("ReadSceneFiles", ReadSceneFiles), smoke);
+    Configure(benchmark::RegisterBenchmark("LoadScene", LoadScene), options);
+    Configure(benchmark::RegisterBenchmark("ReadSceneFiles", ReadSceneFiles), options);
     const RatioReporter::Pair pair{"LoadScene", "ReadSceneFiles"};
     RatioReporter reporter({pair});
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -51,6 +51,7 @@ end
 return sum
 )";
 
+constexpr int kRepetitions = 7;
 int g_callsPerRun = 100000;
 
 struct LuaStateDeleter
@@ -106,8 +107,8 @@ void BareFunction(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const bool smoke = TakeSmokeFlag(argc, argv);
-    if (smoke)
+    const BenchOptions options = TakeBenchOptions(argc, argv);
+    if (options.smoke)
         g_callsPerRun = 1000;
     using Body = void (*)(benchmark::State&);
     const std::pair<const char*, Body> benchmarks[] = {{"EngineFunction", EngineFunction},
@@ -115,8 +116,9 @@ int main(int argc, char** argv)
     for (const auto& [name, body] : benchmarks)
     {
         auto* registered = benchmark::RegisterBenchmark(name, body);
-        registered->Unit(benchmark::kMillisecond)->Repetitions(smoke ? 1 : 7);
-        if (smoke)
+        registered->Unit(benchmark::kMillisecond);
+        options.SetRepetitions(registered, kRepetitions);
+        if (options.smoke)
             registered->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);

@@ -175,20 +175,19 @@ std::string Name(const char* kind, const char* format, const char* suffix = "")
     return std::string(kind) + "/" + format + suffix;
 }
 
-void Configure(benchmark::internal::Benchmark* benchmark, bool smoke)
+void Configure(benchmark::internal::Benchmark* benchmark, const BenchOptions& options)
 {
     benchmark->Unit(benchmark::kMillisecond);
-    if (smoke)
-        benchmark->Iterations(1)->Repetitions(1);
-    else
-        benchmark->Repetitions(kRepetitions);
+    if (options.smoke)
+        benchmark->Iterations(1);
+    options.SetRepetitions(benchmark, kRepetitions);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool smoke = TakeSmokeFlag(argc, argv);
+    const BenchOptions options = TakeBenchOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::vector<RatioReporter::Pair> pairs;
     for (const FormatName& entry : kFormats)
@@ -199,13 +198,13 @@ int main(int argc, char** argv)
         const std::string mipChain = Name("TextureFromMemory", entry.name, "_mip_chain");
         Configure(benchmark::RegisterBenchmark(stb.c_str(), [format](benchmark::State& state)
                                                { StbImageDecode(state, format); }),
-                  smoke);
+                  options);
         Configure(benchmark::RegisterBenchmark(oneLevel.c_str(), [format](benchmark::State& state)
                                                { TextureFromMemory(state, format, 1); }),
-                  smoke);
+                  options);
         Configure(benchmark::RegisterBenchmark(mipChain.c_str(), [format](benchmark::State& state)
                                                { TextureFromMemory(state, format, D3DX_DEFAULT); }),
-                  smoke);
+                  options);
         pairs.push_back({oneLevel, stb});
         pairs.push_back({mipChain, oneLevel});
     }

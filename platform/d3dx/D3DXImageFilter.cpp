@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "pixels are read as 0xAARRGGBB from B, G, R, A bytes");
@@ -201,6 +204,72 @@ template <int Channels> std::uint32_t Colour32(const BYTE* source)
         return SwapRedAndBlue(Load(source));
 }
 
+template <int Channels> void ConvertRow(const BYTE* source, BYTE* out, UINT width)
+{
+    for (UINT x = 0; x < width; ++x)
+    {
+        Store(out + x * kD3DXColourBytes, Colour32<Channels>(source + x * Channels));
+    }
+}
+
+// R, G, B pixels read four bytes at a time: swapping the bytes of R, G, B and
+// the next pixel's R leaves 0x00RRGGBB once shifted. The row's last pixel,
+// with no byte after it, is read a byte at a time.
+template <> void ConvertRow<3>(const BYTE* source, BYTE* out, UINT width)
+{
+    if (width == 0)
+        return;
+    const UINT last = width - 1;
+    for (UINT x = 0; x < last; ++x)
+    {
+        Store(out + x * kD3DXColourBytes,
+              kOpaque | (__builtin_bswap32(Load(source + std::size_t{3} * x)) >> 8));
+    }
+    Store(out + last * kD3DXColourBytes, Colour32<3>(source + std::size_t{3} * last));
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// R, G, B pixels sixteen at a time with SSSE3 byte shuffles: each 16-byte
+// load from 48 source bytes yields four pixels (the last load ends exactly at
+// the 48th byte). Returns the pixels converted; the rest are left to the
+// caller.
+__attribute__((target("ssse3"))) UINT ConvertRgbRowSsse3(const BYTE* source, BYTE* out, UINT width)
+{
+    // Source byte of each target byte for pixels starting at byte 0 of a
+    // load, and for those starting at byte 4 (the last load of a group).
+    const __m128i fromStart = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i fromFour =
+        _mm_setr_epi8(6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    const UINT groups = width / 16;
+    for (UINT group = 0; group < groups; ++group)
+    {
+        const BYTE* in = source + std::size_t{48} * group;
+        BYTE* to = out + std::size_t{64} * group;
+        const auto load = [in](std::size_t offset)
+        { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + offset)); };
+        const auto store = [to](std::size_t offset, __m128i pixels)
+        { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + offset), pixels); };
+        store(0, _mm_or_si128(_mm_shuffle_epi8(load(0), fromStart), opaque));
+        store(16, _mm_or_si128(_mm_shuffle_epi8(load(12), fromStart), opaque));
+        store(32, _mm_or_si128(_mm_shuffle_epi8(load(24), fromStart), opaque));
+        store(48, _mm_or_si128(_mm_shuffle_epi8(load(32), fromFour), opaque));
+    }
+    return groups * 16;
+}
+
+UINT ConvertRgbRowFast(const BYTE* source, BYTE* out, UINT width)
+{
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    return hasSsse3 ? ConvertRgbRowSsse3(source, out, width) : 0;
+}
+#else
+UINT ConvertRgbRowFast(const BYTE*, BYTE*, UINT)
+{
+    return 0;
+}
+#endif
+
 template <int Channels> void ConvertRows(const BYTE* rows, const D3DXPixelView& target)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(target.width) * Channels;
@@ -208,10 +277,11 @@ template <int Channels> void ConvertRows(const BYTE* rows, const D3DXPixelView& 
     {
         const BYTE* source = rows + y * rowBytes;
         BYTE* out = target.Row(y);
-        for (UINT x = 0; x < target.width; ++x)
-        {
-            Store(out + x * kD3DXColourBytes, Colour32<Channels>(source + x * Channels));
-        }
+        UINT done = 0;
+        if constexpr (Channels == 3)
+            done = ConvertRgbRowFast(source, out, target.width);
+        ConvertRow<Channels>(source + std::size_t{Channels} * done,
+                             out + std::size_t{kD3DXColourBytes} * done, target.width - done);
     }
 }
 

@@ -172,3 +172,24 @@ TEST(D3DXImageFilterTest, DecodedChannelsBecomeBgra)
         EXPECT_EQ(ColoursOf(level), c.expected) << c.channels;
     }
 }
+
+// Rows wide enough for the sixteen-pixel passes, with pixels left over, at
+// widths where the last pass ends at or short of the row's end.
+TEST(D3DXImageFilterTest, WideRgbRowsBecomeBgraPixelByPixel)
+{
+    for (const UINT width : {1u, 15u, 16u, 17u, 32u, 37u})
+    {
+        constexpr UINT kHeight = 3;
+        const std::string rgb = NoiseBytes(std::size_t{3} * width * kHeight, width);
+        D3DXImageLevel level = D3DXImageLevel::Colour32(width, kHeight);
+        D3DXConvertToColour32(reinterpret_cast<const BYTE*>(rgb.data()), 3, level.View());
+        Colours expected;
+        for (std::size_t pixel = 0; pixel < std::size_t{width} * kHeight; ++pixel)
+        {
+            const auto channel = [&](std::size_t index)
+            { return static_cast<D3DCOLOR>(static_cast<BYTE>(rgb[3 * pixel + index])); };
+            expected.push_back(0xFF000000u | channel(0) << 16 | channel(1) << 8 | channel(2));
+        }
+        EXPECT_EQ(ColoursOf(level), expected) << width;
+    }
+}
