@@ -250,8 +250,15 @@ void CPAnimatedObject::SetMaterial(CPRefPtrT<CPMaterial> material)
 
 void CPAnimatedObject::AddAnimation(const std::string& name, CPAnimation* animation)
 {
-    if (animation != nullptr)
-        m_animations[name] = animation;
+    if (animation == nullptr)
+        return;
+    m_animations[name] = animation;
+    if (m_currentAnimation.Get() != nullptr)
+        return;
+    m_currentAnimation = animation;
+    m_currentFrame = nullptr;
+    m_stopped = false;
+    ++m_generation;
 }
 
 bool CPAnimatedObject::HasAnimation(const std::string& name) const

@@ -58,7 +58,9 @@ public:
     virtual void SetMaterial(CPRefPtrT<CPMaterial> material);
 
     // Stores the animation under the name, replacing an earlier one; a null
-    // animation is ignored.
+    // animation is ignored. While the node has no live current animation, this
+    // one becomes current and plays (not stopped) from the settings the node
+    // has, so a freshly loaded node draws without being started.
     void AddAnimation(const std::string& name, CPAnimation* animation);
     // True when a live animation of that name was added to the node.
     virtual bool HasAnimation(const std::string& name) const;

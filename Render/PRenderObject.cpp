@@ -123,8 +123,26 @@ void CPRenderObject::SetMaterial(CPRefPtrT<CPMaterial> material)
 
 void CPRenderObject::TransformVertices(const D3DXMATRIX& transform)
 {
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    if (transform == identity)
+        return;
     for (CPRenderVertex& vertex : m_vertices)
         TransformVertexInto(transform, vertex, vertex);
+    StopSharing();
+}
+
+// The shared buffer holds the geometry as it was loaded; a mesh whose geometry
+// changed draws its own again, from world vertices made of the new geometry.
+void CPRenderObject::StopSharing()
+{
+    if (!m_shared)
+        return;
+    m_shared = false;
+    m_sharedName.clear();
+    m_sharedBuffer = nullptr;
+    m_worldVertices = m_vertices;
+    UpdateWorldVertices();
 }
 
 void CPRenderObject::UpdateWorldVertices()
@@ -160,6 +178,7 @@ void CPRenderObject::SetGeometry(std::vector<CPRenderVertex> vertices,
     m_vertices = std::move(vertices);
     m_worldVertices = m_vertices;
     m_indices = std::move(indices);
+    StopSharing();
 }
 
 void CPRenderObject::AddVertexEffect(std::unique_ptr<CPVertexEffect> effect)

@@ -72,7 +72,8 @@ public:
     // Keeps a copy of the owner's world matrix for the frame's draw.
     virtual void SetWorldMatrix(const D3DXMATRIX& world) { m_worldMatrix = world; }
     const D3DXMATRIX& GetWorldMatrix() const { return m_worldMatrix; }
-    // Bakes the transform into the object-space vertices.
+    // Bakes the transform into the object-space vertices. Any transform but
+    // the identity ends sharing: the shared buffer no longer holds this mesh.
     virtual void TransformVertices(const D3DXMATRIX& transform);
     // World vertices from the object-space ones through the owner's world
     // matrix (position, normal and diffuse), then the following part boxes.
@@ -80,7 +81,8 @@ public:
     void UpdateWorldVertices();
 
     // Geometry. SetGeometry also makes the world vertices a copy of the
-    // vertices.
+    // vertices and ends sharing. Whoever changes the geometry through the
+    // accessors below calls StopSharing.
     void SetGeometry(std::vector<CPRenderVertex> vertices, std::vector<CPRenderIndex> indices);
     std::vector<CPRenderVertex>& GetVertices() { return m_vertices; }
     const std::vector<CPRenderVertex>& GetVertices() const { return m_vertices; }
@@ -106,6 +108,10 @@ public:
     void SetSharedName(const std::string& name) { m_sharedName = name; }
     CPStaticBuffer* GetSharedBuffer() const { return m_sharedBuffer; }
     void SetSharedBuffer(CPStaticBuffer* buffer) { m_sharedBuffer = buffer; }
+    // Draws the mesh's own geometry again: not shared, no buffer or name, the
+    // world vertices remade from the vertices through the owner (when it
+    // lives). Nothing when not shared.
+    void StopSharing();
 
 private:
     int WorldVertexCount() const;

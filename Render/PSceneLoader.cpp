@@ -30,6 +30,31 @@ bool IsP3dFile(const std::string& meshFile)
     return meshFile.size() >= 3 && LowerName(meshFile.substr(meshFile.size() - 3)) == "p3d";
 }
 
+// The description a name leads to, whatever its spelling: lower case, either
+// slash, "." components and "folder\.." pairs all give the same key.
+std::string DescriptionKey(const std::string& name)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : LowerName(name) + "\\")
+    {
+        if (c != '\\' && c != '/')
+        {
+            part += c;
+            continue;
+        }
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        part.clear();
+    }
+    std::string key;
+    for (const std::string& kept : parts)
+        key += (key.empty() ? "" : "\\") + kept;
+    return key;
+}
+
 } // namespace
 
 // Enters a description in the list of loads under way for the life of the scope.
@@ -37,7 +62,7 @@ struct CPSceneLoader::LoadScope
 {
     LoadScope(std::vector<std::string>& loading, const std::string& name) : loading(loading)
     {
-        loading.push_back(LowerName(name));
+        loading.push_back(DescriptionKey(name));
     }
     ~LoadScope() { loading.pop_back(); }
     LoadScope(const LoadScope&) = delete;
@@ -48,6 +73,8 @@ struct CPSceneLoader::LoadScope
 
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadObject(const std::string& name, int materialBase)
 {
+    if (m_loading.empty())
+        m_loadsThisCall = 0;
     bool refused = false;
     return LoadNested(name, materialBase, refused);
 }
@@ -75,11 +102,13 @@ CPRefPtrT<CPGameObject> CPSceneLoader::LoadFallback(int materialBase, bool& refu
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadFromFile(CPDataFile& file, const std::string& name,
                                                     int materialBase, bool& refused)
 {
-    if (IsBeingLoaded(name) || m_loading.size() >= kMaxNestedLoads)
+    if (IsBeingLoaded(name) || m_loading.size() >= kMaxNestedLoads ||
+        m_loadsThisCall >= kMaxLoadsPerCall)
     {
         refused = true;
         return {};
     }
+    ++m_loadsThisCall;
     const LoadScope scope(m_loading, name);
     CPSceneDescription scene;
     CPRefPtrT<CPGameObject> root;
@@ -91,7 +120,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::LoadFromFile(CPDataFile& file, const std:
 
 bool CPSceneLoader::IsBeingLoaded(const std::string& name) const
 {
-    return std::find(m_loading.begin(), m_loading.end(), LowerName(name)) != m_loading.end();
+    return std::find(m_loading.begin(), m_loading.end(), DescriptionKey(name)) != m_loading.end();
 }
 
 CPRefPtrT<CPGameObject> CPSceneLoader::BuildScene(CPSceneDescription& scene,

@@ -34,6 +34,9 @@ public:
     static constexpr const char* kFallbackFile = "wrong.rdf";
     // Loads nested through "lod" entries deeper than this load nothing.
     static constexpr std::size_t kMaxNestedLoads = 16;
+    // Descriptions read by one LoadObject call, nested ones included; later
+    // "lod" entries load nothing.
+    static constexpr std::size_t kMaxLoadsPerCall = 256;
 
     D3DCOLOR GetVertexColour() const { return m_vertexColour; }
     void SetVertexColour(D3DCOLOR colour) { m_vertexColour = colour; }
@@ -77,8 +80,9 @@ public:
     // material base), or empty when that is missing too. `materialBase` is
     // added to every object's "type" to make its material id. A "lod" entry
     // that names a description being loaded (itself, an outer one or, through
-    // the fallback, "wrong.rdf") is left out, so descriptions never load
-    // each other without end.
+    // the fallback, "wrong.rdf"; in any case, with either slash, "." or
+    // "folder\.." in its name) is left out, and so is any beyond
+    // kMaxLoadsPerCall, so descriptions never load each other without end.
     CPRefPtrT<CPGameObject> LoadObject(const std::string& name, int materialBase);
 
     // Applies one object section: material, shadow and flame materials,
@@ -156,6 +160,8 @@ private:
     std::string m_shadowTextureSuffix;
     std::string m_shadowEffectSuffix;
     bool m_shadowTextures = false;
-    // Lower-cased names of the descriptions being loaded, outermost first.
+    // The descriptions being loaded, outermost first, each named by a key
+    // that every spelling of its name gives.
     std::vector<std::string> m_loading;
+    std::size_t m_loadsThisCall = 0;
 };

@@ -132,7 +132,34 @@ TEST_F(AnimatedObjectTest, StartsWithNothingToDraw)
     EXPECT_EQ(fresh.GetVertexCount(), 0);
     EXPECT_EQ(fresh.GetIndexCount(), 0);
     EXPECT_FALSE(fresh.IsShared());
-    EXPECT_EQ(DrawAt(0.5), -1) << "no animation played yet";
+    CPRenderIndex untouched = kSentinelIndex;
+    fresh.Fill(nullptr, &untouched, 0, 0);
+    EXPECT_EQ(untouched, kSentinelIndex) << "no animation to draw";
+}
+
+TEST_F(AnimatedObjectTest, TheFirstAnimationAddedPlaysWithoutAStart)
+{
+    EXPECT_EQ(DrawAt(0.35), 3) << "\"walk\", added first, plays from time 0";
+    EXPECT_EQ(node->GetAnimationName(), "");
+    EXPECT_FALSE(node->IsStopped());
+
+    node->AddAnimation("pair", MakeAnimation("pair", 2, 0.5f));
+    EXPECT_EQ(DrawAt(0.55), 5) << "a later one does not take over";
+
+    delete walk;
+    node->AddAnimation("still", MakeAnimation("still", 1, 0.1f));
+    EXPECT_EQ(DrawAt(0.75), 0) << "one added after the current one ended does";
+}
+
+TEST_F(AnimatedObjectTest, AnAnimationAddedToAStoppedNodeLeavesItStopped)
+{
+    Play("walk", 1.0f, 1);
+    DrawAt(0.55);
+    DrawAt(1.05);
+    ASSERT_TRUE(node->IsStopped());
+    node->AddAnimation("pair", MakeAnimation("pair", 2, 0.5f));
+    EXPECT_TRUE(node->IsStopped());
+    EXPECT_EQ(DrawAt(1.55), 8);
 }
 
 TEST_F(AnimatedObjectTest, TheClockChoosesTheFrameAndTheOwnerPlacesIt)

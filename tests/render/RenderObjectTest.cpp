@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace
@@ -250,6 +251,63 @@ TEST_F(RenderObjectTest, ASharedCopyFetchesTheNamedBufferFromTheRenderer)
     EXPECT_EQ(copy->GetSharedBuffer()->vertexCount, 3);
     EXPECT_EQ(copy->GetSharedBuffer(),
               host.Render().GetStaticBuffer("rocks", nullptr, nullptr, 0, 0));
+}
+
+TEST_F(RenderObjectTest, NewGeometryOrABakingTransformEndsSharing)
+{
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    D3DXMATRIX doubled;
+    D3DXMatrixScaling(&doubled, 2, 2, 2);
+    const struct
+    {
+        const char* change;
+        std::function<void(CPRenderObject&)> apply;
+        bool staysShared;
+        D3DXVECTOR3 firstVertex; // of the fill after the change, owner at (10, 0, 0)
+    } cases[] = {
+        {"identity",
+         [&identity](CPRenderObject& mesh) { mesh.TransformVertices(identity); },
+         true,
+         {}},
+        {"scaling",
+         [&doubled](CPRenderObject& mesh) { mesh.TransformVertices(doubled); },
+         false,
+         {12, 0, 0}},
+        {"new geometry",
+         [](CPRenderObject& mesh) {
+             mesh.SetGeometry({MakeNodeVertex(5, 0, 0), MakeNodeVertex(6, 0, 0)}, {0, 1, 1});
+         },
+         false,
+         {15, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        CPGameObject* owner = MakeOwner(10, 0, 0);
+        CPRenderObject* mesh = MakeMesh(owner);
+        CPStaticBuffer buffer;
+        mesh->SetSharedName("house.mshroof#1");
+        mesh->SetSharedBuffer(&buffer);
+        mesh->SetShared(true);
+        owner->ClearTransformChanged();
+
+        c.apply(*mesh);
+
+        EXPECT_EQ(mesh->IsShared(), c.staysShared);
+        if (c.staysShared)
+        {
+            EXPECT_EQ(mesh->GetSharedBuffer(), &buffer);
+            EXPECT_EQ(mesh->GetVertexCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(mesh->GetSharedBuffer(), nullptr);
+        EXPECT_EQ(mesh->GetSharedName(), "");
+        ASSERT_EQ(mesh->GetVertexCount(), static_cast<int>(mesh->GetVertices().size()));
+        vertices.fill(CPRenderVertex{});
+        mesh->Fill(vertices.data(), indices.data(), 0, 0);
+        EXPECT_EQ(vertices[0].position, c.firstVertex) << "its own geometry at its owner";
+    }
 }
 
 TEST_F(RenderObjectTest, PartBoxesFollowTheOwnerUnlessTheirWeightHoldsThem)

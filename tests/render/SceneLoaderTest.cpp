@@ -189,6 +189,33 @@ TEST_F(SceneLoad, LodEntriesThatLeadBackToADescriptionBeingLoadedAreLeftOut)
     EXPECT_THAT(LodDistances(*fallback), ElementsAre(0));
 }
 
+TEST_F(SceneLoad, EverySpellingOfADescriptionBeingLoadedIsLeftOut)
+{
+    m_folder.WriteFile("Data/Meshes/sub/keep.txt", "");
+    WriteMeshFile("self.rdf", "type=house.msh\n"
+                              "lod=.\\self.rdf,1\nlod=./SELF.rdf,2\nlod=.\\.\\self.rdf,3\n"
+                              "lod=sub\\..\\self.rdf,4\nlod=sub/../Self.RDF,5\n");
+    const CPRefPtrT<CPGameObject> root = Load("self.rdf");
+    ASSERT_TRUE(root.IsSet());
+    EXPECT_THAT(LodDistances(*root), ElementsAre(0));
+}
+
+TEST_F(SceneLoad, OneLoadReadsAtMostItsShareOfDescriptions)
+{
+    // Each level names the next one twice: without a limit 2^15 descriptions.
+    WriteMeshFile("one.msh", PlainMesh({MeshFileBuilder::Triangle("one")}));
+    const std::size_t files = CPSceneLoader::kMaxNestedLoads;
+    for (std::size_t i = 0; i < files; ++i)
+    {
+        const std::string next = "fan" + std::to_string(i + 1) + ".rdf";
+        WriteMeshFile("fan" + std::to_string(i) + ".rdf",
+                      "type=one.msh\nlod=" + next + ",1\nlod=" + next + ",2\n");
+    }
+    ASSERT_TRUE(Load("fan0.rdf").IsSet());
+    EXPECT_EQ(CountMade<CPGameObject>(), CPSceneLoader::kMaxLoadsPerCall);
+    EXPECT_TRUE(Load("fan14.rdf").IsSet()) << "the next call starts a new count";
+}
+
 TEST_F(SceneLoad, LodChainsStopAtTheNestingLimit)
 {
     const std::size_t files = CPSceneLoader::kMaxNestedLoads + 4;
