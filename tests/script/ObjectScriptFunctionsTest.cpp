@@ -9,6 +9,7 @@
 #include "tests/script/ObjectScriptFixture.h"
 #include "tests/support/D3DXExpect.h"
 #include "tests/support/ScriptRunner.h"
+#include "tests/world/PhysicsTestObjects.h"
 #include "world/PPhysicData.h"
 
 #include <gtest/gtest.h>
@@ -429,4 +430,30 @@ TEST_F(ObjectScriptTest, DynamicObjectsJoinTheFramesRenderQueue)
     const std::unique_ptr<CPObject> queue(render.GetRenderQueue().Get());
     render.SetRenderQueue(nullptr);
     g_Render = previous;
+}
+
+TEST_F(ObjectScriptTest, SpeedIsTheRigidBodysVelocityFromAThousandthOn)
+{
+    CPPhysicsWorld world;
+    CreateLevelWorld(world);
+    PhysicalObject crate("crate");
+    crate.WithBox(1, 1, 1, 10);
+    world.AddObject(crate.object.get(), true, 0);
+    PhysicsKitRigidBody* body = crate.data->GetRigidBody();
+    ASSERT_NE(body, nullptr);
+    runner.SetGlobalObject("crate", crate.object.get());
+    struct SpeedCase
+    {
+        PhysicsKitVector3 velocity;
+        double speed;
+    };
+    for (const SpeedCase& speedCase : {SpeedCase{{3, 0, 4}, 5.0}, SpeedCase{{0.0009f, 0, 0}, 0.0},
+                                       SpeedCase{{0, 0.001f, 0.0005f}, 0.0011180}})
+    {
+        ASSERT_TRUE(body->SetVelocity(speedCase.velocity));
+        Run("rigid = IsRigid(crate); speed = GetObjectSpeed(crate)");
+        EXPECT_TRUE(runner.Global<bool>("rigid"));
+        EXPECT_NEAR(runner.Global<double>("speed"), speedCase.speed, 1e-6)
+            << speedCase.velocity.x << " " << speedCase.velocity.y << " " << speedCase.velocity.z;
+    }
 }
