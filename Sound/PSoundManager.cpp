@@ -1,7 +1,9 @@
 #include "Sound/PSoundManager.h"
 
+#include "Sound/PMusic.h"
 #include "Sound/PSoundLibrary.h"
 #include "core/ConfigSettings.h"
+#include "core/Globals.h"
 
 CPSoundManager::CPSoundManager(CPSoundLibrary* library) : m_library(library) {}
 
@@ -48,4 +50,6 @@ void CPSoundManager::SetSoundVolume(float level)
 void CPSoundManager::SetMusicVolume(float level)
 {
     g_MusicVolume = level;
+    if (g_Music != nullptr)
+        g_Music->SetVolume(level);
 }

@@ -35,7 +35,8 @@ public:
     void SetSoundDistances(CNSound* sound, float minimum, float maximum);
     // Stores the "soundVolume" setting and applies it as the master volume.
     void SetSoundVolume(float level);
-    // Stores the "musicVolume" setting and hands it to the music player.
+    // Stores the "musicVolume" setting and hands it to the music player
+    // (g_Music) when there is one.
     void SetMusicVolume(float level);
 
     CPSoundLibrary* GetLibrary() const { return m_library; }

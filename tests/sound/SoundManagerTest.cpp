@@ -1,7 +1,9 @@
 #include "tests/sound/SoundFixture.h"
 
+#include "Sound/PMusic.h"
 #include "Sound/PSoundLibrary.h"
 #include "Sound/PSoundManager.h"
+#include "core/Globals.h"
 #include "core/PObject.h"
 
 #include <memory>
@@ -94,10 +96,17 @@ TEST_F(SoundManagerTest, SoundVolumeIsStoredAndAppliedToEverySound)
     EXPECT_EQ(VolumeOf(*sound), -2214);
 }
 
-TEST_F(SoundManagerTest, MusicVolumeIsStored)
+TEST_F(SoundManagerTest, MusicVolumeIsStoredAndHandedToTheMusicPlayer)
 {
     manager->SetMusicVolume(0.75f);
     EXPECT_EQ(g_MusicVolume, 0.75f);
+
+    CPMusic music;
+    g_Music = &music;
+    manager->SetMusicVolume(0.25f);
+    g_Music = nullptr;
+    EXPECT_EQ(g_MusicVolume, 0.25f);
+    EXPECT_EQ(music.GetVolume(), 0.25f);
 }
 
 TEST_F(SoundManagerTest, WithoutALibraryNothingLoads)
