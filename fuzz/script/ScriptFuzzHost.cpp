@@ -5,6 +5,7 @@
 #include "fuzz/script/FuzzGameFolder.h"
 #include "platform/win32/Shell.h"
 #include "script/ScriptFunctionTables.h"
+#include "script/ScriptObjectOwner.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,7 @@ ScriptFuzzHost::ScriptFuzzHost() : m_inputManager(SharedInputManager())
     g_CommandDispatcher = &m_dispatcher;
     g_InputManager = &m_inputManager;
     g_GlobalTimer = &m_globalTimer;
+    g_SceneLoader = &m_sceneLoader;
     SetProcessStarter(StartNothing);
     m_dispatcher.RegisterName("Script", &m_scriptTask);
     m_taskList.AddTask(CPRefPtrT<CPTask>(&m_scriptTask));
@@ -93,7 +95,10 @@ ScriptFuzzHost::ScriptFuzzHost() : m_inputManager(SharedInputManager())
 ScriptFuzzHost::~ScriptFuzzHost()
 {
     lua_close(m_state);
+    g_ScriptObjectOwner().EndAll();
+    DeleteQueuedObjects();
     SetProcessStarter({});
+    g_SceneLoader = nullptr;
     g_TaskList = nullptr;
     g_CommandDispatcher = nullptr;
     g_InputManager = nullptr;

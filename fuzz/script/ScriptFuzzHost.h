@@ -2,8 +2,10 @@
 // The shared objects a game host creates for the script function set, made
 // afresh for each fuzz input so that inputs do not depend on each other: the
 // task list, the command dispatcher, the scripts' global timer task, a script
-// task and two game objects, and a Lua state with the function set registered
-// as the engine registers it. The input manager, whose key tables cost more
+// task and two game objects, a scene loader (the game folder holds no scene,
+// so its loads fall back and fail), and a Lua state with the function set
+// registered as the engine registers it. The objects that scripts made (copies
+// and loads) end with the host. The input manager, whose key tables cost more
 // to build than all the rest, is one for the process: it holds the bindings
 // of the game folder's actions file at the start of every input. Programs
 // that scripts ask the shell to open are never started.
@@ -16,6 +18,7 @@
 // objects of each kind, objects created and destroyed again, and addresses of
 // real things that are not engine objects.
 
+#include "Render/PSceneLoader.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
 #include "core/PInputManager.h"
@@ -59,6 +62,7 @@ private:
     CPScriptTask m_scriptTask;
     CPGameObject m_parent{"parent"};
     CPGameObject m_child{"child"};
+    CPSceneLoader m_sceneLoader;
     std::vector<const void*> m_addresses;
     lua_State* m_state = nullptr;
 };

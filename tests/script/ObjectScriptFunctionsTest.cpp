@@ -1,5 +1,6 @@
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
+#include "Render/PPartAnimation.h"
 #include "Render/PRender.h"
 #include "Render/PRenderQueue.h"
 #include "core/Globals.h"
@@ -456,4 +457,23 @@ TEST_F(ObjectScriptTest, SpeedIsTheRigidBodysVelocityFromAThousandthOn)
         EXPECT_NEAR(runner.Global<double>("speed"), speedCase.speed, 1e-6)
             << speedCase.velocity.x << " " << speedCase.velocity.y << " " << speedCase.velocity.z;
     }
+}
+
+TEST_F(ObjectScriptTest, ClonesOwnTheCopiesOfTheirPartAnimations)
+{
+    CPPartAnimation idle;
+    hand->AddAnimation("idle", &idle);
+    const std::size_t before = g_ObjectRegistry().size();
+    Run("copy = Clone(hand)");
+    CPGameObject* copy = GlobalObject("copy");
+    ASSERT_NE(copy, nullptr);
+    CPPartAnimation* copied = copy->GetCurrentAnimation();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, &idle);
+    EXPECT_TRUE(g_ScriptObjectOwner().Owns(copied));
+    EXPECT_FALSE(g_ScriptObjectOwner().Owns(&idle));
+    g_ScriptObjectOwner().EndAll();
+    DeleteQueuedObjects();
+    EXPECT_EQ(g_ObjectRegistry().size(), before);
+    EXPECT_TRUE(IsLiveObject(&idle));
 }
