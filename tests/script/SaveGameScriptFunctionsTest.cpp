@@ -352,3 +352,53 @@ TEST_F(SaveGameScriptFunctionsTest, WithoutGameStateNothingIsSavedOrLoaded)
     EXPECT_EQ(runner.GlobalList("names"), (Texts{"alice", "", "", "", "", ""}));
     EXPECT_FALSE(folder.Exists(SlotFile(1)));
 }
+
+TEST_F(SaveGameScriptFunctionsTest, CareerIsPlayedSavedListedLoadedAndDeletedFromScripts)
+{
+    Run(R"(
+        SetProfileName('anna')
+        SetPlayerName('bmw')
+        SetCurrentMission(4)
+        SetNumRacesPassed(3)
+        SetPoints(250)
+    )");
+    // The race: two timed laps and the level's new best lap with its run.
+    state.SetLapCount(2);
+    state.SetCurrentLap(1);
+    state.SetCurrentLapTime(70.5f);
+    state.SetCurrentLap(2);
+    state.SetCurrentLapTime(65.25f);
+    ASSERT_TRUE(state.OfferBestLap(3, 65.25f, "bmw", {{{1.0f, 2.0f, 3.0f}, {}, 0.5f}}));
+    Run(R"(
+        entered = CheckPlayerRecords(3)
+        saved = SaveGame()
+        SetProfileName('boris')
+        savedOther = SaveGame()
+        count, names = GetSaves()
+        loaded = LoadGame('save0.sav')
+        profile, player = GetProfileName(), GetPlayerName()
+        races, points = GetNumRacesPassed(), GetPoints()
+        records = GetRecords(3)
+        first = records[1]
+        deleted = DeleteSave('save1.sav')
+        count, namesAfter = GetSaves()
+    )");
+    EXPECT_TRUE(runner.Global<bool>("entered"));
+    EXPECT_TRUE(runner.Global<bool>("saved"));
+    EXPECT_TRUE(runner.Global<bool>("savedOther"));
+    EXPECT_EQ(runner.GlobalList("names"), (Texts{"anna", "boris", "", "", "", ""}));
+    EXPECT_TRUE(runner.Global<bool>("loaded"));
+    EXPECT_EQ(state.GetSaveSlot(), 0);
+    EXPECT_EQ(runner.Global<std::string>("profile"), "anna");
+    EXPECT_EQ(runner.Global<std::string>("player"), "bmw");
+    EXPECT_EQ(runner.Global<int>("races"), 3);
+    EXPECT_EQ(runner.Global<int>("points"), 250);
+    EXPECT_EQ(runner.GlobalList("first"), (Texts{"anna", "01:05:25"}));
+    const PLevelRecord& record = *state.GetLevelRecord(3);
+    EXPECT_EQ(record.bestTime, 65.25f);
+    EXPECT_EQ(record.carName, "bmw");
+    ASSERT_EQ(record.run.size(), 1u);
+    EXPECT_EQ(record.run[0].time, 0.5f);
+    EXPECT_TRUE(runner.Global<bool>("deleted"));
+    EXPECT_EQ(runner.GlobalList("namesAfter"), (Texts{"anna", "", "", "", "", ""}));
+}
