@@ -144,6 +144,19 @@ TEST_F(PSaveSlotFolderTest, SaveThatCannotBeWrittenFailsAndKeepsTheSlot)
     EXPECT_EQ(folder.ReadFile(SlotFile(4)), Bytes(MakeSave("kept")));
 }
 
+TEST_F(PSaveSlotFolderTest, SaveCutShortByAFullDiskFailsAndKeepsTheSlot)
+{
+    WriteSlot(4, MakeSave("kept"));
+    // Every write to the temporary file fails as on a full disk.
+    std::filesystem::create_symlink("/dev/full", folder.Path() / (SlotFile(4) + ".tmp"));
+    EXPECT_FALSE(CPSaveSlotFolder::Write(4, MakeSave("lost")));
+    EXPECT_EQ(folder.ReadFile(SlotFile(4)), Bytes(MakeSave("kept")));
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(folder.Path() / (SlotFile(4) + ".tmp"))));
+    EXPECT_TRUE(CPSaveSlotFolder::Write(4, MakeSave("next")));
+    EXPECT_EQ(folder.ReadFile(SlotFile(4)), Bytes(MakeSave("next")));
+}
+
 TEST_F(PSaveSlotFolderTest, MissingSavesFolderIsMade)
 {
     ASSERT_TRUE(CPSaveSlotFolder::Write(0, MakeSave("first")));
