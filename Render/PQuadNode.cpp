@@ -3,6 +3,7 @@
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PQuadNodeSink.h"
 #include "Render/PRender.h"
+#include "Render/PRenderQueue.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 
@@ -27,6 +28,18 @@ CPAABox DrawnBox(const CPGameObject& object)
         return box;
     return CPAABox(object.GetPosition(), object.GetPosition());
 }
+
+// Hands the walk's objects to the render queue.
+class QueueSink : public CPQuadNodeSink
+{
+public:
+    explicit QueueSink(CPRenderQueue& queue) : m_queue(queue) {}
+    void AddTree(CPGameObject& object) override { m_queue.AddTree(&object); }
+    void AddObject(CPGameObject& object) override { m_queue.AddObject(&object); }
+
+private:
+    CPRenderQueue& m_queue;
+};
 
 void CountDrawnObject()
 {
@@ -73,7 +86,7 @@ std::vector<CPGameObject*> CPQuadNode::GetObjects() const
 
 void CPQuadNode::SetChild(int index, std::unique_ptr<CPQuadNode> node)
 {
-    if (index < 0 || index >= kChildCount || node.get() == this)
+    if (index < 0 || index >= kChildCount)
         return;
     m_children[index] = std::move(node);
 }
@@ -91,6 +104,9 @@ bool CPQuadNode::HasChildren() const
 
 void CPQuadNode::Build(const CPGameObject::ObjectList& objects, int level)
 {
+    m_objects.clear();
+    for (std::unique_ptr<CPQuadNode>& child : m_children)
+        child.reset();
     if (std::max(level, 0) >= DepthLimit() || m_bounds == nullptr)
         BuildLeaf(objects);
     else
@@ -162,6 +178,17 @@ void CPQuadNode::Render(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink)
     if (HasChildren() || !HasAnythingToDraw() || !IsWithinViewDistance(camera.GetEye()))
         return;
     DrawObjects(sink);
+}
+
+void CPQuadNode::Render(const CPPerspectiveCamera& camera) const
+{
+    if (g_Render == nullptr)
+        return;
+    const CPRefPtrT<CPRenderQueue> queue = g_Render->GetRenderQueue();
+    if (!queue.IsSet())
+        return;
+    QueueSink sink(*queue);
+    Render(camera, sink);
 }
 
 bool CPQuadNode::HasAnythingToDraw() const

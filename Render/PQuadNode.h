@@ -48,20 +48,24 @@ public:
     void AddSingleObject(CPGameObject* object);
     // The live objects, in order.
     std::vector<CPGameObject*> GetObjects() const;
-    // Replaces (and deletes) the child at the index; an index outside 0..3 is
-    // ignored, and so is the node.
+    // Replaces (and deletes) the child at the index; with an index outside
+    // 0..3 the node is deleted and nothing changes.
     void SetChild(int index, std::unique_ptr<CPQuadNode> node);
     const CPQuadNode* GetChild(int index) const;
     bool HasChildren() const;
 
     // Builds the subtree of this node: at the depth limit it is a leaf that
     // holds the objects, otherwise it splits into four quadrants, each built
-    // one level deeper. A node without bounds stays a leaf.
+    // one level deeper. A node without bounds stays a leaf. Children and
+    // objects of an earlier build are dropped first.
     void Build(const CPGameObject::ObjectList& objects, int level);
     // Walks the tree with the camera and hands the objects of each visible
     // leaf within "distance" of its centre to the sink, counting them in the
     // renderer's object counter. The root is not tested against the frustum.
     void Render(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink) const;
+    // The same walk into the renderer's render queue; nothing without a
+    // renderer or a queue.
+    void Render(const CPPerspectiveCamera& camera) const;
 
 private:
     using HeldObjects = std::vector<CPHeldRef<CPGameObject>>;

@@ -1,7 +1,11 @@
+#include "Render/PIVBlock.h"
+#include "Render/PMaterial.h"
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PQuadNode.h"
 #include "Render/PQuadNodeSink.h"
 #include "Render/PRender.h"
+#include "Render/PRenderObject.h"
+#include "Render/PRenderQueue.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/POrientedBox.h"
@@ -163,6 +167,18 @@ TEST_F(QuadNodeTest, ObjectsGoToTheirQuadrantsInOrder)
     EXPECT_THAT(Names(root.GetChild(3)->GetObjects()), ElementsAre("minus plus"));
 }
 
+TEST_F(QuadNodeTest, ABuildReplacesAnEarlierOne)
+{
+    Place("first", 50.0f, 20.0f);
+    Build(1);
+    objects.clear();
+    Place("second", 60.0f, 20.0f);
+    Build(0);
+    EXPECT_FALSE(root.HasChildren());
+    EXPECT_THAT(Names(root.GetObjects()), ElementsAre("second"));
+    EXPECT_THAT(Walk(), ElementsAre("tree second"));
+}
+
 TEST_F(QuadNodeTest, EmptyLeavesKeepTheirCellsAndTheRootCoversThem)
 {
     Place("inside", 50.0f, 50.0f);
@@ -260,6 +276,31 @@ TEST_F(QuadNodeTest, TheObjectCounterCountsDrawnObjectsOnly)
     Walk();
     EXPECT_EQ(render.GetObjectCount(), 2);
     g_Render = previous;
+}
+
+TEST_F(QuadNodeTest, WithoutASinkTheWalkFillsTheRenderersQueue)
+{
+    auto* material = new CPMaterial;
+    for (CPGameObject* object : {Place("ahead", 50.0f, 20.0f), Place("behind", -50.0f, 20.0f)})
+    {
+        auto* mesh = new CPRenderObject(object);
+        mesh->SetMaterial(material);
+        object->SetVisual(mesh, CPGameObject::kStaticMesh);
+    }
+    Build(1);
+    CPRender* previous = g_Render;
+    g_Render = nullptr;
+    root.Render(camera);
+    CPRender render;
+    g_Render = &render;
+    root.Render(camera);
+    auto* queue = new CPRenderQueue;
+    render.SetRenderQueue(queue);
+    root.Render(camera);
+    g_Render = previous;
+    const CPIVBlock* batch = queue->FindBatch(material);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetNodeCount(), 1u);
 }
 
 TEST_F(QuadNodeTest, NodesWithoutBoundsStayLeavesAndDrawNothing)
