@@ -1,10 +1,22 @@
 #include "bench/RatioReporter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
+#include <unistd.h>
+
+namespace
+{
+// Colours only on a terminal, so that logs hold plain text.
+benchmark::ConsoleReporter::OutputOptions ConsoleOptions()
+{
+    return isatty(fileno(stdout)) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                       : benchmark::ConsoleReporter::OO_Tabular;
+}
+} // namespace
 
 RatioReporter::RatioReporter(std::vector<Pair> measuredAndBaseline)
-    : m_pairs(std::move(measuredAndBaseline))
+    : ConsoleReporter(ConsoleOptions()), m_pairs(std::move(measuredAndBaseline))
 {
 }
 
