@@ -2,6 +2,7 @@
 #include "Render/PParticleManager.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PRenderObject.h"
+#include "core/FrameLoop.h"
 #include "core/PScriptTask.h"
 #include "core/Random.h"
 #include "weapons/PWeaponComponent.h"
@@ -416,4 +417,41 @@ TEST_F(ParticleSystemTest, ACloneCopiesSettingsAndRecords)
     ASSERT_EQ(clone->GetRecords().size(), 1u);
     EXPECT_EQ(clone->GetRecords()[0].firstParameter, 1.0f);
     EXPECT_FALSE(clone->IsActive());
+}
+
+// Frames of 0.3 s with interval 0.25 and lifetime 1: one emission a frame;
+// the fourth brings the elapsed time above 1, and the frame loop takes the
+// finished system out of the task list.
+TEST_F(ParticleSystemTest, AnActivatedOwnerRunsItsSystemUntilTheLifetimeEnds)
+{
+    AddRecord("puff", {1.0f, 0.0f, 0.0f});
+    auto* system = new CPParticleSystem(owner, {"puff"});
+    system->SetInterval(0.25f);
+    system->SetLifetime(1.0f);
+    owner->SetVisual(system, CPGameObject::kParticleSystem);
+    owner->Activate(CPTask::DefaultKey);
+    ASSERT_TRUE(m_runtime.TaskList().Contains(system));
+    std::vector<std::size_t> emitted;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        RunFrame(0.3f);
+        emitted.push_back(smoke->records.size());
+    }
+    EXPECT_THAT(emitted, ElementsAre(1u, 2u, 3u, 4u, 4u, 4u));
+    EXPECT_FALSE(m_runtime.TaskList().Contains(system));
+}
+
+TEST_F(ParticleSystemTest, AnEndedOwnerTakesItsSystemOutOfTheTaskList)
+{
+    AddRecord("puff", {1.0f, 0.0f, 0.0f});
+    auto* system = new CPParticleSystem(owner, {"puff"});
+    owner->SetVisual(system, CPGameObject::kParticleSystem);
+    owner->Activate(CPTask::DefaultKey);
+    RunFrame(0.6f);
+    delete owner;
+    owner = nullptr;
+    RunFrame(0.6f);
+    EXPECT_EQ(smoke->records.size(), 1u);
+    EXPECT_FALSE(m_runtime.TaskList().Contains(system));
+    EXPECT_EQ(system->GetOwner(), nullptr);
 }
