@@ -18,6 +18,8 @@ std::string CPStaticBatch::GetTypeName() const
 
 bool CPStaticBatch::LockBuffer()
 {
+    if (m_buffer.IsLocked())
+        return false;
     m_buffer.Reset();
     return m_buffer.Lock(0, 0, true, -1);
 }

@@ -24,7 +24,8 @@ public:
     std::string GetTypeName() const override;
 
     // Forgets the previous merge, then locks the whole current buffer pair.
-    // The caller adds nothing when this fails.
+    // False, with the open merge untouched, while already locked; the caller
+    // adds nothing when this fails.
     bool LockBuffer();
     bool UnlockBuffer();
     // Merges the object's static mesh when the object is visible, marked

@@ -390,9 +390,12 @@ TEST_F(RenderTest, LoadSkyEndsTheOldSkyAndMakesTheNumberedOne)
 
 TEST_F(RenderTest, TheRenderQueueAndStaticBatchStayUnsetUntilTheHostSetsThem)
 {
-    EXPECT_FALSE(render.GetRenderQueue().IsSet());
-    EXPECT_FALSE(render.GetStaticBatch().IsSet());
-    EXPECT_FALSE(render.GetShadowMaterial().IsSet());
+    const CPRender bare;
+    EXPECT_FALSE(bare.GetRenderQueue().IsSet());
+    EXPECT_FALSE(bare.GetStaticBatch().IsSet());
+    EXPECT_FALSE(bare.GetShadowMaterial().IsSet());
+    EXPECT_TRUE(render.GetRenderQueue().IsSet()) << "the test host sets both";
+    EXPECT_TRUE(render.GetStaticBatch().IsSet());
 }
 
 TEST_F(RenderTest, TheShadowMaterialIsHandedOutWithAReference)

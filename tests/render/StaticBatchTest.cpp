@@ -347,8 +347,10 @@ TEST_F(StaticBatchTest, EachLevelMergesAfresh)
     EXPECT_EQ(batch.GetBuffer().FindPlaced(first->GetRenderObject()), -1);
     EXPECT_EQ(batch.GetBuffer().GetVertexTotal(), 0);
     batch.AddObject(second);
+    EXPECT_FALSE(batch.LockBuffer()) << "a second lock keeps the open merge";
     batch.AddObject(first);
     ASSERT_TRUE(batch.UnlockBuffer());
+    EXPECT_FALSE(batch.UnlockBuffer());
 
     EXPECT_EQ(batch.GetBuffer().FindPlaced(second->GetRenderObject()), 0);
     EXPECT_EQ(batch.GetBuffer().FindPlaced(first->GetRenderObject()), 3);
