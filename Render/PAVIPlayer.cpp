@@ -45,7 +45,7 @@ CPAVIPlayer::CPAVIPlayer(const Names& names) : m_names(names) {}
 
 CPAVIPlayer::~CPAVIPlayer()
 {
-    Release();
+    ReleaseStreams();
     ReleaseTexture();
 }
 
@@ -103,14 +103,14 @@ HRESULT CPAVIPlayer::Init()
 
 HRESULT CPAVIPlayer::Reset()
 {
-    Release();
+    ReleaseStreams();
     const HRESULT hr = Init();
     if (FAILED(hr))
-        Release();
+        ReleaseStreams();
     return hr;
 }
 
-void CPAVIPlayer::Release()
+void CPAVIPlayer::ReleaseStreams()
 {
     if (m_multiStream != nullptr)
         m_multiStream->SetState(STREAMSTATE_STOP);

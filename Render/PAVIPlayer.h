@@ -40,8 +40,9 @@ public:
     HRESULT Init();
     HRESULT Reset();
     // Releases the stream interfaces, the surface and DirectDraw; the
-    // texture stays for the next open.
-    void Release();
+    // texture stays for the next open. Named apart from the object's
+    // Release, which only drops a reference.
+    void ReleaseStreams();
 
     bool Begin() override;
     void Update() override;

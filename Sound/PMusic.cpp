@@ -21,7 +21,7 @@ CPMusic::CPMusic() : m_volume(g_MusicVolume) {}
 
 CPMusic::~CPMusic()
 {
-    Release();
+    ReleaseTrack();
 }
 
 unsigned int CPMusic::GetInstanceSize() const
@@ -34,7 +34,7 @@ std::string CPMusic::GetTypeName() const
     return "CPMusic";
 }
 
-void CPMusic::Release()
+void CPMusic::ReleaseTrack()
 {
     if (m_control != nullptr)
         m_control->Stop();
@@ -49,7 +49,7 @@ void CPMusic::Release()
 
 HRESULT CPMusic::Play(const std::string& name, bool loop)
 {
-    Release();
+    ReleaseTrack();
     m_loaded = false;
     m_state = State::Idle;
     m_name = name;

@@ -35,8 +35,9 @@ public:
     // the graph of "Data\Music\<name>" and applies the volume. Reports a
     // failure (source "PMusic") and returns its status.
     HRESULT Play(const std::string& name, bool loop);
-    // Stops and releases the track's graph and its interfaces.
-    void Release();
+    // Stops and releases the track's graph and its interfaces. Named apart
+    // from the object's Release, which only drops a reference.
+    void ReleaseTrack();
     // Keeps the level and hands it to the track's audio on the volume curve;
     // levels outside 0..1 count as their nearest end.
     HRESULT SetVolume(float level);

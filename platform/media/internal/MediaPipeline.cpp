@@ -207,7 +207,9 @@ HRESULT MediaPipeline::Preroll()
     GstStateChangeReturn change = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
     if (change != GST_STATE_CHANGE_FAILURE)
         change = gst_element_get_state(m_playbin, nullptr, nullptr, Nanoseconds(kPrerollTimeout));
-    if (GstMessage* error = gst_bus_pop_filtered(m_bus, GST_MESSAGE_ERROR))
+    // A failed state change may come before the streaming thread posts its error.
+    const GstClockTime errorWait = change == GST_STATE_CHANGE_FAILURE ? Nanoseconds(kErrorWait) : 0;
+    if (GstMessage* error = gst_bus_timed_pop_filtered(m_bus, errorWait, GST_MESSAGE_ERROR))
     {
         const HRESULT status = StatusOfError(error);
         gst_message_unref(error);

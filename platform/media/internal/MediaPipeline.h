@@ -45,6 +45,7 @@ public:
 
     static constexpr std::chrono::milliseconds kPrerollTimeout{15000};
     static constexpr std::chrono::milliseconds kStateTimeout{5000};
+    static constexpr std::chrono::milliseconds kErrorWait{2000};
 
     // S_OK with the prerolled pipeline, else VFW_E_NOT_FOUND (no such file),
     // VFW_E_UNSUPPORTED_STREAM (not a playable file), VFW_E_TIMEOUT or
