@@ -7,7 +7,8 @@
 // nothing and returns its default: nothing for GetPosition and GetBBoxInfo,
 // false for IsRigid, 0 for GetObjectSpeed, the null object for the functions
 // that return one. Objects that Clone and LoadRenderObject make belong to
-// g_ScriptObjectOwner, which frees them when the level stops.
+// g_ScriptObjectOwner, whose EndAll a level calls as it stops (and a host
+// before it ends).
 
 #include <lua.hpp>
 

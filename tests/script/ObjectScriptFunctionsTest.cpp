@@ -147,14 +147,17 @@ D3DXQUATERNION RotationAbout(float x, float y, float z, float angle)
 TEST_F(ObjectScriptTest, PositionsMoveTheObjectAndItsFollowersAndUpdateTransforms)
 {
     CPGameObject follower("follower");
-    root->AddLod(root.get(), 0);
-    root->AddAttachedObject(&follower, 0);
+    const std::unique_ptr<CPGameObject> leader = std::move(root); // ends before its follower
+    root = std::make_unique<CPGameObject>("unused");
+    runner.SetGlobalObject("root", leader.get());
+    leader->AddLod(leader.get(), 0);
+    leader->AddAttachedObject(&follower, 0);
     Run("SetPosition(root, 1, 2, 3); x, y, z = GetPosition(root)");
     EXPECT_EQ(runner.Global<double>("x"), 1.0);
     EXPECT_EQ(runner.Global<double>("y"), 2.0);
     EXPECT_EQ(runner.Global<double>("z"), 3.0);
     EXPECT_TRUE(Near(follower.GetPosition(), D3DXVECTOR3(1, 2, 3)));
-    EXPECT_FALSE(root->AreTransformsDirty());
+    EXPECT_FALSE(leader->AreTransformsDirty());
     const D3DXMATRIX& world = hand->GetWorldMatrix();
     EXPECT_TRUE(Near(D3DXVECTOR3(world._41, world._42, world._43), D3DXVECTOR3(1, 2, 3)));
 }
