@@ -1,6 +1,7 @@
 #include "Render/PParticleManager.h"
 
 #include "core/Globals.h"
+#include "core/PWeakRef.h"
 #include "core/Random.h"
 
 namespace
@@ -65,9 +66,13 @@ void CPParticleManager::Emit(const CPSpawnDescriptor& descriptor)
     type->Emit(record);
 }
 
+// The types are gathered first, so a type's reset may change the map.
 void CPParticleManager::Reset()
 {
+    std::vector<CPWeakRef<CPParticleType>> types;
     for (const auto& [name, entry] : m_types)
+        types.emplace_back(entry.Get());
+    for (const CPWeakRef<CPParticleType>& entry : types)
         if (CPParticleType* type = entry.Get())
             type->Reset();
     m_active.clear();

@@ -84,11 +84,14 @@ bool CPParticleSystem::Begin()
 
 // The elapsed time ends the update advanced by the frame time, whatever the
 // emissions added to it; the half-life material goes on in the update whose
-// emissions cross half the lifetime.
+// emissions cross half the lifetime. A time that is no longer finite starts
+// again from 0.
 void CPParticleSystem::Update()
 {
     const CPWeakRef<CPParticleSystem> self(this);
     m_time += g_FrameTime;
+    if (!std::isfinite(m_time))
+        m_time = 0.0f;
     const float lifetime = m_lifetime;
     const float elapsedBefore = m_elapsed;
     EmitDue(lifetime);

@@ -227,6 +227,36 @@ TEST_F(ParticleManagerTest, ResetResetsEveryTypeAndEmptiesTheActiveList)
     EXPECT_THAT(manager.GetActiveTypes(), IsEmpty());
 }
 
+namespace
+{
+
+// On reset, registers a new type under a new name each time.
+class RegisteringType : public RecordingParticleType
+{
+public:
+    explicit RegisteringType(CPParticleManager& manager) : m_manager(manager) {}
+    void Reset() override
+    {
+        RecordingParticleType::Reset();
+        for (int i = 0; i < 50; ++i)
+            m_manager.AddType("added " + std::to_string(resets) + " " + std::to_string(i), nullptr);
+    }
+
+private:
+    CPParticleManager& m_manager;
+};
+
+} // namespace
+
+TEST_F(ParticleManagerTest, ATypeMayRegisterTypesWhileBeingReset)
+{
+    auto* type = new RegisteringType(manager);
+    manager.AddType("registering", type);
+    manager.Reset();
+    EXPECT_EQ(type->resets, 1);
+    EXPECT_EQ(manager.FindType("added 1 0"), nullptr);
+}
+
 TEST_F(ParticleManagerTest, ResetWithoutTypesOnlyEmptiesTheActiveList)
 {
     CPParticleManager empty;

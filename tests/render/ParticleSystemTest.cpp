@@ -186,6 +186,16 @@ TEST_F(ParticleSystemTest, ALongBacklogIsCutAtTheEmissionLimit)
     EXPECT_LE(system->GetTime(), 0.001f);
 }
 
+TEST_F(ParticleSystemTest, ANonFiniteFrameTimeRestartsTheClock)
+{
+    AddRecord("puff", {1.0f, 0.0f, 0.0f});
+    CPParticleSystem* system = MakeSystem({"puff"}, 0.5f);
+    Step(*system, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(system->GetTime(), 0.0f);
+    Step(*system, 0.6f);
+    EXPECT_EQ(smoke->records.size(), 1u);
+}
+
 TEST_F(ParticleSystemTest, BeginRestartsTheClocksAndStartsAnIdleSystemOnly)
 {
     AddRecord("puff", {1.0f, 0.0f, 0.0f});
