@@ -212,32 +212,54 @@ TEST_F(ObjectScriptTest, BoxInfoIsTheWorldBoundsBox)
 
 TEST_F(ObjectScriptTest, NoObjectGivesTheDefaults)
 {
-    Run(R"(
-        positions = select('#', GetPosition(nil))
-        boxes = select('#', GetBBoxInfo(task))
-        rigid = IsRigid(nil)
-        speed = GetObjectSpeed(task)
-        copy = Clone(nil)
-        found = FindObject(nil, 'arm')
-        child = GetChildObject(task, 'arm')
-        parent = GetParentObject(nil)
-        SetPosition(nil, 1, 2, 3); SetRotation(task, 1, 2, 3); SetPTransformation(nil, 1, 2, 3, 4, 5, 6)
-        SetVisible(nil, false); SetCollision(task, false); ActivateObject(nil, 1); DeactivateObject(nil)
-        StartAnimation(nil, 'walk', 1, nil); SetAnimation(task, 'walk', 1, 1, 1, nil)
-        AddRef(nil); Release(nil); DumpObjects()
-    )");
-    EXPECT_EQ(runner.Global<int>("positions"), 0);
-    EXPECT_EQ(runner.Global<int>("boxes"), 0);
-    EXPECT_EQ(runner.GlobalType("rigid"), LUA_TBOOLEAN);
-    EXPECT_FALSE(runner.Global<bool>("rigid"));
-    EXPECT_EQ(runner.GlobalType("speed"), LUA_TNUMBER);
-    EXPECT_EQ(runner.Global<double>("speed"), 0.0);
-    for (const char* name : {"copy", "found", "child", "parent"})
+    // Values that name no game object: absent, of other types, another kind
+    // of engine object, forged addresses and an ended object.
+    lua_State* L = runner.State();
+    lua_pushlightuserdata(L, reinterpret_cast<char*>(root.get()) + sizeof(void*));
+    lua_setglobal(L, "inside");
+    int notAnObject = 0;
+    lua_pushlightuserdata(L, &notAnObject);
+    lua_setglobal(L, "plain");
+    auto ended = std::make_unique<CPGameObject>("ended");
+    runner.SetGlobalObject("ended", ended.get());
+    ended.reset();
+    for (const char* value :
+         {"nil", "12", "'root'", "{}", "task", "inside", "plain", "ended", "StringToPointer('8')"})
     {
-        EXPECT_EQ(runner.GlobalType(name), LUA_TLIGHTUSERDATA) << name;
-        EXPECT_EQ(runner.Global<void*>(name), nullptr) << name;
+        SCOPED_TRACE(value);
+        Run(std::string("object = ") + value + R"(
+            positions = select('#', GetPosition(object))
+            boxes = select('#', GetBBoxInfo(object))
+            rigid = IsRigid(object)
+            speed = GetObjectSpeed(object)
+            copy = Clone(object)
+            found = FindObject(object, 'arm')
+            child = GetChildObject(object, 'arm')
+            parent = GetParentObject(object)
+            SetPosition(object, 1, 2, 3); SetRotation(object, 1, 2, 3)
+            SetPTransformation(object, 1, 2, 3, 4, 5, 6); SetVisible(object, false)
+            SetObjectVisible(object, false); SetCollision(object, false)
+            ActivateObject(object, 1); DeactivateObject(object); DrawDynamicObject(object)
+            StartAnimation(object, 'walk', 1, nil); SetAnimation(object, 'walk', 1, 1, 1, nil)
+            SendCommandByObject(object, 'lost', '')
+            DumpObjects()
+        )");
+        EXPECT_EQ(runner.Global<int>("positions"), 0);
+        EXPECT_EQ(runner.Global<int>("boxes"), 0);
+        EXPECT_EQ(runner.GlobalType("rigid"), LUA_TBOOLEAN);
+        EXPECT_FALSE(runner.Global<bool>("rigid"));
+        EXPECT_EQ(runner.GlobalType("speed"), LUA_TNUMBER);
+        EXPECT_EQ(runner.Global<double>("speed"), 0.0);
+        for (const char* name : {"copy", "found", "child", "parent"})
+        {
+            EXPECT_EQ(runner.GlobalType(name), LUA_TLIGHTUSERDATA) << name;
+            EXPECT_EQ(runner.Global<void*>(name), nullptr) << name;
+        }
     }
     EXPECT_EQ(g_ScriptObjectOwner().CountLive(), 0u);
+    EXPECT_EQ(task.GetQueuedCount(), 0u);
+    EXPECT_TRUE(root->IsVisible());
+    EXPECT_TRUE(arm->IsPickable());
 }
 
 TEST_F(ObjectScriptTest, ChildrenAreFoundByNameInTreeOrder)
