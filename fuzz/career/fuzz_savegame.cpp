@@ -7,6 +7,10 @@
 // one time, a new save must go to the fuzzed slot when it is older, else to
 // slot 0; without a save in the fuzzed slot, to the free slot 0.
 //
+// Besides, the input's bytes read as floats (any bit pattern, infinities
+// and NaN included) fill a level record's best time and run: the save
+// encoded from it must decode, since every written save must load.
+//
 // Findings are crashes, sanitizer reports, leaks and the broken promises
 // above.
 
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,6 +138,28 @@ void CheckSlotChoice(const std::optional<CPSaveSlot>& decoded)
         Finding("a free slot is found among six saves");
 }
 
+// A career whose best lap holds whatever numbers the input gives.
+void CheckAnyNumbersSaveAndLoad(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kSampleValues = 8;
+    std::vector<float> values(size / sizeof(float));
+    std::memcpy(values.data(), data, values.size() * sizeof(float));
+    CPSaveSlot save;
+    PLevelRecord& level = save.levels[0];
+    level.carName = "car";
+    if (!values.empty())
+        level.bestTime = values[0];
+    for (std::size_t i = 1; i + kSampleValues <= values.size(); i += kSampleValues)
+    {
+        const float* v = &values[i];
+        level.run.push_back(
+            {D3DXVECTOR3(v[0], v[1], v[2]), D3DXQUATERNION(v[3], v[4], v[5], v[6]), v[7]});
+    }
+    const std::vector<char> bytes = save.Encode();
+    if (!CPSaveSlot::Decode(bytes.data(), bytes.size()))
+        Finding("an encoded save does not decode");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -154,5 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteSlotFile(bytes);
     CheckLoadAndSave(bytes, decoded);
     CheckSlotChoice(decoded);
+    CheckAnyNumbersSaveAndLoad(data, size);
     return 0;
 }
