@@ -192,6 +192,10 @@ TEST_F(ObjectScriptTest, ParentTransformationRotatesThenTranslates)
     D3DXMatrixTranslation(&translation, 5, 6, 7);
     EXPECT_TRUE(Near(hand->GetParentMatrix(), rotation * translation));
     EXPECT_TRUE(Near(hand->GetWorldMatrix(), rotation * translation));
+    Run("SetPosition(root, 0, 0, 9)");
+    EXPECT_TRUE(Near(hand->GetParentMatrix(), arm->GetWorldMatrix()))
+        << "the parent's update overrides it";
+    EXPECT_NEAR(hand->GetParentMatrix()._43, 9.0f, 1e-5f);
 }
 
 TEST_F(ObjectScriptTest, BoxInfoIsTheWorldBoundsBox)
