@@ -107,7 +107,7 @@ void CPIVBlock::WriteNodes(const CPIVertexBuffer* merged)
     {
         CPRenderNode* node = reserved.node.Get();
         if (node == nullptr || reserved.vertexCount == 0 ||
-            (merged != nullptr && merged->FindPlaced(node) != -1))
+            (merged != nullptr && merged->IsPlaced(*node)))
         {
             continue;
         }

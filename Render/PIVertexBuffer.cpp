@@ -222,6 +222,12 @@ int CPIVertexBuffer::FindPlaced(const CPRenderNode* node) const
     return found->second.firstVertex;
 }
 
+bool CPIVertexBuffer::IsPlaced(const CPRenderNode& node) const
+{
+    const auto found = m_placed.find(&node);
+    return found != m_placed.end() && found->second.serial == node.GetSerial();
+}
+
 IDirect3DVertexBuffer9* CPIVertexBuffer::GetVertexBuffer(int slot) const
 {
     return slot >= 0 && slot < GetSlotCount() ? m_vertexBuffers[slot] : nullptr;

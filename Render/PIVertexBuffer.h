@@ -83,6 +83,9 @@ public:
     void Reset();
     // The first vertex of a placed node, or -1.
     int FindPlaced(const CPRenderNode* node) const;
+    // Whether a node known to be alive is placed (its serial is compared, no
+    // registry search).
+    bool IsPlaced(const CPRenderNode& node) const;
     const std::vector<PlacedRun>& GetPlacedRuns() const { return m_runs; }
     int GetVertexTotal() const { return m_vertexTotal; }
 
