@@ -207,8 +207,12 @@ TEST_F(VideoPlayerTest, EndedPlayerTakesItsTextureOutOfTheTextureManager)
 
 TEST_F(VideoPlayerTest, SecondPlayerAlwaysPlaysItsSoundTrackUnderItsOwnName)
 {
+    const float previousVolume = g_SoundVolume;
+    g_SoundVolume = 0.5f; // -4.37 dB
     CPAVIPlayer1 player;
-    ASSERT_EQ(player.Open("sound.ogv"), S_OK);
+    const HRESULT opened = player.Open("sound.ogv");
+    g_SoundVolume = previousVolume;
+    ASSERT_EQ(opened, S_OK);
     EXPECT_FALSE(player.IsSilent());
     CPTexture* entry = m_render.Textures().Find("video1");
     ASSERT_NE(entry, nullptr);
@@ -217,6 +221,7 @@ TEST_F(VideoPlayerTest, SecondPlayerAlwaysPlaysItsSoundTrackUnderItsOwnName)
     EXPECT_EQ(m_render.Textures().Find("video"), nullptr);
     Play(player, MediaTestFiles::kVideoFrames);
     EXPECT_TRUE(m_host.Capture().WaitForFrames(4410, 10s));
+    EXPECT_NEAR(m_host.Capture().Peak(), 0.5 * 0.605, 0.05);
 }
 
 TEST_F(VideoPlayerTest, SilentFirstPlayerPlaysNoSound)

@@ -128,17 +128,15 @@ TEST_F(FilterGraphTest, VolumeInHundredthsOfADecibelScalesTheLevel)
 
 TEST_F(FilterGraphTest, StoppedGraphPlaysNoMore)
 {
-    ASSERT_EQ(Render(TestMediaFiles().toneOgg), S_OK);
+    ASSERT_EQ(Render(TestMediaFiles().toneWave), S_OK);
     ASSERT_EQ(m_control->Run(), S_OK);
     ASSERT_TRUE(m_capture.WaitForFrames(1, 10s));
     ASSERT_EQ(m_control->Stop(), S_OK);
     OAFilterState state = State_Running;
     EXPECT_EQ(m_control->GetState(0, &state), S_OK);
     EXPECT_EQ(state, State_Stopped);
-    LONG code = 0;
-    LONG_PTR first = 0;
-    LONG_PTR second = 0;
-    EXPECT_EQ(m_events->GetEvent(&code, &first, &second, 500), E_ABORT);
+    const std::uint64_t atStop = m_capture.Frames();
+    EXPECT_FALSE(m_capture.WaitForFrames(atStop + 4410, 500ms)) << "a tenth of a second more";
 }
 
 TEST_F(FilterGraphTest, FilesThatCannotPlayAreRefusedWithTheirReason)
