@@ -3,9 +3,12 @@
 #include "Render/PIVBlock.h"
 #include "Render/PRenderQueue.h"
 #include "Render/PStaticBatch.h"
+#include "Render/PTexture.h"
+#include "Render/PTextureBlock.h"
 #include "platform/d3d9/D3DVertexBuffer.h"
 #include "tests/render/BatchTestNodes.h"
 #include "tests/render/NodeTestObjects.h"
+#include "tests/support/ComRef.h"
 #include "tests/support/RenderTestHost.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,24 @@ TEST_F(BatchDrawTest, AFrameDrawsEachBatchOnceWithItsNodesInOrder)
     recorder.DropRecords();
     EXPECT_EQ(host.DrawFrame(), 0);
     EXPECT_TRUE(recorder.Draws().empty());
+}
+
+TEST_F(BatchDrawTest, EachBatchIsDrawnWithItsMaterialsTextures)
+{
+    ComRef<IDirect3DTexture9> image;
+    ASSERT_EQ(host.Device().CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, image.Out(),
+                                          nullptr),
+              D3D_OK);
+    auto* texture = new CPTexture();
+    texture->SetTexture(image.Get());
+    auto* block = new CPTextureBlock({texture});
+    CPMaterial* textured = new CPMaterial(1, nullptr, block);
+    QueueNode(new CountedNode(3, 3, textured));
+    QueueNode(new CountedNode(3, 3));
+
+    ASSERT_EQ(host.DrawFrame(), 2);
+    EXPECT_EQ(recorder.Draws()[0].state.textures[0], image.Get());
+    EXPECT_EQ(recorder.Draws()[1].state.textures[0], nullptr) << "no material, no texture";
 }
 
 TEST_F(BatchDrawTest, EveryViewSlotWithACameraDrawsTheFrameButTheScreenSlot)
