@@ -109,11 +109,8 @@ bool CPParticleSystem::IsEmissionDue() const
     return EmitsEveryUpdate() ? m_time > 0.0f : m_time > m_interval;
 }
 
-// Damage and emission run outside code, which may end this system; the loop
-// stops touching it once it has ended.
 void CPParticleSystem::EmitDue(float lifetime)
 {
-    const CPWeakRef<CPParticleSystem> self(this);
     for (int emissions = 0; IsEmissionDue(); ++emissions)
     {
         if (emissions == kMaxEmissionsPerUpdate)
@@ -121,21 +118,31 @@ void CPParticleSystem::EmitDue(float lifetime)
             m_time = EmitsEveryUpdate() ? 0.0f : std::fmod(m_time, m_interval);
             return;
         }
-        const float step = EmitsEveryUpdate() ? m_time : m_interval;
-        HurtSource();
-        if (self.Get() == nullptr)
+        if (!EmitOnce(lifetime))
             return;
-        m_time -= step;
-        m_elapsed += step;
-        HurtScriptOwner();
-        if (self.Get() == nullptr)
-            return;
-        Emit();
-        if (self.Get() == nullptr)
-            return;
-        if (lifetime > 0.0f && m_elapsed > lifetime)
-            Finish();
     }
+}
+
+// Damage and emission run outside code, which may end this system; false
+// once it has ended, and it is not touched again.
+bool CPParticleSystem::EmitOnce(float lifetime)
+{
+    const CPWeakRef<CPParticleSystem> self(this);
+    const float step = EmitsEveryUpdate() ? m_time : m_interval;
+    HurtSource();
+    if (self.Get() == nullptr)
+        return false;
+    m_time -= step;
+    m_elapsed += step;
+    HurtScriptOwner();
+    if (self.Get() == nullptr)
+        return false;
+    Emit();
+    if (self.Get() == nullptr)
+        return false;
+    if (lifetime > 0.0f && m_elapsed > lifetime)
+        Finish();
+    return true;
 }
 
 void CPParticleSystem::HurtSource() const

@@ -77,6 +77,7 @@ private:
     bool EmitsEveryUpdate() const { return !(m_interval > 0.0f); }
     bool IsEmissionDue() const;
     void EmitDue(float lifetime);
+    bool EmitOnce(float lifetime);
     void HurtSource() const;
     void HurtScriptOwner() const;
     void ApplyHalfLifeMaterial() const;
