@@ -275,6 +275,18 @@ TEST_F(BatchDrawTest, DeviceLossReleasesTheFrameBuffersAndTheNextFrameRemakesThe
     EXPECT_TRUE(batch->IsReady());
 }
 
+TEST_F(BatchDrawTest, AFrameThatCannotBeginItsSceneStillEnds)
+{
+    QueueNode(new CountedNode(3, 3));
+    ASSERT_EQ(host.Device().BeginScene(), D3D_OK);
+    EXPECT_EQ(host.DrawFrame(), 0);
+    EXPECT_TRUE(Queue().GetFrameBatches().empty()) << "nothing is carried into the next frame";
+    ASSERT_EQ(host.Device().EndScene(), D3D_OK);
+    QueueNode(new CountedNode(3, 3));
+    ASSERT_EQ(host.DrawFrame(), 1);
+    EXPECT_EQ(recorder.Draws()[0].numVertices, 3u);
+}
+
 TEST_F(BatchDrawTest, QueuedLightsReachTheDevice)
 {
     for (int light = 0; light < 3; ++light)

@@ -89,13 +89,25 @@ void RenderTestHost::EndQueueAndStaticBatch()
 int RenderTestHost::DrawFrame()
 {
     CPRenderQueue* queue = m_queue.Get();
-    if (queue == nullptr || FAILED(m_device->BeginScene()))
+    if (queue == nullptr)
         return 0;
+    int draws = 0;
+    if (SUCCEEDED(m_device->BeginScene()))
+    {
+        draws = DrawScene(*queue);
+        m_device->EndScene();
+    }
+    queue->EndFrame();
+    return draws;
+}
+
+int RenderTestHost::DrawScene(CPRenderQueue& queue)
+{
     m_render->SetLights();
     const CPStaticBatch* staticBatch = m_staticBatch.Get();
     const CPIVertexBuffer* merged = staticBatch != nullptr ? &staticBatch->GetBuffer() : nullptr;
     std::vector<CPIVBlock*> batches;
-    for (CPIVBlock* batch : queue->GetFrameBatches())
+    for (CPIVBlock* batch : queue.GetFrameBatches())
     {
         if (batch->FillBuffers(m_device, merged))
             batches.push_back(batch);
@@ -108,8 +120,6 @@ int RenderTestHost::DrawFrame()
     }
     m_device->SetStreamSource(0, nullptr, 0, 0);
     m_device->SetIndices(nullptr);
-    m_device->EndScene();
-    queue->EndFrame();
     return draws;
 }
 

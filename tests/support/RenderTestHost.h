@@ -54,13 +54,14 @@ public:
     // batch), then for each view slot with a camera, the screen camera's
     // aside, in key order: the slot's view and projection, the merged static
     // geometry run by run and each batch, with its material's textures. Ends
-    // the queue's frame and unbinds the buffers, as a device reset needs.
-    // Returns the draws the device accepted.
+    // the queue's frame (also when the scene cannot begin) and unbinds the
+    // buffers, as a device reset needs. Returns the draws the device accepted.
     int DrawFrame();
 
 private:
     void MakeQueueAndStaticBatch();
     void EndQueueAndStaticBatch();
+    int DrawScene(CPRenderQueue& queue);
     int DrawSlot(const CPViewSlot& slot, const std::vector<CPIVBlock*>& batches);
     int DrawStaticGeometry();
     void ApplyMaterial(const CPMaterial* material);
