@@ -84,10 +84,10 @@ void FuzzStaticNode(CPMeshNodeReader::Variant variant)
     if (!reader.Read(record))
         return;
     const CPMeshNodeBuilder builder(nullptr);
-    CPRefPtrT<CPGameObject> root = variant == CPMeshNodeReader::Variant::kP3d
-                                       ? builder.BuildP3d(record)
-                                       : builder.BuildPlain(record);
-    DeleteTree(root.Get());
+    CPGameObject* root = (variant == CPMeshNodeReader::Variant::kP3d ? builder.BuildP3d(record)
+                                                                     : builder.BuildPlain(record))
+                             .Get();
+    DeleteTree(root);
 }
 
 // The tree of the file's record, then the same records merged into it.
