@@ -3,15 +3,16 @@
 
 #include "platform/win32/PathResolver.h"
 
-#include <climits>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 
 namespace
 {
 
-constexpr std::int64_t kLargestPosition = LONG_MAX;
+// LONG is 32-bit here; <climits>' LONG_MAX is the 64-bit long's.
+constexpr std::int64_t kLargestPosition = std::numeric_limits<LONG>::max();
 constexpr DWORD kOfferedOpenFlags = MMIO_WRITE | MMIO_READWRITE | MMIO_CREATE | MMIO_ALLOCBUF;
 
 std::map<HMMIO, std::unique_ptr<MmioFile>>& OpenFiles()

@@ -1,14 +1,15 @@
 #include "platform/audio/MmioFile.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 
 namespace
 {
 
-constexpr std::int64_t kLargestPosition = LONG_MAX;
+// LONG is 32-bit here; <climits>' LONG_MAX is the 64-bit long's.
+constexpr std::int64_t kLargestPosition = std::numeric_limits<LONG>::max();
 // The largest I/O buffer mmioOpen allocates.
 constexpr LONG kLargestBuffer = 1 << 24;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,25 @@ TEST(Mmio, SearchEndsAtChunksThatClaimMoreThanTheFileHolds)
     MMCKINFO chunk;
     chunk.ckid = kData;
     EXPECT_EQ(mmioDescend(file, &chunk, nullptr, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
+    EXPECT_EQ(mmioClose(file, 0), MMSYSERR_NOERROR);
+}
+
+// Positions are 32-bit: a chunk whose end lies 2^32 bytes past an earlier
+// chunk ends the search rather than leading back to that chunk.
+TEST(Mmio, SearchNeverWrapsBackToAnEarlierChunk)
+{
+    constexpr std::uint32_t kWrapsToTheDataChunk = 0xFFFFFFEEu;
+    std::string bytes =
+        Riff("WAVE", Chunk("data", "ab") + ChunkClaiming("junk", kWrapsToTheDataChunk, ""));
+    MMIOINFO info;
+    HMMIO file = OpenMemory(bytes, info);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO riff;
+    ASSERT_EQ(mmioDescend(file, &riff, nullptr, 0), MMSYSERR_NOERROR);
+    ASSERT_EQ(mmioSeek(file, 22, SEEK_SET), 22);
+    MMCKINFO chunk;
+    chunk.ckid = kData;
+    EXPECT_EQ(mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
     EXPECT_EQ(mmioClose(file, 0), MMSYSERR_NOERROR);
 }
 
