@@ -26,6 +26,14 @@ std::string CPRenderObject::GetTypeName() const
     return "CPRenderObject";
 }
 
+void CPRenderObject::SetShared(bool shared)
+{
+    if (shared)
+        m_shared = true;
+    else
+        StopSharing();
+}
+
 int CPRenderObject::WorldVertexCount() const
 {
     return m_shared ? 0 : static_cast<int>(m_worldVertices.size());

@@ -45,7 +45,9 @@ public:
     std::string GetTypeName() const override;
 
     bool IsShared() const override { return m_shared; }
-    void SetShared(bool shared) override { m_shared = shared; }
+    // Clearing the flag of a shared mesh is StopSharing: it draws its own
+    // geometry, placed by its owner, from then on.
+    void SetShared(bool shared) override;
     // The world vertices and the indices; 0 and 0 when shared, so a shared
     // mesh reserves nothing.
     int GetVertexCount() override;

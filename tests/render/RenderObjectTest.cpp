@@ -253,7 +253,7 @@ TEST_F(RenderObjectTest, ASharedCopyFetchesTheNamedBufferFromTheRenderer)
               host.Render().GetStaticBuffer("rocks", nullptr, nullptr, 0, 0));
 }
 
-TEST_F(RenderObjectTest, NewGeometryOrABakingTransformEndsSharing)
+TEST_F(RenderObjectTest, NewGeometryABakingTransformOrAClearedFlagEndsSharing)
 {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -274,6 +274,7 @@ TEST_F(RenderObjectTest, NewGeometryOrABakingTransformEndsSharing)
          [&doubled](CPRenderObject& mesh) { mesh.TransformVertices(doubled); },
          false,
          {12, 0, 0}},
+        {"flag cleared", [](CPRenderObject& mesh) { mesh.SetShared(false); }, false, {11, 0, 0}},
         {"new geometry",
          [](CPRenderObject& mesh) {
              mesh.SetGeometry({MakeNodeVertex(5, 0, 0), MakeNodeVertex(6, 0, 0)}, {0, 1, 1});
