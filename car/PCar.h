@@ -1,39 +1,147 @@
 #pragma once
-// The physical model of a car, owned by its game object through its car slot.
-// For now it keeps what the physics world hands it (the with-sounds flag and
-// the driver's inputs) and completes the owner's rigid body; the wheels, the
-// forces, the lights and the sounds come with the car model.
+// The physical model of a car, owned by its game object through its car slot:
+// the owner's rigid body riding on up to eight wheels, each a downward line
+// sensor of the physics kit, with the parameters of the car's XML
+// description, the driver's inputs, the brake and back lights and the
+// engine, skid and nitro sounds.
+//
+// Build places the sensors and registers the car as a controller of the
+// owner's rigid body; the car's destruction takes the controller and the
+// sensors off that body again, so the kit never calls into an ended car.
+// Each kit step the controller records the body's pose and velocity; the
+// forces of the wheels, the drag, the nitro and the wheel poses and sounds
+// of a step belong to the car dynamics, which fill OnControllerStep.
 
-#include "core/PObject.h"
+#include "Render/PHeldRef.h"
+#include "Sound/NSound.h"
+#include "car/PCarBase.h"
+#include "car/PCarDescription.h"
+#include "car/PCarWheel.h"
+#include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
+#include "platform/d3dx/D3DX9Math.h"
+#include "platform/physics/PhysicsKitControllerCallback.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
 
 class CPGameObject;
+class CPPhysicData;
+class PhysicsKitRigidBody;
 class PhysicsKitSimulator;
 
-class CPCar : public CPObject
+class CPCar : public CPCarBase, public PhysicsKitControllerCallback
 {
 public:
+    // The largest steering angle, in radians.
+    static constexpr float kMaxSteering = 0.7f;
+    static constexpr float kFullNitroReserve = 100.0f;
+
     // The owner holds the car; the car holds a weak reference on it.
     explicit CPCar(CPGameObject* owner);
+    // Stops the sounds and takes the controller and sensors off the body.
+    ~CPCar() override;
+    CPCar(const CPCar&) = delete;
+    CPCar& operator=(const CPCar&) = delete;
 
     unsigned int GetInstanceSize() const override;
     std::string GetTypeName() const override;
 
-    // Remembers the with-sounds flag and completes the owner's rigid body.
-    void Build(PhysicsKitSimulator* simulator, bool withSounds);
-    // Keeps the driver's inputs as given.
+    // Reads the owner's description document; with `postCommands` and an
+    // "angle" it posts "set_car_params" and "set_car_params2" to "jeep".
+    void LoadDescription(bool postCommands);
+    // Loads the description, finds the wheel children, adds a sensor per
+    // wheel, registers the controller, completes the body and sets the
+    // lights. False, with a log report and nothing changed, when the owner
+    // has ended or has no rigid body yet.
+    bool Build(PhysicsKitSimulator* simulator, bool withSounds);
+    // The drive value from the throttle and the acceleration, the back
+    // lights, and the steering bounded to kMaxSteering.
     void SetInputs(float throttle, float steering);
+    void SetBrakeLights(bool on);
+    // The engine, skid and nitro sounds (from the physics world); earlier
+    // ones are stopped.
+    void SetSounds(CNSound* engine, CNSound* skid, CNSound* nitro);
+
+    // The kit's controller callback.
+    void ControllerCallback(PhysicsKitController& controller, float timeStep) override;
+    void OnControllerStep(PhysicsKitController& controller, float timeStep);
 
     // The owner while it lives, else null (never a later object at its
     // address).
     CPGameObject* GetOwner() const;
+    bool IsBuilt() const { return m_built; }
     bool HasSounds() const { return m_withSounds; }
+    const CPCarDescription& GetDescription() const { return m_description; }
+    int GetWheelCount() const { return m_description.wheelCount; }
+    // i in 0 .. GetWheelCount() - 1.
+    const CPCarWheel& GetWheel(int i) const { return m_wheels.at(static_cast<std::size_t>(i)); }
+
+    // Inputs. The throttle as last given; the drive value made from it.
     float GetThrottle() const { return m_throttle; }
+    float GetDriveValue() const { return m_driveValue; }
     float GetSteering() const { return m_steering; }
+    bool IsBraking() const { return m_brake; }
+    bool IsHolding() const { return m_hold; }
+    void SetHolding(bool hold) { m_hold = hold; }
+    float GetNitroAmount() const { return m_nitroAmount; }
+    void SetNitroAmount(float amount) { m_nitroAmount = amount; }
+    float GetNitroReserve() const { return m_nitroReserve; }
+    float GetSlideValue() const { return m_slideValue; }
+
+    // Per-step state of the last controller step.
+    const D3DXMATRIX& GetBodyMatrix() const { return m_bodyMatrix; }
+    const D3DXMATRIX& GetInverseBodyMatrix() const { return m_inverseBodyMatrix; }
+    const D3DXVECTOR3& GetVelocity() const { return m_velocity; }
+    float GetSpeed() const { return m_speed; }
+    // Velocity along the car's forward direction (-y of the body).
+    float GetForwardSpeed() const;
+
+    CNSound* GetEngineSound() const { return m_engineSound.Get(); }
+    CNSound* GetSkidSound() const { return m_skidSound.Get(); }
+    CNSound* GetNitroSound() const { return m_nitroSound.Get(); }
+    const std::string& GetShadowName() const { return m_description.shadowName; }
+    bool IsDebug() const { return m_description.debug; }
 
 private:
+    void PostCarParams() const;
+    void FindWheels(const CPGameObject& owner);
+    void AddSensors(PhysicsKitRigidBody& body);
+    void FindLights(const CPGameObject& owner);
+    static void Show(const CPWeakRef<CPGameObject>& light, bool visible);
+    void RemoveFromBody();
+    void StopSounds();
+
     CPWeakRef<CPGameObject> m_owner;
+    // The physics data whose rigid body carries the controller and sensors.
+    CPWeakRef<CPPhysicData> m_physicData;
+    bool m_built = false;
     bool m_withSounds = false;
+    CPCarDescription m_description;
+    std::array<CPCarWheel, CPCarDescription::kMaxWheels> m_wheels;
+
     float m_throttle = 0.0f;
+    float m_driveValue = 0.0f;
     float m_steering = 0.0f;
+    bool m_brake = false;
+    bool m_hold = false;
+    float m_nitroAmount = 0.0f;
+    float m_nitroReserve = kFullNitroReserve;
+    float m_slideValue = 0.0f;
+
+    D3DXMATRIX m_bodyMatrix;
+    D3DXMATRIX m_inverseBodyMatrix;
+    D3DXVECTOR3 m_velocity;
+    float m_speed = 0.0f;
+
+    CPWeakRef<CPGameObject> m_stopLights;
+    CPWeakRef<CPGameObject> m_stopLights2;
+    CPWeakRef<CPGameObject> m_backLights;
+    CPWeakRef<CPGameObject> m_backLights2;
+
+    // Held, and read as none once the sound library has ended them.
+    CPHeldRef<CNSound> m_engineSound;
+    CPHeldRef<CNSound> m_skidSound;
+    CPHeldRef<CNSound> m_nitroSound;
 };

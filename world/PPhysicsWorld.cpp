@@ -1,5 +1,6 @@
 #include "world/PPhysicsWorld.h"
 
+#include "Sound/PSoundManager.h"
 #include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
@@ -237,10 +238,10 @@ void CPPhysicsWorld::CreateCar(CPGameObject* object, bool withSounds)
         return;
     auto* car = new CPCar(object);
     object->SetCar(car);
-    car->Build(m_simulator.get(), withSounds);
-    // The engine ("main.wav"), skid ("vizg.wav") and nitro ("nitro.wav")
-    // sounds of a car with sounds are loaded here once there is a sound
-    // manager to load them from.
+    if (car->Build(m_simulator.get(), withSounds) && withSounds && g_SoundManager != nullptr)
+        car->SetSounds(g_SoundManager->LoadSound("main.wav", 0, true).Get(),
+                       g_SoundManager->LoadSound("vizg.wav", 0, true).Get(),
+                       g_SoundManager->LoadSound("nitro.wav", 0, false).Get());
 }
 
 void CPPhysicsWorld::DriveCar(CPGameObject* object, float throttle, float steering)

@@ -186,6 +186,24 @@ PhysicsKitSensor* PhysicsKitRigidBody::AddSensor()
     return m_Sensors.back().get();
 }
 
+bool PhysicsKitRigidBody::RemoveControllers(const PhysicsKitControllerCallback* callback)
+{
+    const std::size_t removed =
+        std::erase_if(m_Controllers, [callback](const std::unique_ptr<PhysicsKitController>& c)
+                      { return callback != nullptr && &c->m_Callback == callback; });
+    Pools().ReturnControllers(removed);
+    return removed != 0;
+}
+
+bool PhysicsKitRigidBody::RemoveSensor(const PhysicsKitSensor* sensor)
+{
+    const std::size_t removed =
+        std::erase_if(m_Sensors, [sensor](const std::unique_ptr<PhysicsKitSensor>& s)
+                      { return s.get() == sensor; });
+    Pools().ReturnSensors(removed);
+    return removed != 0;
+}
+
 PhysicsKitBounds PhysicsKitRigidBody::GetBounds() const
 {
     PhysicsKitBounds bounds = PhysicsKitBody::GetBounds();

@@ -49,6 +49,10 @@ public:
     PhysicsKitController* AddController(PhysicsKitControllerCallback* callback, int32_t period);
     // Null, with the kit's message, when the simulator's sensor pool is exhausted.
     PhysicsKitSensor* AddSensor();
+    // Take out every controller of the callback, or the sensor, and give its room back to the
+    // pool; false when the body has none. Not from inside a controller callback of this body.
+    bool RemoveControllers(const PhysicsKitControllerCallback* callback);
+    bool RemoveSensor(const PhysicsKitSensor* sensor);
 
     // A value kept for the caller; the simulation does not read it.
     void SetIntegerSwitch(int32_t value) { m_IntegerSwitch = value; }
