@@ -236,9 +236,11 @@ bool MediaPipeline::ReadFrameSize()
         gst_structure_get_int(structure, "height", &height);
     }
     gst_sample_unref(sample);
+    if (width <= 0 || height <= 0 || width > kLargestFrameSide || height > kLargestFrameSide)
+        return false;
     m_width = width;
     m_height = height;
-    return width > 0 && height > 0;
+    return true;
 }
 
 HRESULT MediaPipeline::Play()

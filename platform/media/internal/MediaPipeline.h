@@ -46,6 +46,8 @@ public:
     static constexpr std::chrono::milliseconds kPrerollTimeout{15000};
     static constexpr std::chrono::milliseconds kStateTimeout{5000};
     static constexpr std::chrono::milliseconds kErrorWait{2000};
+    // Videos with a larger side are refused as unsupported.
+    static constexpr int kLargestFrameSide = 8192;
 
     // S_OK with the prerolled pipeline, else VFW_E_NOT_FOUND (no such file),
     // VFW_E_UNSUPPORTED_STREAM (not a playable file), VFW_E_TIMEOUT or
