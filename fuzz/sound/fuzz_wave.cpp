@@ -124,27 +124,30 @@ void RoundTripFormat(const std::uint8_t* data, std::size_t size)
                             block.begin() + sizeof(format)));
 }
 
+IDirectSound8* g_Device = nullptr;
+
+void ReleaseDevice()
+{
+    g_Device->Release();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("ALSOFT_DRIVERS", "null", 1);
+    Check(DirectSoundCreate8(nullptr, &g_Device, nullptr) == DS_OK);
+    std::atexit(ReleaseDevice);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const FuzzGameFolder folder;
-    static IDirectSound8* const device = []
-    {
-        IDirectSound8* created = nullptr;
-        Check(DirectSoundCreate8(nullptr, &created, nullptr) == DS_OK);
-        return created;
-    }();
     const FolderScope scope(folder.Path());
     WriteInput(folder, data, size);
     const std::vector<BYTE> bytes = ReadData(size);
-    MakeSounds(device, bytes);
+    MakeSounds(g_Device, bytes);
     RoundTripFormat(data, size);
     GetLog().ClearReports();
     return 0;
