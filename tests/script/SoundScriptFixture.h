@@ -20,8 +20,9 @@
 class SoundScriptFixture : public SoundFixture
 {
 protected:
-    // A square wave of 5 seconds: long enough to be playing whenever a test looks.
-    static constexpr std::uint32_t kLongFrames = 22050 * 5;
+    // A square wave of 20 seconds: still playing whenever a test looks, even
+    // on a loaded machine.
+    static constexpr std::uint32_t kLongFrames = 22050 * 20;
 
     void SetUp() override
     {

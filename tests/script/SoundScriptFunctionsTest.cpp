@@ -8,8 +8,9 @@
 namespace
 {
 
-// A play position far from the start of a kLongFrames sound.
-constexpr DWORD kFarOn = 200000;
+// A play position about 9 seconds into a kLongFrames sound, as far from its
+// start as from its end.
+constexpr DWORD kFarOn = 400000;
 
 class SoundScriptFunctionsTest : public SoundScriptFixture
 {
