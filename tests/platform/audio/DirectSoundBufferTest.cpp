@@ -196,7 +196,8 @@ TEST_F(DirectSoundBufferTest, LoopingBufferPlaysUntilStopped)
 
 TEST_F(DirectSoundBufferTest, OneShotBufferEndsAndStartsAgainFromTheStart)
 {
-    ComRef<IDirectSoundBuffer> buffer = MakeBuffer(0, 441);
+    // One second: long enough to be still playing when the test looks again.
+    ComRef<IDirectSoundBuffer> buffer = MakeBuffer(0, 44100);
     ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
     ASSERT_TRUE(wave_output::WaitUntil([&] { return !IsPlaying(buffer.Get()); }));
     DWORD play = 1;
