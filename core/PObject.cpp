@@ -46,7 +46,7 @@ void CPObjectRegistry::Add(CPObject* object)
     m_order.push_back(object);
     try
     {
-        m_index.emplace(object, Entry{std::prev(m_order.end()), object->GetSerial()});
+        m_index.Insert(object, Entry{std::prev(m_order.end()), object->GetSerial()});
     }
     catch (...)
     {
@@ -57,17 +57,17 @@ void CPObjectRegistry::Add(CPObject* object)
 
 void CPObjectRegistry::Remove(const CPObject* object)
 {
-    const auto found = m_index.find(object);
-    if (found == m_index.end())
+    const Entry* found = m_index.Find(object);
+    if (found == nullptr)
         return;
-    m_order.erase(found->second.position);
-    m_index.erase(found);
+    m_order.erase(found->position);
+    m_index.Erase(object);
 }
 
 bool CPObjectRegistry::Contains(const CPObject* object, std::uint64_t serial) const
 {
-    const auto found = m_index.find(object);
-    return found != m_index.end() && found->second.serial == serial;
+    const Entry* found = m_index.Find(object);
+    return found != nullptr && found->serial == serial;
 }
 
 void CPDeleteQueue::push_back(CPObject* object)

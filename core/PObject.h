@@ -17,6 +17,8 @@
 // and its count starts at 0; assigning one object to another changes neither's
 // count, serial nor registration.
 
+#include "core/PAddressMap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -51,7 +53,7 @@ class CPObjectRegistry
 public:
     const std::list<CPObject*>& Objects() const { return m_order; }
     std::size_t size() const { return m_order.size(); }
-    bool Contains(const CPObject* object) const { return m_index.count(object) != 0; }
+    bool Contains(const CPObject* object) const { return m_index.Contains(object); }
     // True when the object at this address is the one with this serial.
     bool Contains(const CPObject* object, std::uint64_t serial) const;
 
@@ -67,7 +69,7 @@ private:
     void Remove(const CPObject* object);
 
     std::list<CPObject*> m_order;
-    std::unordered_map<const CPObject*, Entry> m_index;
+    CPAddressMap<Entry> m_index;
 };
 
 // Objects awaiting deletion, in the order they were queued. Null entries and
