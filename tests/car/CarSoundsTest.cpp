@@ -1,0 +1,89 @@
+#include "car/PCar.h"
+
+#include "Sound/PSoundLibrary.h"
+#include "Sound/PSoundManager.h"
+#include "core/Globals.h"
+#include "tests/sound/SoundFixture.h"
+#include "tests/world/PhysicsTestObjects.h"
+
+#include <memory>
+
+namespace
+{
+
+// A car built by the physics world with the host's sound manager in place.
+class CarSoundsTest : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        for (const char* name : {"main.wav", "vizg.wav", "nitro.wav"})
+            WriteSquareWave(name, 16, 2000, 500);
+        library = std::make_unique<CPSoundLibrary>(device.Get());
+        manager = std::make_unique<CPSoundManager>(library.get());
+        g_SoundManager = manager.get();
+        CreateLevelWorld(world);
+        jeep.WithBox(2.0f, 4.0f, 1.0f, 8.0f);
+        world.AddObject(jeep.object.get(), true, CPPhysicsWorld::kCarMaterial);
+    }
+    void TearDown() override
+    {
+        g_SoundManager = nullptr;
+        manager.reset();
+        library.reset();
+        DeleteQueuedObjects();
+        SoundFixture::TearDown();
+    }
+
+    std::unique_ptr<CPSoundLibrary> library;
+    std::unique_ptr<CPSoundManager> manager;
+    ScopedWeightDiv weightDiv{1};
+    CPPhysicsWorld world;
+    PhysicalObject jeep{"jeep"};
+};
+
+} // namespace
+
+TEST_F(CarSoundsTest, ACarWithSoundsGetsItsEngineSkidAndNitroSounds)
+{
+    world.CreateCar(jeep.object.get(), true);
+    const CPCar& car = *jeep.object->GetCar();
+    ASSERT_NE(car.GetEngineSound(), nullptr);
+    ASSERT_NE(car.GetSkidSound(), nullptr);
+    ASSERT_NE(car.GetNitroSound(), nullptr);
+    EXPECT_EQ(car.GetEngineSound()->GetPath(), "Data\\Sounds\\main.wav");
+    EXPECT_EQ(car.GetSkidSound()->GetPath(), "Data\\Sounds\\vizg.wav");
+    EXPECT_EQ(car.GetNitroSound()->GetPath(), "Data\\Sounds\\nitro.wav");
+    EXPECT_FALSE(car.GetEngineSound()->Is3D());
+}
+
+TEST_F(CarSoundsTest, AnOpponentsCarHasNoSounds)
+{
+    world.CreateCar(jeep.object.get(), false);
+    const CPCar& car = *jeep.object->GetCar();
+    EXPECT_EQ(car.GetEngineSound(), nullptr);
+    EXPECT_EQ(car.GetNitroSound(), nullptr);
+}
+
+TEST_F(CarSoundsTest, TheCarsEndStopsItsSounds)
+{
+    world.CreateCar(jeep.object.get(), true);
+    CPCar* car = jeep.object->GetCar().Get();
+    CPRefPtrT<CNSound> engine = car->GetEngineSound();
+    ASSERT_GE(engine->Play(0, 1), 0);
+    ASSERT_TRUE(engine->IsPlaying());
+    jeep.object->SetCar(nullptr);
+    delete car;
+    EXPECT_FALSE(engine->IsPlaying());
+}
+
+TEST_F(CarSoundsTest, ASoundEndedBeforeTheCarIsLeftAlone)
+{
+    world.CreateCar(jeep.object.get(), true);
+    CPCar* car = jeep.object->GetCar().Get();
+    delete car->GetSkidSound();
+    EXPECT_EQ(car->GetSkidSound(), nullptr);
+    jeep.object->SetCar(nullptr);
+    delete car;
+}
