@@ -182,8 +182,9 @@ TEST_F(SplineTest, TheClosestLineAndItsPreviousNeighboursHeading)
 
 TEST_F(SplineTest, TheLineWhereBothWalksMeetIsSeenToo)
 {
-    const auto spline = ReadNew(true, RectangleLoop(40.0f, 21.0f));
+    const auto spline = ReadNew(true, RectangleLoop(40.0f, 25.0f));
     const int count = spline->GetLineCount();
+    ASSERT_EQ(count % 2, 0) << "the walks meet on a line only in an even ring";
     for (int start = 0; start < count; ++start)
     {
         SCOPED_TRACE(start);
