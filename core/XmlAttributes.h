@@ -1,7 +1,7 @@
 #pragma once
-// Numbers in XML attributes, read as TinyXML's double query reads them
-// (leading white space, an optional sign, the longest number; anything after
-// is ignored) but always in the "C" locale, and only when finite.
+// Numbers in XML attributes, read much as TinyXML's double query reads them
+// (leading white space, an optional sign, the longest decimal number; anything
+// after is ignored) but always in the "C" locale, and only when finite.
 
 #include <tinyxml.h>
 
