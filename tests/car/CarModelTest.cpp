@@ -332,3 +332,33 @@ TEST_F(CarModelTest, MissingLightsAreSkipped)
     EXPECT_TRUE(car.IsBuilt());
     EXPECT_EQ(car.GetWheel(0).object.Get(), nullptr);
 }
+
+TEST_F(CarModelTest, ACarOutlivingItsOwnerStillLeavesTheBody)
+{
+    Dress(CarDescriptionBuilder::FourWheelCar().Text());
+    CPCar* car = &Create();
+    jeep.object.reset();
+    EXPECT_EQ(car->GetOwner(), nullptr);
+    car->SetInputs(-1.0f, 0.5f);
+    car->SetBrakeLights(true);
+    delete car;
+    EXPECT_FALSE(jeep.data->GetRigidBody()->RemoveControllers(car));
+    world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+}
+
+TEST_F(CarModelTest, ACarOutlivingItsSimulationEndsQuietly)
+{
+    Dress(CarDescriptionBuilder::FourWheelCar().Text());
+    CPCar* car = nullptr;
+    {
+        CPPhysicsWorld level;
+        CreateLevelWorld(level);
+        level.AddObject(jeep.object.get(), true, CPPhysicsWorld::kCarMaterial);
+        level.CreateCar(jeep.object.get(), false);
+        car = jeep.object->GetCar().Get();
+        ASSERT_TRUE(car->IsBuilt());
+    }
+    EXPECT_FALSE(jeep.data->HasBody());
+    jeep.object->SetCar(nullptr);
+    delete car;
+}
