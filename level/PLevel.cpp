@@ -1,0 +1,446 @@
+#include "level/PLevel.h"
+
+#include "Render/PAnimatedObject.h"
+#include "Render/PQuadNode.h"
+#include "Render/PRender.h"
+#include "Render/PRenderObject.h"
+#include "Render/PSceneLoader.h"
+#include "Render/PStaticBatch.h"
+#include "career/PGameState.h"
+#include "core/ConfigSettings.h"
+#include "core/Globals.h"
+#include "core/PAABox.h"
+#include "core/PAnimationRequest.h"
+#include "core/PLog.h"
+#include "core/PWeakRef.h"
+#include "core/Random.h"
+#include "level/LevelObjectNames.h"
+#include "level/PLevelFile.h"
+#include "platform/audio/MMSystem.h"
+#include "world/PPhysicData.h"
+#include "world/PPhysicsWorld.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const std::vector<CPRefPtrT<CPGameObject>> kNoObjects;
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The file's rotation with x, y and z negated, as the objects take it.
+D3DXQUATERNION PlacedRotation(const D3DXQUATERNION& rotation)
+{
+    return D3DXQUATERNION(-rotation.x, -rotation.y, -rotation.z, rotation.w);
+}
+
+void Place(CPGameObject& object, const D3DXVECTOR3& position, const D3DXQUATERNION& rotation)
+{
+    object.SetPosition(position.x, position.y, position.z);
+    object.SetRotation(rotation.x, rotation.y, rotation.z, rotation.w);
+    if (CPPhysicData* data = object.GetPhysicData())
+    {
+        data->SetPosition(position.x, position.y, position.z);
+        data->SetRotation(rotation.x, rotation.y, rotation.z, rotation.w);
+    }
+}
+
+void PlayIdle(CPGameObject& object)
+{
+    CPAnimatedObject* animated = object.GetAnimatedObject();
+    if (object.GetVisualKind() != CPGameObject::kAnimatedMesh || animated == nullptr)
+        return;
+    CPAnimationRequest request;
+    request.name = "idle";
+    request.startOffset = RandomFraction();
+    request.speed = 0.8f + 0.4f * RandomFraction();
+    animated->PlayAnimation(request, g_TotalTime);
+}
+
+} // namespace
+
+CPLevel::CPLevel() : m_clock([] { return timeGetTime(); })
+{
+    g_CurrentLevel = this;
+}
+
+CPLevel::~CPLevel()
+{
+    Unload();
+    if (g_CurrentLevel == this)
+        g_CurrentLevel = nullptr;
+}
+
+bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
+{
+    CPLevelFile file;
+    if (!file.Load(name))
+        return false;
+    Unload();
+    m_raceClock = 0.0f;
+    m_lastSampleTime = 0.0f;
+    m_sampleIndex = 0;
+    m_singleRace = singleRace;
+    m_timeAttack = timeAttack;
+    if (g_GameState != nullptr)
+        ResetOpponentManager();
+    SeedRandom();
+    m_levelNumber = LevelNumberOf(name);
+    LoadSky();
+    m_rolling = g_Rolling != 0;
+    SeedRandom();
+    if (g_SceneLoader != nullptr)
+        g_SceneLoader->SetVertexColour(0xFFFFFFFF);
+    CreateChaseCamera();
+    SetUpLight(file);
+    SetUpRenderer();
+    MakeGrid();
+    std::vector<CPRefPtrT<CPGameObject>> loaded;
+    LoadObjects(file.GetObjects(), loaded);
+    KeepSplines(file);
+    LoadLevelMesh(name);
+    LoadRoad();
+    if (g_PhysicsWorld != nullptr)
+        g_PhysicsWorld->Create(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(100, 100, 100), 500, 500, 500);
+    BuildStaticStructure(loaded);
+    if (g_GameState != nullptr)
+        SetPlayerCarName(g_GameState->GetPlayerName());
+    CreateOpponentCars();
+    CreatePlayerCar();
+    for (const CPRefPtrT<CPGameObject>& object : loaded)
+        AddToGrid(object.Get());
+    FinishLoad();
+    return true;
+}
+
+void CPLevel::Unload()
+{
+    m_grid.clear();
+    m_gridCounters.clear();
+    m_gridColumns = 0;
+    m_gridRows = 0;
+    m_quadTree.reset();
+    m_objectsByName.clear();
+    m_arrows.clear();
+    m_checkpoints.clear();
+    for (NumberedObject& numbered : m_numberedObjects)
+        DeleteTree(numbered.object);
+    m_numberedObjects.clear();
+    for (CPRefPtrT<CPGameObject>& object : m_dynamicObjects)
+        DeleteTree(object);
+    m_dynamicObjects.clear();
+    DeleteTree(m_levelMesh);
+    DeleteTree(m_roadObject);
+    m_nearestPathLine = nullptr;
+    for (std::unique_ptr<CPSpline>& spline : m_paths)
+        spline.reset();
+    m_sourcePoints.clear();
+    m_opponentNames.clear();
+    m_opponentStarts.clear();
+    m_hasPlayerStart = false;
+    m_hasLeftPost = false;
+    m_hasRightPost = false;
+    m_startPoint = D3DXVECTOR3(0, 0, 0);
+    m_startDirection = D3DXVECTOR3(0, 0, 0);
+}
+
+void CPLevel::AddToGrid(CPGameObject* object)
+{
+    if (object == nullptr || m_gridColumns <= 0 || m_gridRows <= 0)
+        return;
+    const D3DXVECTOR3& position = object->GetPosition();
+    const float column = (position.x + m_width * 0.5f) / kGridCellSize;
+    const float row = (position.y + m_depth * 0.5f) / kGridCellSize;
+    // Also refuses NaN positions.
+    if (!(column >= 0.0f && column < m_gridColumns && row >= 0.0f && row < m_gridRows))
+        return;
+    const std::size_t cell =
+        static_cast<std::size_t>(column) * m_gridRows + static_cast<std::size_t>(row);
+    m_grid[cell].push_back(object);
+}
+
+const std::vector<CPRefPtrT<CPGameObject>>& CPLevel::GetGridCell(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= m_gridColumns || row >= m_gridRows)
+        return kNoObjects;
+    return m_grid[static_cast<std::size_t>(column) * m_gridRows + row];
+}
+
+CPGameObject* CPLevel::FindObject(const std::string& name) const
+{
+    const auto found = m_objectsByName.find(name);
+    return found != m_objectsByName.end() ? found->second.Get() : nullptr;
+}
+
+void CPLevel::SeedRandom()
+{
+    EngineSeed(m_clock ? m_clock() : 0);
+}
+
+void CPLevel::SetUpLight(const CPLevelFile& file)
+{
+    m_light = D3DLIGHT9{};
+    m_light.Type = D3DLIGHT_DIRECTIONAL;
+    m_light.Range = 10000.0f;
+    m_width = kLevelSide;
+    m_depth = kLevelSide;
+    static_cast<void>(file.GetTransform());
+    m_light.Direction = D3DVECTOR{0.0f, 0.0f, -1.0f};
+    m_light.Diffuse = D3DCOLORVALUE{0.99609375f, 0.99609375f, 0.99609375f, 0.0f};
+    m_light.Specular = m_light.Diffuse;
+}
+
+void CPLevel::SetUpRenderer()
+{
+    m_ambientColour = kAmbientColour;
+    if (g_Render != nullptr)
+    {
+        g_Render->StoreAmbient(kAmbientColour, 0.5f, 0.5f, 0.5f);
+        g_Render->SetDefaultStates();
+    }
+    const D3DXVECTOR4 light(m_light.Direction.x, m_light.Direction.y, m_light.Direction.z, 0.0f);
+    const D3DXPLANE plane(0.0f, 0.0f, -1.0f, 0.5f);
+    D3DXMatrixShadow(&g_ShadowMatrix, &light, &plane);
+}
+
+void CPLevel::MakeGrid()
+{
+    m_gridColumns = static_cast<int>(m_width * 0.1f);
+    m_gridRows = static_cast<int>(m_depth * 0.1f);
+    const std::size_t cells = static_cast<std::size_t>(m_gridColumns) * m_gridRows;
+    m_grid.assign(cells, {});
+    m_gridCounters.assign(cells, 0);
+}
+
+void CPLevel::LoadObjects(const std::vector<CPLevelObjectRecord>& records,
+                          std::vector<CPRefPtrT<CPGameObject>>& loaded)
+{
+    for (const CPLevelObjectRecord& record : records)
+        LoadRecord(record, loaded);
+    m_checkpointTimer = 0.0f;
+    m_lastCheckpoint = -1;
+    m_checkpointsPassed = 0;
+}
+
+void CPLevel::LoadRecord(const CPLevelObjectRecord& record,
+                         std::vector<CPRefPtrT<CPGameObject>>& loaded)
+{
+    std::string kind = LevelObjectKind(record.name);
+    float checkpointTime = 0.0f;
+    if (kind == "player")
+    {
+        m_hasPlayerStart = true;
+        m_playerStart = {record.position, record.rotation};
+        return;
+    }
+    if (StartsWith(kind, "enemy"))
+    {
+        if (!m_timeAttack)
+            m_opponentStarts.push_back({record.position, record.rotation});
+        return;
+    }
+    if (StartsWith(kind, "che"))
+    {
+        if (m_singleRace)
+            return;
+        const CPCheckpointName checkpoint = ParseCheckpointName(record.name);
+        kind = checkpoint.kind;
+        checkpointTime = checkpoint.time;
+    }
+    else if (StartsWith(kind, "chk"))
+    {
+        LoadNumberedObject(record.name, record);
+        return;
+    }
+    else if (StartsWith(kind, "src"))
+    {
+        const std::string key = SourcePointKey(kind);
+        if (!key.empty())
+            m_sourcePoints[key] = record.position;
+        return;
+    }
+    else if (kind == "stolb_start_left" || kind == "stolb_start_right")
+    {
+        const bool left = kind == "stolb_start_left";
+        (left ? m_leftPost : m_rightPost) = record.position;
+        (left ? m_hasLeftPost : m_hasRightPost) = true;
+        return;
+    }
+    CPRefPtrT<CPGameObject> object = LoadSceneObject(kind, record);
+    if (!object.IsSet())
+        return;
+    loaded.push_back(object);
+    m_dynamicObjects.push_back(object);
+    m_objectsByName[record.name] = object;
+    if (kind == "arrow_blue" || kind == "arrow_blue_b")
+        m_arrows.push_back(object);
+    if (kind == "checkpoint" || kind == "checkpoint_a")
+        m_checkpoints.push_back({object, checkpointTime});
+}
+
+CPRefPtrT<CPGameObject> CPLevel::LoadSceneObject(const std::string& kind,
+                                                 const CPLevelObjectRecord& record)
+{
+    CPRefPtrT<CPGameObject> object = LoadScene(kind + ".rdf", kSceneMaterialBase);
+    if (!object.IsSet())
+        return object;
+    object->SetFlagRecursive(false);
+    if (object->GetPhysicData() == nullptr)
+    {
+        D3DXMATRIX scale;
+        D3DXMatrixScaling(&scale, record.scale.x, record.scale.y, record.scale.z);
+        object->TransformRenderObjects(scale);
+    }
+    Place(*object, record.position, PlacedRotation(record.rotation));
+    object->UpdateTransforms();
+    object->SetStatic(true);
+    PlayIdle(*object);
+    object->Activate(kObjectTaskKey);
+    object->SetPickable(true);
+    return object;
+}
+
+void CPLevel::LoadNumberedObject(const std::string& name, const CPLevelObjectRecord& record)
+{
+    CPNumberedName parsed;
+    if (!ParseNumberedName(name, parsed))
+    {
+        GetLog().Print(0, "Level object \"%s\": no number and kind; not loaded\n", name.c_str());
+        return;
+    }
+    CPRefPtrT<CPGameObject> object = LoadScene(parsed.kind + ".rdf", kSceneMaterialBase);
+    if (!object.IsSet())
+        return;
+    Place(*object, record.position, PlacedRotation(record.rotation));
+    object->UpdateTransforms();
+    object->SetVisible(false);
+    m_numberedObjects.push_back({parsed.number, parsed.numberText, object});
+}
+
+void CPLevel::KeepSplines(CPLevelFile& file)
+{
+    static const char* const kNames[kPathCount] = {"c_path", "left", "right"};
+    for (std::unique_ptr<CPSpline>& spline : file.TakeSplines())
+    {
+        for (int i = 0; i < kPathCount; ++i)
+        {
+            if (spline->GetSplineName() == kNames[i])
+            {
+                m_paths[i] = std::move(spline);
+                break;
+            }
+        }
+    }
+}
+
+void CPLevel::LoadLevelMesh(const std::string& name)
+{
+    m_levelMesh = LoadScene(name + ".rdf", kLevelMeshMaterialBase);
+}
+
+void CPLevel::LoadRoad()
+{
+    m_roadObject =
+        LoadScene("road_phys" + std::to_string(m_levelNumber) + ".rdf", kRoadMaterialBase);
+    if (!m_roadObject.IsSet())
+        return;
+    CPGameObject& road = *m_roadObject;
+    road.SetFlagRecursive(false);
+    if (road.GetPhysicData() == nullptr)
+    {
+        D3DXMATRIX identity;
+        road.TransformRenderObjects(*D3DXMatrixIdentity(&identity));
+        road.SetPosition(0.0f, 0.0f, 0.0f);
+        road.SetRotation(0.0f, 0.0f, 0.0f, 1.0f);
+        road.UpdateTransforms();
+    }
+    road.SetPhysicData(nullptr);
+    road.SetVisible(true);
+    road.SetStatic(true);
+    const CPRenderObject* mesh = road.GetRenderObject();
+    if (g_PhysicsWorld != nullptr && mesh != nullptr)
+        g_PhysicsWorld->BuildTerrain(mesh->GetVertices(), mesh->GetIndices(),
+                                     road.GetWorldMatrix());
+}
+
+void CPLevel::BuildStaticStructure(const std::vector<CPRefPtrT<CPGameObject>>& loaded)
+{
+    CPRefPtrT<CPStaticBatch> batch;
+    if (g_Static != 0 && g_Render != nullptr)
+        batch = g_Render->GetStaticBatch();
+    const bool locked = batch.IsSet() && batch->LockBuffer();
+    if (g_QuadLevels != 0)
+    {
+        m_quadTree = std::make_unique<CPQuadNode>();
+        const float half = std::max(m_width, m_depth) * 0.5f;
+        m_quadTree->SetBounds(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(half, half, 100.0f));
+        m_quadTree->Build(loaded, 0);
+    }
+    else
+    {
+        BuildSpatialTree();
+    }
+    if (locked)
+        batch->UnlockBuffer();
+}
+
+void CPLevel::FinishLoad()
+{
+    if (g_GameState != nullptr)
+    {
+        g_GameState->SetCurrentLapTime(0.0f);
+        g_GameState->SetCurrentLap(1);
+    }
+    m_nearestPathLine = m_paths[kPath] ? m_paths[kPath]->GetFirstLine() : nullptr;
+    if (m_hasLeftPost && m_hasRightPost)
+    {
+        m_startDirection = m_rightPost - m_leftPost;
+        m_startPoint = (m_rightPost + m_leftPost) * 0.5f;
+    }
+    if (g_Render != nullptr)
+    {
+        g_Render->SetMotionBlur(0.0f);
+        g_Render->SetTint(255);
+    }
+    if (g_PhysicsWorld != nullptr)
+    {
+        for (const std::unique_ptr<CPSpline>& spline : m_paths)
+        {
+            if (spline)
+                spline->LayOnTerrain(*g_PhysicsWorld);
+        }
+    }
+}
+
+CPRefPtrT<CPGameObject> CPLevel::LoadScene(const std::string& scene, int materialBase)
+{
+    if (g_SceneLoader == nullptr)
+        return {};
+    return g_SceneLoader->LoadObject(scene, materialBase);
+}
+
+void CPLevel::DeleteTree(CPRefPtrT<CPGameObject>& root)
+{
+    if (!root.IsSet())
+        return;
+    CPGameObject::ObjectList objects;
+    root->CollectTree(objects);
+    root = nullptr;
+    std::vector<CPWeakRef<CPObject>> parts;
+    std::vector<CPWeakRef<CPGameObject>> owned;
+    for (const CPRefPtrT<CPGameObject>& object : objects)
+    {
+        parts.emplace_back(object->GetVisual());
+        parts.emplace_back(object->GetPhysicData());
+        owned.emplace_back(object.Get());
+    }
+    objects.clear();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        delete it->Get();
+    for (const CPWeakRef<CPObject>& part : parts)
+        delete part.Get();
+}

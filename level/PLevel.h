@@ -1,0 +1,214 @@
+#pragma once
+// The one level being played, reached through g_CurrentLevel (set by the
+// constructor, cleared by the destructor). Load reads the level file and
+// builds the level from it: scene objects placed where the file puts them,
+// start points, opponent spawn points, checkpoints, arrows, numbered objects
+// and source points, the three track splines, the level mesh, the road
+// collision mesh as the physics world's terrain, the static batch and the
+// quadtree, the object grid.
+//
+// The level owns every object it loads and deletes them when it is cleared
+// (by the next Load, by Unload or when it ends); what it does not own (the
+// physics world, the renderer, the game state) it reaches through the
+// globals on each use. A file that cannot be read whole leaves the level as
+// it was and Load returns false.
+//
+// Steps whose classes are not part of the engine yet are named calls that do
+// nothing: the opponents' manager, the sky, the chase camera, the spatial
+// tree, the opponents' and the player's vehicles.
+
+#include "core/PGameObject.h"
+#include "core/PRefPtr.h"
+#include "level/PSpline.h"
+#include "platform/d3d9/D3D9Types.h"
+#include "platform/d3dx/D3DX9Math.h"
+#include "platform/win32/Win32Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CPLevelFile;
+class CPQuadNode;
+struct CPLevelObjectRecord;
+
+class CPLevel
+{
+public:
+    // Milliseconds, as timeGetTime gives them; seeds the random generator.
+    using Clock = std::function<DWORD()>;
+
+    static constexpr int kObjectTaskKey = 200;
+    static constexpr int kSceneMaterialBase = 20;
+    static constexpr int kLevelMeshMaterialBase = 0;
+    static constexpr int kRoadMaterialBase = 19;
+    static constexpr float kLevelSide = 3000.0f;
+    static constexpr float kGridCellSize = 10.0f;
+    static constexpr D3DCOLOR kAmbientColour = 0xFF7F7F7F;
+
+    struct Placement
+    {
+        D3DXVECTOR3 position;
+        D3DXQUATERNION rotation;
+    };
+    struct Checkpoint
+    {
+        CPRefPtrT<CPGameObject> object;
+        float time = 0.0f;
+    };
+    struct NumberedObject
+    {
+        std::int32_t number = 0;
+        std::string numberText;
+        CPRefPtrT<CPGameObject> object;
+    };
+
+    CPLevel();
+    virtual ~CPLevel();
+    CPLevel(const CPLevel&) = delete;
+    CPLevel& operator=(const CPLevel&) = delete;
+
+    virtual std::string GetTypeName() const { return "CPLevel"; }
+    virtual void DoNothing() {}
+
+    // The clock that seeds the random generator at load (timeGetTime unless set).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Reads "Data\Levels\<name>.lvl" and builds the level. False, with the
+    // level unchanged, when the file cannot be read whole.
+    bool Load(const std::string& name, bool singleRace, bool timeAttack);
+    // Deletes what the last load made and empties every list.
+    void Unload();
+
+    void SetPlayerCarName(const std::string& name) { m_playerCarName = name; }
+    const std::string& GetPlayerCarName() const { return m_playerCarName; }
+    // Enters an object in the grid cell of its position; nothing outside.
+    void AddToGrid(CPGameObject* object);
+
+    int GetLevelNumber() const { return m_levelNumber; }
+    bool IsSingleRace() const { return m_singleRace; }
+    bool IsTimeAttack() const { return m_timeAttack; }
+    bool IsRolling() const { return m_rolling; }
+    float GetWidth() const { return m_width; }
+    float GetDepth() const { return m_depth; }
+    int GetGridColumns() const { return m_gridColumns; }
+    int GetGridRows() const { return m_gridRows; }
+    // The cell's objects (empty outside the grid).
+    const std::vector<CPRefPtrT<CPGameObject>>& GetGridCell(int column, int row) const;
+    const D3DLIGHT9& GetLight() const { return m_light; }
+    D3DCOLOR GetAmbientColour() const { return m_ambientColour; }
+
+    const std::vector<CPRefPtrT<CPGameObject>>& GetDynamicObjects() const
+    {
+        return m_dynamicObjects;
+    }
+    const std::vector<CPRefPtrT<CPGameObject>>& GetArrowObjects() const { return m_arrows; }
+    const std::vector<Checkpoint>& GetCheckpoints() const { return m_checkpoints; }
+    const std::vector<NumberedObject>& GetNumberedObjects() const { return m_numberedObjects; }
+    const std::unordered_map<std::string, D3DXVECTOR3>& GetSourcePoints() const
+    {
+        return m_sourcePoints;
+    }
+    // The object of the level file with this full name, else null.
+    CPGameObject* FindObject(const std::string& name) const;
+    CPGameObject* GetLevelMesh() const { return m_levelMesh.Get(); }
+    CPGameObject* GetRoadObject() const { return m_roadObject.Get(); }
+    CPQuadNode* GetQuadTree() const { return m_quadTree.get(); }
+
+    bool HasPlayerStart() const { return m_hasPlayerStart; }
+    const Placement& GetPlayerStart() const { return m_playerStart; }
+    const std::vector<Placement>& GetOpponentStarts() const { return m_opponentStarts; }
+    const std::vector<std::string>& GetOpponentNames() const { return m_opponentNames; }
+    const D3DXVECTOR3& GetStartPoint() const { return m_startPoint; }
+    const D3DXVECTOR3& GetStartDirection() const { return m_startDirection; }
+
+    // The "c_path", "left" and "right" splines; empty when the level has none.
+    CPRefPtrT<CPSpline> GetPathSpline() const { return m_paths[kPath].get(); }
+    CPRefPtrT<CPSpline> GetLeftSpline() const { return m_paths[kLeft].get(); }
+    CPRefPtrT<CPSpline> GetRightSpline() const { return m_paths[kRight].get(); }
+    CPLine* GetNearestPathLine() const { return m_nearestPathLine; }
+
+    float GetCheckpointTimer() const { return m_checkpointTimer; }
+    int GetLastCheckpoint() const { return m_lastCheckpoint; }
+    int GetCheckpointsPassed() const { return m_checkpointsPassed; }
+
+private:
+    enum PathIndex
+    {
+        kPath,
+        kLeft,
+        kRight,
+        kPathCount,
+    };
+
+    void ResetOpponentManager() {}
+    void LoadSky() {}
+    void CreateChaseCamera() {}
+    void BuildSpatialTree() {}
+    void CreateOpponentCars() {}
+    void CreatePlayerCar() {}
+
+    void SeedRandom();
+    void SetUpLight(const CPLevelFile& file);
+    void SetUpRenderer();
+    void MakeGrid();
+    void LoadObjects(const std::vector<CPLevelObjectRecord>& records,
+                     std::vector<CPRefPtrT<CPGameObject>>& loaded);
+    void LoadRecord(const CPLevelObjectRecord& record,
+                    std::vector<CPRefPtrT<CPGameObject>>& loaded);
+    CPRefPtrT<CPGameObject> LoadSceneObject(const std::string& kind,
+                                            const CPLevelObjectRecord& record);
+    void LoadNumberedObject(const std::string& name, const CPLevelObjectRecord& record);
+    void KeepSplines(CPLevelFile& file);
+    void LoadLevelMesh(const std::string& name);
+    void LoadRoad();
+    void BuildStaticStructure(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
+    void FinishLoad();
+    CPRefPtrT<CPGameObject> LoadScene(const std::string& scene, int materialBase);
+    static void DeleteTree(CPRefPtrT<CPGameObject>& root);
+
+    Clock m_clock;
+    float m_raceClock = 0.0f;
+    float m_lastSampleTime = 0.0f;
+    std::int32_t m_sampleIndex = 0;
+    bool m_singleRace = false;
+    bool m_timeAttack = false;
+    bool m_rolling = true;
+    std::string m_playerCarName = "zil_130_";
+    std::vector<std::string> m_opponentNames;
+    std::unique_ptr<CPSpline> m_paths[kPathCount];
+    std::unordered_map<std::string, D3DXVECTOR3> m_sourcePoints;
+    std::vector<NumberedObject> m_numberedObjects;
+    CPRefPtrT<CPGameObject> m_levelMesh;
+    CPRefPtrT<CPGameObject> m_roadObject;
+    std::unique_ptr<CPQuadNode> m_quadTree;
+    std::vector<CPRefPtrT<CPGameObject>> m_dynamicObjects;
+    std::unordered_map<std::string, CPRefPtrT<CPGameObject>> m_objectsByName;
+    std::vector<std::vector<CPRefPtrT<CPGameObject>>> m_grid;
+    std::vector<std::int32_t> m_gridCounters;
+    D3DLIGHT9 m_light{};
+    float m_width = 10.0f;
+    float m_depth = 10.0f;
+    D3DCOLOR m_ambientColour = kAmbientColour;
+    int m_gridColumns = 0;
+    int m_gridRows = 0;
+    int m_levelNumber = 0;
+    bool m_hasPlayerStart = false;
+    Placement m_playerStart{};
+    std::vector<Placement> m_opponentStarts;
+    bool m_hasLeftPost = false;
+    bool m_hasRightPost = false;
+    D3DXVECTOR3 m_leftPost{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_rightPost{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_startPoint{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_startDirection{0.0f, 0.0f, 0.0f};
+    CPLine* m_nearestPathLine = nullptr;
+    std::vector<CPRefPtrT<CPGameObject>> m_arrows;
+    std::vector<Checkpoint> m_checkpoints;
+    float m_checkpointTimer = 0.0f;
+    int m_lastCheckpoint = -1;
+    int m_checkpointsPassed = 0;
+};

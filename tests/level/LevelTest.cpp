@@ -1,0 +1,285 @@
+#include "level/PLevel.h"
+
+#include "Render/PSceneLoader.h"
+#include "career/PGameState.h"
+#include "core/Globals.h"
+#include "core/PLog.h"
+#include "core/PWeakRef.h"
+#include "core/Random.h"
+#include "level/LevelObjectNames.h"
+#include "tests/support/LevelFileBuilder.h"
+#include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedRuntime.h"
+#include "tests/support/TempFolder.h"
+#include "world/PPhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The host's shared objects for a level: game folder, renderer, task list,
+// scene loader, physics world and game state with the player car "jeep".
+class LevelTest : public testing::Test
+{
+protected:
+    LevelTest()
+    {
+        g_SceneLoader = &loader;
+        g_PhysicsWorld = &world;
+        g_GameState = &gameState;
+        gameState.SetPlayerName("jeep");
+        GetLog().ClearReports();
+        LevelFileBuilder::WriteSmallLevel(folder);
+        level->SetClock([] { return DWORD{1234}; });
+    }
+    ~LevelTest() override
+    {
+        level.reset();
+        g_GameState = nullptr;
+        g_PhysicsWorld = nullptr;
+        g_SceneLoader = nullptr;
+    }
+
+    bool LoadSmallLevel(bool singleRace = false, bool timeAttack = false)
+    {
+        return level->Load(LevelFileBuilder::kSmallLevelName, singleRace, timeAttack);
+    }
+    void WriteLevel(const std::string& bytes) const
+    {
+        folder.WriteFile(std::string("Data/Levels/") + LevelFileBuilder::kSmallLevelName + ".lvl",
+                         bytes);
+    }
+    std::vector<CPWeakRef<CPGameObject>> LoadedObjects() const
+    {
+        std::vector<CPWeakRef<CPGameObject>> objects;
+        for (const CPRefPtrT<CPGameObject>& object : level->GetDynamicObjects())
+            objects.emplace_back(object.Get());
+        for (const CPLevel::NumberedObject& numbered : level->GetNumberedObjects())
+            objects.emplace_back(numbered.object.Get());
+        objects.emplace_back(level->GetLevelMesh());
+        objects.emplace_back(level->GetRoadObject());
+        return objects;
+    }
+
+    TempFolder folder;
+    RenderTestHost host;
+    ScopedRuntime runtime;
+    CPSceneLoader loader;
+    CPPhysicsWorld world;
+    CPGameState gameState;
+    std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
+};
+
+void ExpectPlacedAt(const CPGameObject* object, const D3DXVECTOR3& position)
+{
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetPosition(), position);
+    EXPECT_TRUE(object->IsActive());
+    EXPECT_TRUE(object->IsStatic());
+    EXPECT_TRUE(object->IsPickable());
+}
+
+} // namespace
+
+TEST_F(LevelTest, IsTheCurrentLevelForItsLife)
+{
+    EXPECT_EQ(g_CurrentLevel, level.get());
+    EXPECT_EQ(level->GetTypeName(), "CPLevel");
+    level.reset();
+    EXPECT_EQ(g_CurrentLevel, nullptr);
+}
+
+TEST_F(LevelTest, SmallLevelLoadsEveryObjectWhereItBelongs)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_EQ(level->GetLevelNumber(), 1);
+    EXPECT_EQ(level->GetDynamicObjects().size(), 5u);
+    ExpectPlacedAt(level->FindObject("house1"), {50.0f, 20.0f, 0.0f});
+    ExpectPlacedAt(level->FindObject("house2"), {-50.0f, 20.0f, 0.0f});
+    EXPECT_EQ(level->FindObject("house2")->GetRotation(), D3DXQUATERNION(0.0f, 0.0f, -1.0f, 0.0f));
+    ExpectPlacedAt(level->FindObject("arrow_blue1"), {60.0f, -80.0f, 0.0f});
+    ASSERT_EQ(level->GetArrowObjects().size(), 1u);
+    EXPECT_EQ(level->GetArrowObjects()[0].Get(), level->FindObject("arrow_blue1"));
+
+    ASSERT_EQ(level->GetCheckpoints().size(), 2u);
+    EXPECT_EQ(level->GetCheckpoints()[0].object.Get(), level->FindObject("checkpoint1,20"));
+    EXPECT_FLOAT_EQ(level->GetCheckpoints()[0].time, 29.0f);
+    EXPECT_EQ(level->GetCheckpoints()[0].object->GetLoadName(), "checkpoint.rdf");
+    EXPECT_FLOAT_EQ(level->GetCheckpoints()[1].time, 39.0f);
+    EXPECT_EQ(level->GetCheckpoints()[1].object->GetLoadName(), "checkpoint_a.rdf");
+    EXPECT_EQ(level->GetLastCheckpoint(), -1);
+
+    ASSERT_EQ(level->GetNumberedObjects().size(), 1u);
+    const CPLevel::NumberedObject& flag = level->GetNumberedObjects()[0];
+    EXPECT_EQ(flag.number, 1);
+    EXPECT_EQ(flag.numberText, "1");
+    EXPECT_EQ(flag.object->GetLoadName(), "flag.rdf");
+    EXPECT_FALSE(flag.object->IsVisible());
+    EXPECT_EQ(flag.object->GetPosition(), D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+
+    ASSERT_EQ(level->GetSourcePoints().count("garage"), 1u);
+    EXPECT_EQ(level->GetSourcePoints().at("garage"), D3DXVECTOR3(30.0f, 30.0f, 1.0f));
+    ASSERT_TRUE(level->HasPlayerStart());
+    EXPECT_EQ(level->GetPlayerStart().position, D3DXVECTOR3(-20.0f, -80.0f, 0.5f));
+    EXPECT_EQ(level->GetOpponentStarts().size(), 2u);
+    EXPECT_EQ(level->GetStartPoint(), D3DXVECTOR3(0.0f, -80.0f, 0.0f));
+    EXPECT_EQ(level->GetStartDirection(), D3DXVECTOR3(0.0f, 12.0f, 0.0f));
+    EXPECT_EQ(level->GetPlayerCarName(), "jeep");
+    EXPECT_EQ(level->GetLevelMesh()->GetLoadName(), "level1.rdf");
+}
+
+TEST_F(LevelTest, SmallLevelKeepsItsThreeTrackSplinesOnTheRoad)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    ASSERT_TRUE(level->GetPathSpline().IsSet());
+    ASSERT_TRUE(level->GetLeftSpline().IsSet());
+    ASSERT_TRUE(level->GetRightSpline().IsSet());
+    EXPECT_EQ(level->GetPathSpline()->GetSplineName(), "c_path");
+    EXPECT_EQ(level->GetLeftSpline()->GetSplineName(), "left");
+    EXPECT_EQ(level->GetRightSpline()->GetSplineName(), "right");
+    EXPECT_GT(level->GetPathSpline()->GetLineCount(), 50);
+    EXPECT_EQ(level->GetNearestPathLine(), level->GetPathSpline()->GetFirstLine());
+    EXPECT_NEAR(world.GetGroundHeight(D3DXVECTOR3(10.0f, 10.0f, 5.0f)), 0.0f, 1e-3f);
+    EXPECT_NEAR(level->GetNearestPathLine()->start.z, 0.0f, 1e-3f);
+}
+
+TEST_F(LevelTest, ObjectsAreEnteredInTheGridCellOfTheirPosition)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_FLOAT_EQ(level->GetWidth(), 3000.0f);
+    EXPECT_FLOAT_EQ(level->GetDepth(), 3000.0f);
+    EXPECT_EQ(level->GetGridColumns(), 300);
+    EXPECT_EQ(level->GetGridRows(), 300);
+    const auto& cell = level->GetGridCell(155, 152);
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_EQ(cell[0].Get(), level->FindObject("house1"));
+    EXPECT_TRUE(level->GetGridCell(300, 0).empty());
+
+    CPGameObject outside("outside");
+    outside.SetPosition(1600.0f, 0.0f, 0.0f);
+    level->AddToGrid(&outside);
+    outside.SetPosition(NAN, 0.0f, 0.0f);
+    level->AddToGrid(&outside);
+    for (int column = 0; column < level->GetGridColumns(); ++column)
+    {
+        for (const auto& object : level->GetGridCell(column, 150))
+            EXPECT_NE(object.Get(), &outside);
+    }
+}
+
+TEST_F(LevelTest, FlagsLeaveOutOpponentsOrCheckpoints)
+{
+    ASSERT_TRUE(LoadSmallLevel(false, true));
+    EXPECT_TRUE(level->GetOpponentStarts().empty());
+    EXPECT_EQ(level->GetCheckpoints().size(), 2u);
+    ASSERT_TRUE(LoadSmallLevel(true, false));
+    EXPECT_EQ(level->GetOpponentStarts().size(), 2u);
+    EXPECT_TRUE(level->GetCheckpoints().empty());
+    EXPECT_EQ(level->FindObject("checkpoint1,20"), nullptr);
+}
+
+TEST_F(LevelTest, RandomSeedComesFromTheClock)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const int drawn = EngineRand();
+    EngineSeed(1234);
+    EXPECT_EQ(drawn, EngineRand());
+}
+
+TEST_F(LevelTest, CutOrForgedFileChangesNothingAndFails)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const std::vector<CPWeakRef<CPGameObject>> before = LoadedObjects();
+    const std::string bytes = LevelFileBuilder::SmallLevel().Bytes();
+    const std::vector<std::string> broken = {
+        bytes.substr(0, bytes.size() / 2), bytes.substr(0, 10), std::string(),
+        LevelFileBuilder::SmallLevel().ForceObjectCount(1 << 30).Bytes(),
+        LevelFileBuilder::SmallLevel().ForceSplineCount(-3).Bytes()};
+    for (const std::string& file : broken)
+    {
+        GetLog().ClearReports();
+        WriteLevel(file);
+        EXPECT_FALSE(LoadSmallLevel());
+        EXPECT_FALSE(GetLog().Reports().empty());
+        const std::vector<CPWeakRef<CPGameObject>> after = LoadedObjects();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+        {
+            EXPECT_NE(after[i].Get(), nullptr);
+            EXPECT_EQ(after[i].Get(), before[i].Get());
+        }
+        EXPECT_TRUE(level->GetPathSpline().IsSet());
+    }
+}
+
+TEST_F(LevelTest, ReloadAndEndDeleteEverythingTheLoadMade)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const std::vector<CPWeakRef<CPGameObject>> first = LoadedObjects();
+    ASSERT_TRUE(LoadSmallLevel());
+    for (const CPWeakRef<CPGameObject>& object : first)
+        EXPECT_EQ(object.Get(), nullptr);
+    const std::vector<CPWeakRef<CPGameObject>> second = LoadedObjects();
+    for (const CPWeakRef<CPGameObject>& object : second)
+        EXPECT_NE(object.Get(), nullptr);
+    level.reset();
+    for (const CPWeakRef<CPGameObject>& object : second)
+        EXPECT_EQ(object.Get(), nullptr);
+}
+
+TEST_F(LevelTest, LevelWithoutPathOrStartPostsLoadsIntoADefinedState)
+{
+    LevelFileBuilder bare;
+    bare.Add({"house1", {1.0f, 2.0f, 0.0f}}).Add({"stolb_start_left", {5.0f, 5.0f, 0.0f}});
+    WriteLevel(bare.Bytes());
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_FALSE(level->GetPathSpline().IsSet());
+    EXPECT_EQ(level->GetNearestPathLine(), nullptr);
+    EXPECT_FALSE(level->HasPlayerStart());
+    EXPECT_EQ(level->GetStartPoint(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(level->GetStartDirection(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+}
+
+TEST(LevelObjectNames, KindsAndNamedParts)
+{
+    EXPECT_EQ(LevelObjectKind("enemy3"), "enemy");
+    EXPECT_EQ(LevelObjectKind("arrow_blue12"), "arrow_blue");
+    EXPECT_EQ(LevelObjectKind("player12"), "player");
+    EXPECT_EQ(LevelObjectKind("123"), "");
+    EXPECT_EQ(SourcePointKey("src_garage"), "garage");
+    EXPECT_EQ(SourcePointKey("src"), "");
+    EXPECT_EQ(SourcePointKey("sr"), "");
+
+    const CPCheckpointName checkpoint = ParseCheckpointName("checkpoint4,20");
+    EXPECT_EQ(checkpoint.kind, "checkpoint");
+    EXPECT_FLOAT_EQ(checkpoint.time, 29.0f);
+    EXPECT_FLOAT_EQ(ParseCheckpointName("checkpoint4").time, 9.0f);
+    EXPECT_FLOAT_EQ(ParseCheckpointName("checkpoint4,x").time, 9.0f);
+
+    CPNumberedName numbered;
+    ASSERT_TRUE(ParseNumberedName("chk12.5_flag", numbered));
+    EXPECT_EQ(numbered.number, 12);
+    EXPECT_EQ(numbered.numberText, "12.5");
+    EXPECT_EQ(numbered.kind, "flag");
+    for (const char* refused : {"chk", "ch", "chk_flag", "chk1", "chk1_", "chk.x"})
+        EXPECT_FALSE(ParseNumberedName(refused, numbered)) << refused;
+}
+
+TEST(LevelObjectNames, LevelNumbersAndOpponentCars)
+{
+    EXPECT_EQ(LevelNumberOf("level1"), 1);
+    EXPECT_EQ(LevelNumberOf("level10"), 10);
+    EXPECT_EQ(LevelNumberOf("level11"), 0);
+    EXPECT_EQ(LevelNumberOf("town"), 0);
+    EXPECT_EQ(OpponentCarName(4, false, "jeep"), "celica");
+    EXPECT_EQ(OpponentCarName(2, false, "jeep"), "viper");
+    EXPECT_EQ(OpponentCarName(10, false, "jeep"), "tvr");
+    EXPECT_EQ(OpponentCarName(0, false, "jeep"), "");
+    EXPECT_EQ(OpponentCarName(4, true, "jeep"), "jeep");
+}

@@ -1,0 +1,172 @@
+#include "tests/support/LevelFileBuilder.h"
+
+#include "tests/support/CarDescriptionBuilder.h"
+#include "tests/support/LittleEndianBytes.h"
+#include "tests/support/MeshFileBuilder.h"
+#include "tests/support/SplineRecordBuilder.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+
+// A closed loop of straight segments around the rectangle of the given half
+// sides centred on the origin, counter-clockwise seen from above.
+std::vector<SplineSegmentPoints> CentredLoop(float halfWidth, float halfDepth)
+{
+    const D3DXVECTOR3 corners[] = {{-halfWidth, -halfDepth, 0.0f},
+                                   {halfWidth, -halfDepth, 0.0f},
+                                   {halfWidth, halfDepth, 0.0f},
+                                   {-halfWidth, halfDepth, 0.0f}};
+    std::vector<SplineSegmentPoints> loop;
+    for (int i = 0; i < 4; ++i)
+        loop.push_back(StraightSegment(corners[i], corners[(i + 1) % 4]));
+    return loop;
+}
+
+// A flat square of two triangles at height 0, `halfSide` to each side.
+MeshFileBuilder::Node FlatSquare(const std::string& name, float halfSide)
+{
+    MeshFileBuilder::Node node;
+    node.name = name;
+    node.vertices = {
+        FixtureVertex(-halfSide, -halfSide, 0.0f), FixtureVertex(halfSide, -halfSide, 0.0f),
+        FixtureVertex(halfSide, halfSide, 0.0f), FixtureVertex(-halfSide, halfSide, 0.0f)};
+    node.indices = {0, 1, 2, 0, 2, 3};
+    return node;
+}
+
+std::string PlainMesh(const MeshFileBuilder::Node& node)
+{
+    return MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(node).Bytes();
+}
+
+void WriteScene(const TempFolder& folder, const std::string& scene, const std::string& text)
+{
+    folder.WriteFile("Data/Meshes/" + scene, text);
+}
+
+// A scene of one triangle node named after the scene.
+void WriteTriangleScene(const TempFolder& folder, const std::string& name)
+{
+    folder.WriteFile("Data/Meshes/" + name + ".msh", PlainMesh(MeshFileBuilder::Triangle(name)));
+    WriteScene(folder, name + ".rdf", "type=" + name + ".msh\n");
+}
+
+// A car scene: one body node and the car description.
+void WriteCarScene(const TempFolder& folder, const std::string& scene)
+{
+    WriteScene(folder, scene, "type=car.msh\ndescription=car.xml\n");
+}
+
+} // namespace
+
+LevelFileBuilder& LevelFileBuilder::HalfWidth(float halfWidth)
+{
+    m_halfWidth = halfWidth;
+    return *this;
+}
+
+LevelFileBuilder& LevelFileBuilder::Transforms(std::int32_t count, const D3DXMATRIX& first)
+{
+    m_transformRecords = count;
+    m_firstTransform = first;
+    return *this;
+}
+
+LevelFileBuilder& LevelFileBuilder::Add(Object object)
+{
+    m_objects.push_back(std::move(object));
+    return *this;
+}
+
+LevelFileBuilder& LevelFileBuilder::AddSpline(std::string record)
+{
+    m_splines.push_back(std::move(record));
+    return *this;
+}
+
+LevelFileBuilder& LevelFileBuilder::ForceTransformCount(std::int32_t count)
+{
+    m_transformCount = count;
+    return *this;
+}
+
+LevelFileBuilder& LevelFileBuilder::ForceObjectCount(std::int32_t count)
+{
+    m_objectCount = count;
+    return *this;
+}
+
+LevelFileBuilder& LevelFileBuilder::ForceSplineCount(std::int32_t count)
+{
+    m_splineCount = count;
+    return *this;
+}
+
+std::string LevelFileBuilder::Bytes() const
+{
+    LittleEndianBytes out;
+    out.Float(1.0f).Float(2.0f).Float(m_halfWidth).Float(4.0f);
+    out.Int(m_transformCount.value_or(m_transformRecords));
+    if (m_transformRecords > 0)
+    {
+        out.Int(0).ColumnMatrix(m_firstTransform);
+        for (std::int32_t i = 1; i < m_transformRecords; ++i)
+            out.Raw(std::string(28, '\x11'));
+    }
+    out.Int(m_objectCount.value_or(static_cast<std::int32_t>(m_objects.size())));
+    for (const Object& object : m_objects)
+    {
+        out.LengthPrefixed(object.name);
+        out.Float(object.position.x).Float(object.position.y).Float(object.position.z);
+        out.Float(object.rotation.x).Float(object.rotation.y).Float(object.rotation.z);
+        out.Float(object.rotation.w);
+        out.Float(object.scale.x).Float(object.scale.y).Float(object.scale.z);
+    }
+    out.Int(m_splineCount.value_or(static_cast<std::int32_t>(m_splines.size())));
+    for (const std::string& spline : m_splines)
+        out.Raw(spline);
+    return out.Bytes();
+}
+
+LevelFileBuilder LevelFileBuilder::SmallLevel()
+{
+    const float halfWidth = kPathWidth * 0.5f;
+    const float halfDepth = kPathDepth * 0.5f;
+    LevelFileBuilder level;
+    level.Add({"player", {-20.0f, -halfDepth, 0.5f}, {0.0f, 0.0f, 0.7071068f, 0.7071068f}})
+        .Add({"enemy1", {-30.0f, -halfDepth + 4.0f, 0.5f}})
+        .Add({"enemy2", {-30.0f, -halfDepth - 4.0f, 0.5f}})
+        .Add({"stolb_start_left", {0.0f, -halfDepth - 6.0f, 0.0f}})
+        .Add({"stolb_start_right", {0.0f, -halfDepth + 6.0f, 0.0f}})
+        .Add({"house1", {50.0f, 20.0f, 0.0f}})
+        .Add({"house2", {-50.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}})
+        .Add({"arrow_blue1", {60.0f, -halfDepth, 0.0f}})
+        .Add({"checkpoint1,20", {halfWidth, 0.0f, 0.0f}})
+        .Add({"checkpoint_a2,30", {0.0f, halfDepth, 0.0f}})
+        .Add({"chk1_flag", {10.0f, 10.0f, 0.0f}})
+        .Add({"src_garage", {30.0f, 30.0f, 1.0f}});
+    level.AddSpline(SplineRecord("c_path", true, CentredLoop(halfWidth, halfDepth)))
+        .AddSpline(SplineRecord("left", true, CentredLoop(halfWidth + 8.0f, halfDepth + 8.0f)))
+        .AddSpline(SplineRecord("right", true, CentredLoop(halfWidth - 8.0f, halfDepth - 8.0f)))
+        .AddSpline(SplineRecord("unused", false, CentredLoop(10.0f, 10.0f)));
+    return level;
+}
+
+void LevelFileBuilder::WriteSmallLevel(const TempFolder& folder, const LevelFileBuilder& level)
+{
+    WriteSmallLevelScenes(folder);
+    folder.WriteFile(std::string("Data/Levels/") + kSmallLevelName + ".lvl", level.Bytes());
+}
+
+void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
+{
+    for (const char* name : {"house", "arrow_blue", "checkpoint", "checkpoint_a", "flag", "level1"})
+        WriteTriangleScene(folder, name);
+    folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
+    WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
+    folder.WriteFile("Data/Meshes/car.msh", PlainMesh(MeshFileBuilder::Triangle("body")));
+    folder.WriteFile("Data/Descriptions/car.xml", CarDescriptionBuilder::FourWheelCar().Text());
+    for (const char* scene : {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf"})
+        WriteCarScene(folder, scene);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Writes level files (".lvl") from code: the four header floats, the
+// transform records, the object records and the spline records. Counts can be
+// forced to any value, so files that claim more than they hold are easy to
+// make.
+//
+// SmallLevel describes a complete small level "level1" and WriteSmallLevel
+// writes it into a game folder with every file it names: player and
+// opponent starts, start posts, checkpoints, a numbered object, a source
+// point, a closed "c_path" with "left" and "right", a flat road mesh, the
+// level mesh, the cars' scenes and the car description of FourWheelCar.
+
+#include "platform/d3dx/D3DX9Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TempFolder;
+
+class LevelFileBuilder
+{
+public:
+    struct Object
+    {
+        std::string name;
+        D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
+        D3DXQUATERNION rotation{0.0f, 0.0f, 0.0f, 1.0f};
+        D3DXVECTOR3 scale{1.0f, 1.0f, 1.0f};
+    };
+
+    static constexpr const char* kSmallLevelName = "level1";
+    // The small level's "c_path": a loop around the rectangle from
+    // (-kPathWidth / 2, -kPathDepth / 2) to (kPathWidth / 2, kPathDepth / 2).
+    static constexpr float kPathWidth = 240.0f;
+    static constexpr float kPathDepth = 160.0f;
+    // Half the side of the small level's flat road, centred on the origin.
+    static constexpr float kRoadHalfSide = 200.0f;
+
+    LevelFileBuilder& HalfWidth(float halfWidth);
+    // `count` transform records; the first holds `first`.
+    LevelFileBuilder& Transforms(std::int32_t count, const D3DXMATRIX& first);
+    LevelFileBuilder& Add(Object object);
+    // A spline record as SplineRecord writes it.
+    LevelFileBuilder& AddSpline(std::string record);
+    LevelFileBuilder& ForceTransformCount(std::int32_t count);
+    LevelFileBuilder& ForceObjectCount(std::int32_t count);
+    LevelFileBuilder& ForceSplineCount(std::int32_t count);
+
+    std::string Bytes() const;
+    const std::vector<Object>& Objects() const { return m_objects; }
+
+    // The small level's file contents.
+    static LevelFileBuilder SmallLevel();
+    // Writes "Data\Levels\level1.lvl" (from `level`) and the scenes, meshes
+    // and descriptions the small level names.
+    static void WriteSmallLevel(const TempFolder& folder, const LevelFileBuilder& level);
+    static void WriteSmallLevel(const TempFolder& folder) { WriteSmallLevel(folder, SmallLevel()); }
+    // Writes only the scenes, meshes and descriptions.
+    static void WriteSmallLevelScenes(const TempFolder& folder);
+
+private:
+    float m_halfWidth = 500.0f;
+    std::int32_t m_transformRecords = 0;
+    D3DXMATRIX m_firstTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<Object> m_objects;
+    std::vector<std::string> m_splines;
+    std::optional<std::int32_t> m_transformCount;
+    std::optional<std::int32_t> m_objectCount;
+    std::optional<std::int32_t> m_splineCount;
+};
