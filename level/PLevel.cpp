@@ -1,6 +1,7 @@
 #include "level/PLevel.h"
 
 #include "Render/PAnimatedObject.h"
+#include "Render/PParticleManager.h"
 #include "Render/PQuadNode.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
@@ -81,6 +82,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     if (!file.Load(name))
         return false;
     Unload();
+    m_stopped = false;
     m_raceClock = 0.0f;
     m_lastSampleTime = 0.0f;
     m_sampleIndex = 0;
@@ -103,6 +105,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     LoadObjects(file.GetObjects(), loaded);
     KeepSplines(file);
     LoadLevelMesh(name);
+    LoadTerrain();
     LoadRoad();
     if (g_PhysicsWorld != nullptr)
         g_PhysicsWorld->Create(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(100, 100, 100), 500, 500, 500);
@@ -119,25 +122,16 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
 
 void CPLevel::Unload()
 {
-    m_grid.clear();
-    m_gridCounters.clear();
-    m_gridColumns = 0;
-    m_gridRows = 0;
+    FreeGrid();
     m_quadTree.reset();
-    m_objectsByName.clear();
-    m_arrows.clear();
-    m_checkpoints.clear();
+    DeleteSceneObjects();
     for (NumberedObject& numbered : m_numberedObjects)
         DeleteTree(numbered.object);
     m_numberedObjects.clear();
-    for (CPRefPtrT<CPGameObject>& object : m_dynamicObjects)
-        DeleteTree(object);
-    m_dynamicObjects.clear();
     DeleteTree(m_levelMesh);
     DeleteTree(m_roadObject);
-    m_nearestPathLine = nullptr;
-    for (std::unique_ptr<CPSpline>& spline : m_paths)
-        spline.reset();
+    DeleteTree(m_terrain);
+    DeleteSplines();
     m_sourcePoints.clear();
     m_opponentNames.clear();
     m_opponentStarts.clear();
@@ -146,6 +140,56 @@ void CPLevel::Unload()
     m_hasRightPost = false;
     m_startPoint = D3DXVECTOR3(0, 0, 0);
     m_startDirection = D3DXVECTOR3(0, 0, 0);
+}
+
+void CPLevel::Stop()
+{
+    if (m_levelMesh.IsSet())
+        m_levelMesh->Deactivate();
+    DeleteSplines();
+    m_raceRunning = false;
+    FreeGrid();
+    m_quadTree.reset();
+    DeleteSceneObjects();
+    StopOpponentManager();
+    if (g_PhysicsWorld != nullptr)
+        g_PhysicsWorld->Finish();
+    m_stopped = true;
+    if (g_ParticleManager != nullptr)
+        g_ParticleManager->Reset();
+    if (g_GameState != nullptr)
+        g_GameState->SetLevelStarted(false);
+    StopSounds();
+    if (g_Render != nullptr)
+        g_Render->ReleaseStaticBuffers();
+}
+
+void CPLevel::DeleteSplines()
+{
+    m_nearestPathLine = nullptr;
+    for (std::unique_ptr<CPSpline>& spline : m_paths)
+        spline.reset();
+}
+
+void CPLevel::DeleteSceneObjects()
+{
+    m_objectsByName.clear();
+    m_arrows.clear();
+    m_checkpoints.clear();
+    for (CPRefPtrT<CPGameObject>& object : m_dynamicObjects)
+    {
+        object->Deactivate();
+        DeleteTree(object);
+    }
+    m_dynamicObjects.clear();
+}
+
+void CPLevel::FreeGrid()
+{
+    m_grid.clear();
+    m_gridCounters.clear();
+    m_gridColumns = 0;
+    m_gridRows = 0;
 }
 
 void CPLevel::AddToGrid(CPGameObject* object)
@@ -342,6 +386,49 @@ void CPLevel::LoadLevelMesh(const std::string& name)
     m_levelMesh = LoadScene(name + ".rdf", kLevelMeshMaterialBase);
 }
 
+// The mesh is kept by the level alone: the physics world's mesh list holds
+// its meshes past a level's end, so the terrain is not entered there.
+void CPLevel::LoadTerrain()
+{
+    if (g_Plane == 0.0f)
+        return;
+    m_terrain = LoadScene("land.rdf", kTerrainMaterialBase);
+    if (!m_terrain.IsSet())
+        return;
+    CPGameObject& terrain = *m_terrain;
+    ApplyTerrainMaterial();
+    DeletePhysicData(terrain);
+    terrain.SetVisible(true);
+    terrain.SetStatic(true);
+    CPRenderObject* mesh = terrain.GetRenderObject();
+    if (mesh == nullptr)
+        return;
+    const float halfWidth = m_width * 0.5f;
+    const float halfDepth = m_depth * 0.5f;
+    const D3DXVECTOR2 corners[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    std::vector<CPRenderVertex> vertices;
+    for (const D3DXVECTOR2& corner : corners)
+    {
+        CPRenderVertex vertex{};
+        vertex.position = D3DXVECTOR3(-halfWidth + corner.x * m_width,
+                                      -halfDepth + corner.y * m_depth, kTerrainHeight);
+        vertex.normal = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+        vertex.diffuse = 0xFFFFFFFF;
+        vertex.specular = 0;
+        vertex.texture0 = corner;
+        vertex.texture1 = D3DXVECTOR2(corner.x * m_width * 0.2f, corner.y * m_depth * 0.2f);
+        vertices.push_back(vertex);
+    }
+    mesh->SetGeometry(std::move(vertices), {0, 1, 2, 0, 2, 3});
+}
+
+void CPLevel::DeletePhysicData(CPGameObject& object)
+{
+    const CPWeakRef<CPPhysicData> data(object.GetPhysicData());
+    object.SetPhysicData(nullptr);
+    delete data.Get();
+}
+
 void CPLevel::LoadRoad()
 {
     m_roadObject =
@@ -358,7 +445,7 @@ void CPLevel::LoadRoad()
         road.SetRotation(0.0f, 0.0f, 0.0f, 1.0f);
         road.UpdateTransforms();
     }
-    road.SetPhysicData(nullptr);
+    DeletePhysicData(road);
     road.SetVisible(true);
     road.SetStatic(true);
     const CPRenderObject* mesh = road.GetRenderObject();

@@ -45,6 +45,8 @@ public:
     static constexpr int kSceneMaterialBase = 20;
     static constexpr int kLevelMeshMaterialBase = 0;
     static constexpr int kRoadMaterialBase = 19;
+    static constexpr int kTerrainMaterialBase = 17;
+    static constexpr float kTerrainHeight = -0.6f;
     static constexpr float kLevelSide = 3000.0f;
     static constexpr float kGridCellSize = 10.0f;
     static constexpr D3DCOLOR kAmbientColour = 0xFF7F7F7F;
@@ -82,6 +84,16 @@ public:
     bool Load(const std::string& name, bool singleRace, bool timeAttack);
     // Deletes what the last load made and empties every list.
     void Unload();
+    // Ends the race on the level: deactivates the level mesh, deletes the
+    // track splines, the scene objects of the level file and the quadtree,
+    // empties the grid, stops the physics world's task, resets the particle
+    // manager, clears the game state's level-started flag and releases the
+    // renderer's static buffers. The level mesh, the road and the numbered
+    // objects stay until the next load or the level's end.
+    void Stop();
+    bool IsStopped() const { return m_stopped; }
+    bool IsRaceRunning() const { return m_raceRunning; }
+    void SetRaceRunning(bool running) { m_raceRunning = running; }
 
     void SetPlayerCarName(const std::string& name) { m_playerCarName = name; }
     const std::string& GetPlayerCarName() const { return m_playerCarName; }
@@ -116,6 +128,8 @@ public:
     CPGameObject* FindObject(const std::string& name) const;
     CPGameObject* GetLevelMesh() const { return m_levelMesh.Get(); }
     CPGameObject* GetRoadObject() const { return m_roadObject.Get(); }
+    // The ground plane ("land.rdf", loaded when "plane" is not 0), else null.
+    CPGameObject* GetTerrainObject() const { return m_terrain.Get(); }
     CPQuadNode* GetQuadTree() const { return m_quadTree.get(); }
 
     bool HasPlayerStart() const { return m_hasPlayerStart; }
@@ -150,6 +164,13 @@ private:
     void BuildSpatialTree() {}
     void CreateOpponentCars() {}
     void CreatePlayerCar() {}
+    void StopOpponentManager() {}
+    void StopSounds() {}
+    void ApplyTerrainMaterial() {}
+
+    void DeleteSplines();
+    void DeleteSceneObjects();
+    void FreeGrid();
 
     void SeedRandom();
     void SetUpLight(const CPLevelFile& file);
@@ -164,7 +185,9 @@ private:
     void LoadNumberedObject(const std::string& name, const CPLevelObjectRecord& record);
     void KeepSplines(CPLevelFile& file);
     void LoadLevelMesh(const std::string& name);
+    void LoadTerrain();
     void LoadRoad();
+    static void DeletePhysicData(CPGameObject& object);
     void BuildStaticStructure(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void FinishLoad();
     CPRefPtrT<CPGameObject> LoadScene(const std::string& scene, int materialBase);
@@ -184,6 +207,7 @@ private:
     std::vector<NumberedObject> m_numberedObjects;
     CPRefPtrT<CPGameObject> m_levelMesh;
     CPRefPtrT<CPGameObject> m_roadObject;
+    CPRefPtrT<CPGameObject> m_terrain;
     std::unique_ptr<CPQuadNode> m_quadTree;
     std::vector<CPRefPtrT<CPGameObject>> m_dynamicObjects;
     std::unordered_map<std::string, CPRefPtrT<CPGameObject>> m_objectsByName;
@@ -211,4 +235,6 @@ private:
     float m_checkpointTimer = 0.0f;
     int m_lastCheckpoint = -1;
     int m_checkpointsPassed = 0;
+    bool m_raceRunning = false;
+    bool m_stopped = false;
 };

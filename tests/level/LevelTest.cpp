@@ -1,5 +1,6 @@
 #include "level/PLevel.h"
 
+#include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
 #include "career/PGameState.h"
 #include "core/Globals.h"
@@ -149,6 +150,28 @@ TEST_F(LevelTest, SmallLevelKeepsItsThreeTrackSplinesOnTheRoad)
     EXPECT_NEAR(level->GetNearestPathLine()->start.z, 0.0f, 1e-3f);
 }
 
+TEST_F(LevelTest, TerrainIsOneQuadUnderTheWholeLevelArea)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const CPGameObject* terrain = level->GetTerrainObject();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_TRUE(terrain->IsVisible());
+    EXPECT_TRUE(terrain->IsStatic());
+    EXPECT_EQ(terrain->GetPhysicData(), nullptr);
+    const CPRenderObject* mesh = terrain->GetRenderObject();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetVertices().size(), 4u);
+    EXPECT_EQ(mesh->GetIndices(), (std::vector<CPRenderIndex>{0, 1, 2, 0, 2, 3}));
+    const CPRenderVertex& far = mesh->GetVertices()[2];
+    EXPECT_EQ(mesh->GetVertices()[0].position, D3DXVECTOR3(-1500.0f, -1500.0f, -0.6f));
+    EXPECT_EQ(far.position, D3DXVECTOR3(1500.0f, 1500.0f, -0.6f));
+    EXPECT_EQ(far.normal, D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(far.diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(far.texture0, D3DXVECTOR2(1.0f, 1.0f));
+    EXPECT_EQ(far.texture1, D3DXVECTOR2(600.0f, 600.0f));
+    EXPECT_EQ(mesh->GetWorldVertices().size(), 4u);
+}
+
 TEST_F(LevelTest, ObjectsAreEnteredInTheGridCellOfTheirPosition)
 {
     ASSERT_TRUE(LoadSmallLevel());
@@ -231,6 +254,54 @@ TEST_F(LevelTest, ReloadAndEndDeleteEverythingTheLoadMade)
     level.reset();
     for (const CPWeakRef<CPGameObject>& object : second)
         EXPECT_EQ(object.Get(), nullptr);
+}
+
+TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    gameState.SetLevelStarted(true);
+    level->SetRaceRunning(true);
+    std::vector<CPWeakRef<CPGameObject>> sceneObjects;
+    for (const CPRefPtrT<CPGameObject>& object : level->GetDynamicObjects())
+        sceneObjects.emplace_back(object.Get());
+    level->Stop();
+    EXPECT_TRUE(level->IsStopped());
+    EXPECT_FALSE(level->IsRaceRunning());
+    EXPECT_FALSE(gameState.IsLevelStarted());
+    EXPECT_TRUE(level->GetDynamicObjects().empty());
+    EXPECT_TRUE(level->GetCheckpoints().empty());
+    EXPECT_TRUE(level->GetArrowObjects().empty());
+    EXPECT_EQ(level->FindObject("house1"), nullptr);
+    EXPECT_FALSE(level->GetPathSpline().IsSet());
+    EXPECT_EQ(level->GetNearestPathLine(), nullptr);
+    EXPECT_TRUE(level->GetGridCell(155, 152).empty());
+    EXPECT_FALSE(level->GetLevelMesh()->IsActive());
+    for (const CPWeakRef<CPGameObject>& object : sceneObjects)
+        EXPECT_EQ(object.Get(), nullptr);
+
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_FALSE(level->IsStopped());
+    EXPECT_EQ(level->GetDynamicObjects().size(), 5u);
+    EXPECT_TRUE(level->GetPathSpline().IsSet());
+    level->Stop();
+    level.reset();
+}
+
+TEST_F(LevelTest, ShortAndMalformedNamesLoadNothingAndBreakNothing)
+{
+    LevelFileBuilder odd;
+    odd.Add({"src"})
+        .Add({"chk"})
+        .Add({"chk1"})
+        .Add({"chk_flag"})
+        .Add({"che"})
+        .Add({"12"})
+        .Add({""});
+    WriteLevel(odd.Bytes());
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_TRUE(level->GetSourcePoints().empty());
+    EXPECT_TRUE(level->GetNumberedObjects().empty());
+    EXPECT_TRUE(level->GetCheckpoints().empty());
 }
 
 TEST_F(LevelTest, LevelWithoutPathOrStartPostsLoadsIntoADefinedState)

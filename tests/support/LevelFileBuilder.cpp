@@ -161,7 +161,8 @@ void LevelFileBuilder::WriteSmallLevel(const TempFolder& folder, const LevelFile
 
 void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
 {
-    for (const char* name : {"house", "arrow_blue", "checkpoint", "checkpoint_a", "flag", "level1"})
+    for (const char* name :
+         {"house", "arrow_blue", "checkpoint", "checkpoint_a", "flag", "level1", "land"})
         WriteTriangleScene(folder, name);
     folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
