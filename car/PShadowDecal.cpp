@@ -17,6 +17,9 @@ namespace
 {
 using VertexNumbers = std::array<std::int32_t, 3>;
 
+// Every vertex of a full decal has a 16-bit index.
+static_assert(CPTerrainCandidates::kCapacity * 3 <= 0xFFFF);
+
 // The point (x, y, z, 1) through the row-vector matrix, without a divide.
 D3DXVECTOR2 PlaceOnGround(const D3DXMATRIX& m, float x, float y, float z)
 {
