@@ -1,5 +1,10 @@
 #include "car/PCar.h"
 
+#include "Render/PParticleManager.h"
+#include "Render/PRender.h"
+#include "Render/PSprite.h"
+#include "career/PGameState.h"
+#include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
@@ -13,7 +18,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <numbers>
 
 namespace
 {
@@ -41,9 +48,49 @@ std::string JoinTwoDecimals(std::initializer_list<float> values)
     return text;
 }
 
+constexpr float kTinySquaredLength = 1e-6f;
+constexpr D3DCOLOR kDebugLineColour = 0xFFFF00FF;
+constexpr int kShortParticleBudget = 40;
+constexpr float kDustSpeedSquared = 80.0f;
+
 D3DXMATRIX FromKit(const PhysicsKitMatrix4& pose)
 {
     return D3DXMATRIX(&pose.m[0][0]);
+}
+
+D3DXVECTOR3 Row(const D3DXMATRIX& m, int row)
+{
+    return D3DXVECTOR3(m(row, 0), m(row, 1), m(row, 2));
+}
+
+// The unit vector along v; zero for a vector too short to have a direction.
+D3DXVECTOR3 UnitOrZero(const D3DXVECTOR3& v)
+{
+    const float squared = D3DXVec3LengthSq(&v);
+    return squared < kTinySquaredLength ? D3DXVECTOR3() : v / std::sqrt(squared);
+}
+
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    D3DXVECTOR3 result;
+    return *D3DXVec3Cross(&result, &a, &b);
+}
+
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return D3DXVec3Dot(&a, &b);
+}
+
+D3DXVECTOR3 Rotated(const D3DXVECTOR3& v, const D3DXMATRIX& m)
+{
+    D3DXVECTOR3 result;
+    return *D3DXVec3TransformNormal(&result, &v, &m);
+}
+
+// 0 to 1 from the lowest 15 bits of rand(), whatever RAND_MAX is.
+float Random01()
+{
+    return static_cast<float>(std::rand() & 0x7FFF) / 32767.0f;
 }
 
 } // namespace
@@ -236,14 +283,334 @@ void CPCar::ControllerCallback(PhysicsKitController& controller, float timeStep)
     OnControllerStep(controller, timeStep);
 }
 
-void CPCar::OnControllerStep(PhysicsKitController& controller, float)
+void CPCar::OnControllerStep(PhysicsKitController& controller, float timeStep)
 {
+    const float dt = timeStep;
+    m_stepTime = dt;
+    m_slideValue = m_brake ? m_description.slide : std::max(0.0f, m_slideValue - 3.0f * dt);
     const PhysicsKitRigidBody& body = controller.GetRigidBody();
     m_bodyMatrix = FromKit(body.GetTransform());
     D3DXMatrixInverse(&m_inverseBodyMatrix, nullptr, &m_bodyMatrix);
+    for (int i = 0; i < m_description.wheelCount; ++i)
+        m_wheels[static_cast<std::size_t>(i)].inContact = false;
     m_velocity = FromKit(body.GetVelocity());
     const float squaredSpeed = D3DXVec3Dot(&m_velocity, &m_velocity);
-    m_speed = squaredSpeed < 1e-6f ? 0.0f : std::sqrt(squaredSpeed);
+    m_speed = squaredSpeed < kTinySquaredLength ? 0.0f : std::sqrt(squaredSpeed);
+
+    UpdateSteerDirection();
+
+    D3DXVECTOR3 force;
+    D3DXVECTOR3 torque;
+    m_contactSum = D3DXVECTOR3();
+    m_contactCount = 0;
+    m_drivingWheels = 0;
+    for (int i = 0; i < m_description.wheelCount; ++i)
+        m_drivingWheels += UpdateWheelForces(body, i, force, torque) ? 1 : 0;
+    // The mean over the wheels that touch, whatever the wheel count.
+    if (m_contactCount > 0)
+        m_averageContact = m_contactSum / static_cast<float>(m_contactCount);
+    for (int i = 0; i < m_description.wheelCount; ++i)
+        UpdateWheelVisual(i, dt);
+
+    const D3DXVECTOR3 yAxis = Row(m_bodyMatrix, 1);
+    force -= 0.5f * Dot(m_velocity, yAxis) * yAxis;
+    UpdateNitroForce();
+    force += m_nitroForce;
+    controller.SetControllerForce(ToKit(force));
+    controller.SetControllerTorque(ToKit(torque));
+
+    if (g_FrameCounter != m_lastFrameSeen && g_GameState != nullptr &&
+        g_GameState->IsLevelStarted())
+        UpdateOncePerFrame();
+}
+
+void CPCar::UpdateSteerDirection()
+{
+    // Steering is reduced with speed unless the car slides.
+    const float factor = m_slideValue != 0.0f ? 1.0f : 1.0f - std::min(m_speed * 0.025f, 0.9f);
+    const float angle = m_steering * factor;
+    D3DXVECTOR3 steer = Rotated(D3DXVECTOR3(std::sin(angle), std::cos(angle), 0.0f), m_bodyMatrix);
+    steer.z = 0.0f;
+    m_steerDirection = UnitOrZero(steer);
+}
+
+bool CPCar::UpdateWheelForces(const PhysicsKitRigidBody& body, int i, D3DXVECTOR3& force,
+                              D3DXVECTOR3& torque)
+{
+    CPCarWheel& wheel = m_wheels[static_cast<std::size_t>(i)];
+    const bool front = i < 2;
+    const PhysicsKitSensor* sensor = wheel.sensor;
+    const float depth = sensor != nullptr ? sensor->GetDetectionDepth() : 0.0f;
+    if (!(depth > 0.0f))
+    {
+        wheel.inAir = true;
+        return false;
+    }
+    const D3DXVECTOR3 contact = FromKit(sensor->GetDetectionContactPoint());
+    m_contactSum += contact;
+    ++m_contactCount;
+    D3DXVECTOR3 sensorPosition;
+    const D3DXVECTOR3 linePosition = FromKit(sensor->GetLinePosition());
+    D3DXVec3TransformCoord(&sensorPosition, &linePosition, &m_bodyMatrix);
+    if (m_description.debug && g_Render != nullptr)
+        g_Render->AddDebugLine(sensorPosition, contact, kDebugLineColour);
+    wheel.inContact = true;
+    wheel.contactPoint = contact;
+    wheel.inAir = false;
+    UpdateSuspensionOffset(wheel, front, depth);
+
+    D3DXVECTOR3 normal = FromKit(sensor->GetDetectionNormal());
+    if (normal.z < 0.0f)
+        normal = -normal;
+    const D3DXVECTOR3 bodyPosition = Row(m_bodyMatrix, 3);
+    const D3DXVECTOR3 line = Rotated(FromKit(sensor->GetLineUnitVector()), m_bodyMatrix);
+    const D3DXVECTOR3 r = sensorPosition - bodyPosition;
+
+    const D3DXVECTOR3 spring =
+        normal * depth * (front ? m_description.spring1 : m_description.spring2);
+    const D3DXVECTOR3 pointVelocity = FromKit(body.GetVelocityAtPoint(ToKit(r)));
+    const D3DXVECTOR3 damper = -m_description.damping * Dot(pointVelocity, line) * line;
+    force += spring + damper;
+    torque += Cross(r, spring) + Cross(r, damper);
+
+    const D3DXVECTOR3 rc = contact - bodyPosition;
+    const D3DXVECTOR3 contactVelocity = FromKit(body.GetVelocityAtPoint(ToKit(rc)));
+    const D3DXVECTOR3 yAxis = Row(m_bodyMatrix, 1);
+    wheel.rollingSpeed = -Dot(contactVelocity, yAxis);
+
+    const D3DXVECTOR3 slip = SidewaysSlip(contactVelocity, normal, front);
+    const float slipSpeed = D3DXVec3Length(&slip);
+    const D3DXVECTOR3 sideways = UnitOrZero(slip);
+    const float grip =
+        front ? m_description.frictionFront : m_description.frictionBack * (1.0f - m_slideValue);
+    // Never more than stops this wheel's share of the slide within the step,
+    // so a car at rest does not rock from side to side.
+    const float stopping = m_stepTime > 0.0f
+                               ? body.GetMass() * slipSpeed /
+                                     (m_stepTime * static_cast<float>(m_description.wheelCount))
+                               : grip;
+    const D3DXVECTOR3 friction = -std::min(grip, stopping) * sideways;
+    const D3DXVECTOR3 levelFriction(friction.x, friction.y, 0.0f);
+    force += levelFriction;
+    torque += Cross(rc, levelFriction);
+
+    if (m_hold)
+    {
+        const D3DXVECTOR3 against = front ? -m_steerDirection : -yAxis;
+        const D3DXVECTOR3 holding = 2.0f * Dot(contactVelocity, yAxis) * against;
+        force += holding;
+        torque += m_description.pitch * Cross(rc, holding);
+        return false;
+    }
+    const D3DXVECTOR3 drive = DriveForce(normal, front);
+    force += drive;
+    torque += Cross(rc, drive);
+    return true;
+}
+
+void CPCar::UpdateSuspensionOffset(CPCarWheel& wheel, bool front, float depth) const
+{
+    const CPCarDescription& d = m_description;
+    const float minimum = front ? d.frontMinRadius : d.backMinRadius;
+    switch (d.fixed)
+    {
+    case CPSuspensionFix::kMax:
+        wheel.suspensionOffset = d.radius - d.length;
+        break;
+    case CPSuspensionFix::kMin:
+        wheel.suspensionOffset = minimum;
+        break;
+    case CPSuspensionFix::kFree:
+        wheel.suspensionOffset = std::min(d.radius - (d.length - depth), minimum);
+        break;
+    }
+}
+
+D3DXVECTOR3 CPCar::SidewaysSlip(const D3DXVECTOR3& contactVelocity, const D3DXVECTOR3& normal,
+                                bool front) const
+{
+    D3DXVECTOR3 u = contactVelocity - normal * Dot(contactVelocity, normal);
+    const D3DXVECTOR3 along = front ? m_steerDirection : Row(m_bodyMatrix, 1);
+    u -= along * Dot(u, along);
+    return u;
+}
+
+D3DXVECTOR3 CPCar::DriveForce(const D3DXVECTOR3& normal, bool front) const
+{
+    if (m_driveValue == 0.0f)
+        return D3DXVECTOR3();
+    D3DXVECTOR3 t;
+    if (front)
+    {
+        t = -m_steerDirection;
+    }
+    else
+    {
+        const D3DXVECTOR3 xAxis = Row(m_bodyMatrix, 0);
+        D3DXMATRIX quarterTurn;
+        D3DXMatrixRotationAxis(&quarterTurn, &xAxis, std::numbers::pi_v<float> / 2.0f);
+        t = Rotated(normal, quarterTurn);
+    }
+    t = UnitOrZero(t);
+    const float slope = DriveSlope(t);
+    const float acceleration =
+        m_driveValue > 0.0f ? m_description.accelerationFront : m_description.accelerationBack;
+    return t * acceleration * std::copysign(1.0f, m_driveValue) * (1.0f + 5.0f * std::fabs(slope));
+}
+
+void CPCar::UpdateWheelVisual(int i, float dt)
+{
+    CPCarWheel& wheel = m_wheels[static_cast<std::size_t>(i)];
+    const bool front = i < 2;
+    if (front || !m_brake)
+    {
+        if (wheel.inContact)
+            wheel.spinAngle += dt * wheel.rollingSpeed / (m_description.radius * 0.5f);
+        else
+            wheel.spinAngle -= dt * m_driveValue;
+    }
+    if (wheel.inContact && Dot(m_velocity, m_velocity) > kDustSpeedSquared && g_Dust != 0 &&
+        m_slideValue > 0.0f)
+        RaiseDust(wheel);
+    PoseWheel(wheel, front);
+}
+
+void CPCar::RaiseDust(CPCarWheel& wheel)
+{
+    const D3DXVECTOR3 p = wheel.contactPoint + D3DXVECTOR3(0.0f, 0.0f, 0.25f);
+    const float size = Random01() * 0.2f + 0.4f;
+    CPParticleManager* particles = GetParticleManager();
+    if (g_ShortParticleCount < kShortParticleBudget && particles != nullptr)
+    {
+        const float spacing = m_withSounds ? 1.0f : 5.0f;
+        const D3DXVECTOR3 moved = p - wheel.previousSensorEnd;
+        if ((Random01() + 1.0f) * 0.5f * spacing * size * size <= Dot(moved, moved))
+        {
+            ++wheel.dustPuffs;
+            CPSpawnDescriptor puff;
+            puff.typeName = "pil_";
+            puff.position = p;
+            puff.velocity = D3DXVECTOR3(0.0f, 0.0f, 0.5f);
+            puff.thirdParameter = size;
+            puff.secondParameter = 0.5f;
+            puff.firstParameter = 1.0f;
+            puff.flag = 1;
+            puff.secondFlag = 0;
+            particles->Emit(puff);
+            wheel.previousSensorEnd = p;
+            ++g_ShortParticleCount;
+        }
+    }
+    if (m_withSounds)
+        PlayOnce(m_skidSound.Get());
+}
+
+void CPCar::PoseWheel(const CPCarWheel& wheel, bool front) const
+{
+    CPGameObject* object = wheel.object.Get();
+    if (object == nullptr)
+        return;
+    const D3DXQUATERNION q = WheelRotation(wheel.spinAngle, front ? -m_steering : 0.0f);
+    const D3DXVECTOR3 position(wheel.restPosition.x, wheel.restPosition.y,
+                               wheel.suspensionOffset + m_description.mountHeight);
+    // The children list is copied: moving a child never changes it, but the
+    // copy keeps each child alive while it is posed.
+    const CPGameObject::ObjectList children = object->GetChildren();
+    for (std::size_t c = 1; c < children.size(); ++c)
+    {
+        if (CPGameObject* child = children[c].Get())
+        {
+            child->SetRotation(q.x, q.y, q.z, q.w);
+            child->SetPosition(position.x, position.y, position.z);
+        }
+    }
+    object->SetRotation(q.x, q.y, q.z, q.w);
+    object->SetPosition(position.x, position.y, position.z);
+}
+
+float CPCar::DriveSlope(const D3DXVECTOR3& t)
+{
+    const D3DXVECTOR3 level = UnitOrZero(D3DXVECTOR3(t.x, t.y, 0.0f));
+    return std::acos(std::clamp(Dot(t, level), -1.0f, 1.0f));
+}
+
+D3DXQUATERNION CPCar::WheelRotation(float spin, float steer)
+{
+    D3DXMATRIX spinMatrix;
+    D3DXMATRIX steerMatrix;
+    D3DXMatrixRotationX(&spinMatrix, spin);
+    D3DXMatrixRotationZ(&steerMatrix, steer);
+    const D3DXMATRIX rotation = spinMatrix * steerMatrix;
+    D3DXQUATERNION q;
+    return *D3DXQuaternionRotationMatrix(&q, &rotation);
+}
+
+void CPCar::UpdateNitroForce()
+{
+    // A force: the kit integrates it over the step itself.
+    const D3DXVECTOR3 forward = UnitOrZero(Rotated(D3DXVECTOR3(0.0f, -1.0f, 0.0f), m_bodyMatrix));
+    m_nitroForce = forward * 80.0f * m_description.accelerationFront * m_nitroAmount;
+    CNSound* nitro = m_nitroSound.Get();
+    if (m_nitroAmount > 0.0f && m_withSounds && nitro != nullptr && !nitro->IsPlaying())
+    {
+        nitro->Rewind();
+        nitro->Play(0, 0);
+    }
+}
+
+void CPCar::UpdateOncePerFrame()
+{
+    if (m_nitroAmount > 0.0f)
+    {
+        m_nitroReserve = std::max(0.0f, m_nitroReserve - g_FrameTime * 25.0f);
+        if (m_nitroReserve <= 0.0f)
+            m_nitroAmount = 0.0f;
+    }
+    DimGlass();
+    if (m_withSounds)
+        UpdateEngineSound();
+    m_lastFrameSeen = g_FrameCounter;
+}
+
+void CPCar::DimGlass() const
+{
+    const CPGameObject* owner = m_owner.Get();
+    const CPRefPtrT<CPGameObject> glass =
+        owner != nullptr ? owner->GetChild("glass") : CPRefPtrT<CPGameObject>();
+    if (!glass)
+        return;
+    float limit = -0.09f;
+    if (m_nitroReserve > 0.0f && m_nitroAmount > 0.0f)
+    {
+        const float k = (Random01() * m_nitroReserve * 0.01f + 1.0f) * 0.455f;
+        limit = -(k * m_nitroAmount) - 0.09f;
+    }
+    for (const CPRefPtrT<CPGameObject>& child : glass->GetChildren())
+    {
+        // Only sprite visuals are dimmed; any other visual is left alone.
+        if (!child || child->GetVisualKind() != CPGameObject::kSprite)
+            continue;
+        if (auto* sprite = dynamic_cast<CPSprite*>(child->GetVisual()))
+            sprite->SetDirection(D3DXVECTOR3(), limit);
+    }
+}
+
+void CPCar::UpdateEngineSound()
+{
+    CNSound* engine = m_engineSound.Get();
+    if (engine == nullptr)
+        return;
+    if (!engine->IsPlaying())
+        engine->Play(0, DSBPLAY_LOOPING);
+    const float target = std::min(m_speed * 0.05f + 0.5f, 3.0f);
+    m_enginePitch += (target - m_enginePitch) * g_FrameTime * 5.0f;
+    engine->SetFrequencyScale(m_enginePitch);
+}
+
+void CPCar::PlayOnce(CNSound* sound)
+{
+    if (sound != nullptr && !sound->IsPlaying())
+        sound->Play(0, 0);
 }
 
 void CPCar::RemoveFromBody()

@@ -8,9 +8,12 @@
 // Build places the sensors and registers the car as a controller of the
 // owner's rigid body; the car's destruction takes the controller and the
 // sensors off that body again, so the kit never calls into an ended car.
-// Each kit step the controller records the body's pose and velocity; the
-// forces of the wheels, the drag, the nitro and the wheel poses and sounds
-// of a step belong to the car dynamics, which fill OnControllerStep.
+// Each kit step the controller turns the wheels' sensor hits into forces
+// (spring, damper, sideways friction, drive or holding force), adds a drag
+// along the car and the nitro push, hands the total to the kit, and poses
+// the wheel objects, raises dust and plays the skid and nitro sounds. Once
+// per frame while the level runs it burns the nitro reserve, dims the
+// "glass" sprites and bends the engine sound's pitch to the speed.
 
 #include "Render/PHeldRef.h"
 #include "Sound/NSound.h"
@@ -68,6 +71,13 @@ public:
     void ControllerCallback(PhysicsKitController& controller, float timeStep) override;
     void OnControllerStep(PhysicsKitController& controller, float timeStep);
 
+    // Rotation about the x axis by `spin`, then about the z axis by `steer`.
+    static D3DXQUATERNION WheelRotation(float spin, float steer);
+    // The angle between the unit drive direction t and its level part. The
+    // cosine is clamped, so rounding never leaves acos's domain; a vertical
+    // t has no level part and gives a right angle.
+    static float DriveSlope(const D3DXVECTOR3& t);
+
     // The owner while it lives, else null (never a later object at its
     // address).
     CPGameObject* GetOwner() const;
@@ -88,6 +98,7 @@ public:
     float GetNitroAmount() const { return m_nitroAmount; }
     void SetNitroAmount(float amount) { m_nitroAmount = amount; }
     float GetNitroReserve() const { return m_nitroReserve; }
+    void SetNitroReserve(float reserve) { m_nitroReserve = reserve; }
     float GetSlideValue() const { return m_slideValue; }
 
     // Per-step state of the last controller step.
@@ -97,6 +108,15 @@ public:
     float GetSpeed() const { return m_speed; }
     // Velocity along the car's forward direction (-y of the body).
     float GetForwardSpeed() const;
+    // The world steering direction, level with the ground.
+    const D3DXVECTOR3& GetSteerDirection() const { return m_steerDirection; }
+    // The mean of the contact points of the wheels touching; the previous
+    // value while none touches.
+    const D3DXVECTOR3& GetAverageContact() const { return m_averageContact; }
+    int GetContactCount() const { return m_contactCount; }
+    int GetDrivingWheelCount() const { return m_drivingWheels; }
+    const D3DXVECTOR3& GetNitroForce() const { return m_nitroForce; }
+    float GetEnginePitch() const { return m_enginePitch; }
 
     CNSound* GetEngineSound() const { return m_engineSound.Get(); }
     CNSound* GetSkidSound() const { return m_skidSound.Get(); }
@@ -105,6 +125,23 @@ public:
     bool IsDebug() const { return m_description.debug; }
 
 private:
+    void UpdateSteerDirection();
+    // Adds the wheel's forces to the totals; true when it touches and drives.
+    bool UpdateWheelForces(const PhysicsKitRigidBody& body, int i, D3DXVECTOR3& force,
+                           D3DXVECTOR3& torque);
+    void UpdateSuspensionOffset(CPCarWheel& wheel, bool front, float depth) const;
+    // The contact's velocity across the wheel, level with the ground.
+    D3DXVECTOR3 SidewaysSlip(const D3DXVECTOR3& contactVelocity, const D3DXVECTOR3& normal,
+                             bool front) const;
+    D3DXVECTOR3 DriveForce(const D3DXVECTOR3& normal, bool front) const;
+    void UpdateWheelVisual(int i, float dt);
+    void RaiseDust(CPCarWheel& wheel);
+    void PoseWheel(const CPCarWheel& wheel, bool front) const;
+    void UpdateNitroForce();
+    void UpdateOncePerFrame();
+    void DimGlass() const;
+    void UpdateEngineSound();
+    static void PlayOnce(CNSound* sound);
     void PostCarParams() const;
     void FindWheels(const CPGameObject& owner);
     void AddSensors(PhysicsKitRigidBody& body);
@@ -134,6 +171,15 @@ private:
     D3DXMATRIX m_inverseBodyMatrix;
     D3DXVECTOR3 m_velocity;
     float m_speed = 0.0f;
+    float m_stepTime = 0.0f;
+    D3DXVECTOR3 m_steerDirection;
+    D3DXVECTOR3 m_contactSum;
+    D3DXVECTOR3 m_averageContact;
+    int m_contactCount = 0;
+    int m_drivingWheels = 0;
+    D3DXVECTOR3 m_nitroForce;
+    float m_enginePitch = 0.0f;
+    int m_lastFrameSeen = -1;
 
     CPWeakRef<CPGameObject> m_stopLights;
     CPWeakRef<CPGameObject> m_stopLights2;

@@ -2,6 +2,7 @@
 
 #include "Sound/PSoundLibrary.h"
 #include "Sound/PSoundManager.h"
+#include "career/PGameState.h"
 #include "core/Globals.h"
 #include "tests/sound/SoundFixture.h"
 #include "tests/world/PhysicsTestObjects.h"
@@ -86,4 +87,49 @@ TEST_F(CarSoundsTest, ASoundEndedBeforeTheCarIsLeftAlone)
     EXPECT_EQ(car->GetSkidSound(), nullptr);
     jeep.object->SetCar(nullptr);
     delete car;
+}
+
+TEST_F(CarSoundsTest, TheEngineLoopsOncePerFrameWithAPitchEasedTowardTheSpeed)
+{
+    CPGameState state;
+    const struct Restore
+    {
+        CPGameState* previous = g_GameState;
+        ~Restore()
+        {
+            g_GameState = previous;
+            g_FrameTime = 0.0f;
+            g_FrameCounter = 0;
+        }
+    } restore;
+    g_GameState = &state;
+    world.CreateCar(jeep.object.get(), true);
+    const CPCar& car = *jeep.object->GetCar();
+    g_FrameTime = 0.1f;
+    g_FrameCounter = 1;
+    world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    EXPECT_FALSE(car.GetEngineSound()->IsPlaying()) << "the level has not started";
+    state.SetLevelStarted(true);
+    for (int step = 0; step < 3 && !car.GetEngineSound()->IsPlaying(); ++step)
+        world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    ASSERT_TRUE(car.GetEngineSound()->IsPlaying());
+    const float pitch = car.GetEnginePitch();
+    const float speed = car.GetSpeed();
+    EXPECT_FLOAT_EQ(pitch, (speed * 0.05f + 0.5f) * 0.1f * 5.0f);
+    for (int step = 0; step < 3; ++step)
+        world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    EXPECT_NE(car.GetSpeed(), speed) << "the falling car was stepped";
+    EXPECT_EQ(car.GetEnginePitch(), pitch) << "once per frame";
+}
+
+TEST_F(CarSoundsTest, NitroPlaysTheNitroSoundOnce)
+{
+    world.CreateCar(jeep.object.get(), true);
+    CPCar& car = *jeep.object->GetCar();
+    world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    EXPECT_FALSE(car.GetNitroSound()->IsPlaying());
+    car.SetNitroAmount(0.5f);
+    world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    EXPECT_TRUE(car.GetNitroSound()->IsPlaying());
+    EXPECT_FALSE(car.GetSkidSound()->IsPlaying()) << "no skid in the air";
 }
