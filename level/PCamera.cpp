@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
@@ -46,6 +47,22 @@ D3DXVECTOR3 Rotate(const D3DXVECTOR3& v, const D3DXMATRIX& rotation)
 float FiniteOr(float value, float fallback)
 {
     return std::isfinite(value) ? value : fallback;
+}
+
+// The value moved by `share` of its gap towards the target; the target
+// itself when the step leaves the float range.
+float Approach(float value, float target, float share)
+{
+    return FiniteOr(value + (target - value) * share, target);
+}
+
+// The length of a finite vector, at most the largest float.
+float LengthOf(const D3DXVECTOR3& v)
+{
+    const double length =
+        std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                  static_cast<double>(v.z) * v.z);
+    return static_cast<float>(std::min(length, static_cast<double>(FLT_MAX)));
 }
 
 } // namespace
@@ -262,8 +279,8 @@ bool CPCamera::Follow(const CPCameraFollowInputs& inputs)
     // The car's pitch: 0 for a level car, negative with the nose up.
     m_targetPitchOffset = static_cast<float>(SafeAcos(attitude.forward.z)) - kHalfPi;
     m_pitch = GetCurrentView().angle * kDegrees;
-    const float speedSquared = D3DXVec3LengthSq(&car.velocity);
-    m_carSpeed = speedSquared < kMinSpeedSquared ? 0.0f : std::sqrt(speedSquared);
+    const float speed = LengthOf(car.velocity);
+    m_carSpeed = speed * speed < kMinSpeedSquared ? 0.0f : speed;
     m_carHeading = attitude.heading;
     if (m_thirdView)
         FollowThirdView(car, attitude);
@@ -357,14 +374,14 @@ void CPCamera::UpdateChase(const CPCameraFrame& frame)
 
 void CPCamera::SmoothValues(float dt)
 {
-    m_fieldOfView += (m_targetFieldOfView - m_fieldOfView) * dt * 2.0f;
+    m_fieldOfView = Approach(m_fieldOfView, m_targetFieldOfView, dt * 2.0f);
     for (CPPerspectiveCamera* view : {m_mainView, m_secondView})
     {
         view->SetFieldOfView(m_fieldOfView * kDegrees);
         view->MarkProjectionDirty();
     }
-    m_distance += (m_targetDistance - m_distance) * dt * 2.0f;
-    m_pitchOffset += (m_targetPitchOffset - m_pitchOffset) * dt * 5.0f;
+    m_distance = Approach(m_distance, m_targetDistance, dt * 2.0f);
+    m_pitchOffset = Approach(m_pitchOffset, m_targetPitchOffset, dt * 5.0f);
 }
 
 void CPCamera::SteerYaw(float dt, const CPCameraFrame& frame)
@@ -383,7 +400,7 @@ void CPCamera::SteerYaw(float dt, const CPCameraFrame& frame)
     if (target == nullptr || !target->GetCameraTargetState(car) || !IsFinite(car))
         car = CPCameraTargetState();
     const float drift = car.slide > 0.0f ? -2.0f : 0.0f;
-    m_steeringOffset += (drift * car.steering - m_steeringOffset) * dt * 6.0f;
+    m_steeringOffset = Approach(m_steeringOffset, FiniteOr(drift * car.steering, 0.0f), dt * 6.0f);
     m_yaw += m_steeringOffset;
     if (m_yaw < 0.0f)
         m_yaw += kTwoPi;
@@ -393,7 +410,7 @@ void CPCamera::SteerYaw(float dt, const CPCameraFrame& frame)
         m_smoothedYaw += kTwoPi;
     else if (m_yaw - m_smoothedYaw < -kPi)
         m_smoothedYaw -= kTwoPi;
-    m_smoothedYaw += std::min(dt * 4.0f, 1.0f) * (m_yaw - m_smoothedYaw);
+    m_smoothedYaw = Approach(m_smoothedYaw, m_yaw, std::min(dt * 4.0f, 1.0f));
 }
 
 void CPCamera::PlaceViews(const CPCameraFrame& frame)

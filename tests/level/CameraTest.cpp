@@ -390,6 +390,30 @@ TEST_F(CameraTest, NonFiniteSettingsAndFramesLeaveTheViewsFinite)
     EXPECT_TRUE(std::isfinite(camera->GetYaw()));
 }
 
+TEST_F(CameraTest, ValuesAtTheEdgeOfTheFloatRangeLeaveTheCameraFinite)
+{
+    CPCameraSettings settings = camera->GetSettings();
+    settings.main.distance = 3e38f;
+    settings.main.distanceDivisor = 1e-5f;
+    camera->SetSettings(settings);
+    camera->SetMode(0);
+    camera->SetDistance(-3e38f);
+    car->state.velocity = {3e38f, 3e38f, 3e38f};
+    car->state.slide = 1.0f;
+    car->state.steering = 3e38f;
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(camera->Follow(CPCameraFollowInputs()));
+        CPCameraFrame frame;
+        frame.frameTime = 0.1f;
+        camera->Update(frame);
+        ASSERT_TRUE(std::isfinite(camera->GetDistance())) << i;
+        ASSERT_TRUE(std::isfinite(camera->GetSmoothedYaw())) << i;
+        ASSERT_TRUE(IsFiniteView(camera->GetMainView())) << i;
+    }
+    EXPECT_TRUE(std::isfinite(camera->GetCarSpeed()));
+}
+
 TEST_F(CameraTest, OnlyCameraTargetsAreFollowed)
 {
     PlainObject plain;
