@@ -92,6 +92,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
         ResetOpponentManager();
     SeedRandom();
     m_levelNumber = LevelNumberOf(name);
+    LoadRecordObject();
     LoadSky();
     m_rolling = g_Rolling != 0;
     SeedRandom();
@@ -112,7 +113,8 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     BuildStaticStructure(loaded);
     if (g_GameState != nullptr)
         SetPlayerCarName(g_GameState->GetPlayerName());
-    CreateOpponentCars();
+    NameOpponents();
+    m_playerCarCopy = m_playerCarName;
     CreatePlayerCar();
     for (const CPRefPtrT<CPGameObject>& object : loaded)
         AddToGrid(object.Get());
@@ -131,6 +133,7 @@ void CPLevel::Unload()
     DeleteTree(m_levelMesh);
     DeleteTree(m_roadObject);
     DeleteTree(m_terrain);
+    DeleteTree(m_recordObject);
     DeleteSplines();
     m_sourcePoints.clear();
     m_opponentNames.clear();
@@ -420,6 +423,25 @@ void CPLevel::LoadTerrain()
         vertices.push_back(vertex);
     }
     mesh->SetGeometry(std::move(vertices), {0, 1, 2, 0, 2, 3});
+}
+
+void CPLevel::LoadRecordObject()
+{
+    if (!m_timeAttack || g_GameState == nullptr)
+        return;
+    const PLevelRecord* record = g_GameState->GetLevelRecord(m_levelNumber);
+    if (record != nullptr && !record->carName.empty())
+        m_recordObject = LoadScene(record->carName + "_.rdf", kSceneMaterialBase);
+}
+
+void CPLevel::NameOpponents()
+{
+    const std::string car = OpponentCarName(m_levelNumber, m_singleRace, m_playerCarName);
+    for (std::size_t i = 0; i < m_opponentStarts.size(); ++i)
+    {
+        m_opponentNames.push_back(car + std::to_string(i + 1));
+        CreateOpponentCar(static_cast<int>(i), m_opponentStarts[i]);
+    }
 }
 
 void CPLevel::DeletePhysicData(CPGameObject& object)

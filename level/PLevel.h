@@ -15,7 +15,8 @@
 //
 // Steps whose classes are not part of the engine yet are named calls that do
 // nothing: the opponents' manager, the sky, the chase camera, the spatial
-// tree, the opponents' and the player's vehicles.
+// tree, the opponents' and the player's vehicles (the opponents' scene names
+// are chosen already).
 
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
@@ -128,6 +129,9 @@ public:
     CPGameObject* FindObject(const std::string& name) const;
     CPGameObject* GetLevelMesh() const { return m_levelMesh.Get(); }
     CPGameObject* GetRoadObject() const { return m_roadObject.Get(); }
+    // The best run's car of a time-attack level, else null.
+    CPGameObject* GetRecordObject() const { return m_recordObject.Get(); }
+    const std::string& GetPlayerCarCopy() const { return m_playerCarCopy; }
     // The ground plane ("land.rdf", loaded when "plane" is not 0), else null.
     CPGameObject* GetTerrainObject() const { return m_terrain.Get(); }
     CPQuadNode* GetQuadTree() const { return m_quadTree.get(); }
@@ -162,7 +166,7 @@ private:
     void LoadSky() {}
     void CreateChaseCamera() {}
     void BuildSpatialTree() {}
-    void CreateOpponentCars() {}
+    void CreateOpponentCar(int, const Placement&) {}
     void CreatePlayerCar() {}
     void StopOpponentManager() {}
     void StopSounds() {}
@@ -185,6 +189,8 @@ private:
     void LoadNumberedObject(const std::string& name, const CPLevelObjectRecord& record);
     void KeepSplines(CPLevelFile& file);
     void LoadLevelMesh(const std::string& name);
+    void LoadRecordObject();
+    void NameOpponents();
     void LoadTerrain();
     void LoadRoad();
     static void DeletePhysicData(CPGameObject& object);
@@ -207,6 +213,8 @@ private:
     std::vector<NumberedObject> m_numberedObjects;
     CPRefPtrT<CPGameObject> m_levelMesh;
     CPRefPtrT<CPGameObject> m_roadObject;
+    CPRefPtrT<CPGameObject> m_recordObject;
+    std::string m_playerCarCopy;
     CPRefPtrT<CPGameObject> m_terrain;
     std::unique_ptr<CPQuadNode> m_quadTree;
     std::vector<CPRefPtrT<CPGameObject>> m_dynamicObjects;

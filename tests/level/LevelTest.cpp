@@ -207,6 +207,27 @@ TEST_F(LevelTest, FlagsLeaveOutOpponentsOrCheckpoints)
     EXPECT_EQ(level->FindObject("checkpoint1,20"), nullptr);
 }
 
+TEST_F(LevelTest, OpponentsAreNamedByTheLevelsCarOrThePlayersInASingleRace)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_EQ(level->GetOpponentNames(), (std::vector<std::string>{"tvr1", "tvr2"}));
+    EXPECT_EQ(level->GetPlayerCarCopy(), "jeep");
+    ASSERT_TRUE(LoadSmallLevel(true, false));
+    EXPECT_EQ(level->GetOpponentNames(), (std::vector<std::string>{"jeep1", "jeep2"}));
+}
+
+TEST_F(LevelTest, TimeAttackLoadsTheBestRunsCar)
+{
+    ASSERT_TRUE(LoadSmallLevel(false, true));
+    EXPECT_EQ(level->GetRecordObject(), nullptr);
+    gameState.GetLevelRecord(1)->carName = "jeep";
+    ASSERT_TRUE(LoadSmallLevel(false, false));
+    EXPECT_EQ(level->GetRecordObject(), nullptr);
+    ASSERT_TRUE(LoadSmallLevel(false, true));
+    ASSERT_NE(level->GetRecordObject(), nullptr);
+    EXPECT_EQ(level->GetRecordObject()->GetLoadName(), "jeep_.rdf");
+}
+
 TEST_F(LevelTest, RandomSeedComesFromTheClock)
 {
     ASSERT_TRUE(LoadSmallLevel());

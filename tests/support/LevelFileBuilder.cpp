@@ -168,6 +168,7 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
     folder.WriteFile("Data/Meshes/car.msh", PlainMesh(MeshFileBuilder::Triangle("body")));
     folder.WriteFile("Data/Descriptions/car.xml", CarDescriptionBuilder::FourWheelCar().Text());
-    for (const char* scene : {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf"})
+    for (const char* scene :
+         {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf", "jeep_.rdf"})
         WriteCarScene(folder, scene);
 }
