@@ -194,7 +194,10 @@ bool CPIVertexBuffer::Fits(int vertexCount, int indexCount, int baseIndex) const
 
 bool CPIVertexBuffer::WriteNode(CPRenderNode& node, int vertexCount, int indexCount, int baseIndex)
 {
-    if (!Fits(vertexCount, indexCount, baseIndex))
+    // The fill writes the node's geometry as it is now: one that grew since
+    // its counts were taken would run past the room kept for it.
+    if (!Fits(vertexCount, indexCount, baseIndex) || node.GetVertexCount() > vertexCount ||
+        node.GetIndexCount() > indexCount)
         return false;
     // Indices the fill leaves unwritten stay degenerate.
     std::fill(m_indexCursor, m_indexCursor + indexCount, static_cast<CPRenderIndex>(baseIndex));

@@ -76,7 +76,8 @@ public:
     // Writes `vertexCount` vertices and `indexCount` indices of the node at
     // the cursors with indices offset by `baseIndex` and moves the cursors on.
     // False, writing nothing, when there are no vertices, the node does not
-    // fit the locked range or its vertices would need indices above 65,535.
+    // fit the locked range, its vertices would need indices above 65,535 or
+    // it now holds more vertices or indices than these counts.
     bool WriteNode(CPRenderNode& node, int vertexCount, int indexCount, int baseIndex);
 
     // Forgets every placement and sets the vertex total back to 0.

@@ -192,6 +192,21 @@ TEST_F(BatchDrawTest, ANodeEndedBeforeTheDrawIsLeftOut)
     EXPECT_EQ(vertices[0].diffuse, 0xFF00FF00u);
 }
 
+TEST_F(BatchDrawTest, ANodeThatGrewAfterItWasQueuedIsLeftOut)
+{
+    auto* grown = new CountedNode(3, 3);
+    grown->colour = 0xFFFF0000;
+    QueueNode(grown);
+    QueueNode(new CountedNode(3, 3));
+    grown->vertexCount = 4096;
+    grown->indexCount = 4096;
+
+    ASSERT_EQ(host.DrawFrame(), 1);
+    const std::vector<CPRenderVertex> vertices = VerticesOf(recorder.Draws()[0]);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_EQ(vertices[0].diffuse, 0xFF00FF00u);
+}
+
 TEST_F(BatchDrawTest, MergedStaticGeometryIsDrawnFromTheStaticBufferOnly)
 {
     CPMaterial* stone = new CPMaterial(1, nullptr, nullptr);
