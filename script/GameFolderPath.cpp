@@ -1,9 +1,16 @@
 #include "script/GameFolderPath.h"
 
+#include "platform/win32/AsciiCase.h"
 #include "platform/win32/PathResolver.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
+
+constexpr std::string_view kProgramExtensions[] = {".exe", ".com", ".bat", ".cmd", ".pif",
+                                                   ".scr", ".lnk", ".msi", ".vbs", ".js"};
 
 bool HasParentComponent(std::string_view path)
 {
@@ -30,4 +37,13 @@ bool IsGameFolderPath(std::string_view path)
     if (IsPathSeparator(path.front()))
         return false;
     return !HasParentComponent(path);
+}
+
+bool IsProgramFileName(std::string_view name)
+{
+    const std::size_t end = name.find_last_not_of(". ");
+    const std::string_view trimmed = name.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    return std::any_of(std::begin(kProgramExtensions), std::end(kProgramExtensions),
+                       [trimmed](std::string_view extension)
+                       { return EndsWithIgnoringCase(trimmed, extension); });
 }

@@ -57,7 +57,7 @@ void OpenWithDesktop(const std::string& target)
 
 void ReportRefusedName(const char* function, const std::string& name)
 {
-    GetLog().Print(0, "%s: \"%s\" is neither a web address nor a file of the game folder\n",
+    GetLog().Print(0, "%s: \"%s\" is neither a web address nor a document of the game folder\n",
                    function, name.c_str());
 }
 
@@ -82,7 +82,9 @@ int GetTextureSize(lua_State* L)
 int GoURL(lua_State* L)
 {
     const std::string name(ReadCheckedString(L, 1));
-    if (CanOpenForReading(name))
+    if (IsProgramFileName(name))
+        ReportRefusedName("GoURL", name);
+    else if (CanOpenForReading(name))
         OpenWithDesktop(name);
     return 0;
 }
@@ -90,7 +92,7 @@ int GoURL(lua_State* L)
 int GoURLlink(lua_State* L)
 {
     const std::string link(ReadCheckedString(L, 1));
-    if (IsWebAddress(link) || IsGameFileName(link))
+    if (IsWebAddress(link) || (IsGameFileName(link) && !IsProgramFileName(link)))
         OpenWithDesktop(link);
     else
         ReportRefusedName("GoURLlink", link);

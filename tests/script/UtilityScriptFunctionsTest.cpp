@@ -163,6 +163,21 @@ TEST_F(UtilityScriptFunctionsTest, GoURLlinkOpensWebAddressesAndGameFiles)
     EXPECT_EQ(runner.ShellStarts()[1].arguments, Texts{"./Readme.txt"});
 }
 
+TEST_F(UtilityScriptFunctionsTest, GoURLAndGoURLlinkStartNoProgramOfTheGameFolder)
+{
+    for (const char* name : {"Tool.exe", "setup.bat", "run.cmd", "old.com"})
+    {
+        folder.WriteFile(name, "#!/bin/sh\n");
+        std::filesystem::permissions(folder.Path() / name, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    }
+    Run(R"(
+        GoURL('Tool.exe'); GoURL('tool.EXE'); GoURL('Tool.exe. '); GoURL('setup.bat')
+        GoURLlink('Tool.exe'); GoURLlink('run.cmd'); GoURLlink('old.com')
+    )");
+    EXPECT_TRUE(runner.ShellStarts().empty());
+}
+
 TEST_F(UtilityScriptFunctionsTest, CheckStringHandsBackItsArgumentAsAString)
 {
     Run("s = CheckString(5); kind = type(s); last = CheckString('a', 'b'); n = "
