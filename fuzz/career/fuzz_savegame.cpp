@@ -143,7 +143,8 @@ void CheckAnyNumbersSaveAndLoad(const std::uint8_t* data, std::size_t size)
 {
     constexpr std::size_t kSampleValues = 8;
     std::vector<float> values(size / sizeof(float));
-    std::memcpy(values.data(), data, values.size() * sizeof(float));
+    if (!values.empty())
+        std::memcpy(values.data(), data, values.size() * sizeof(float));
     CPSaveSlot save;
     PLevelRecord& level = save.levels[0];
     level.carName = "car";

@@ -39,7 +39,7 @@ std::string MakeTga(int width, int height, std::uint32_t argb)
     std::string out;
     AppendZeros(out, 2);    // no image id, no colour map
     AppendBytes(out, 2, 1); // uncompressed true colour
-    AppendZeros(out, 5);    // colour map specification
+    AppendZeros(out, 5);    // colour map first index, length and entry size
     AppendZeros(out, 4);    // origin
     AppendBytes(out, static_cast<std::uint32_t>(width), 2);
     AppendBytes(out, static_cast<std::uint32_t>(height), 2);
