@@ -1,6 +1,7 @@
 // The level's spatial tree over 5,000 static objects (meshes of 20 materials
 // scattered over a 2,000 x 2,000 ground): building it, and one frame's cull
-// with a camera that turns a little every frame against testing every
+// with a camera that turns a little every frame (seeing as far as the
+// default view distance "distance") against testing every
 // object's box against the same camera (a linear scan). Prints the work
 // (objects, branches, depth, visible objects) and the cull's ratio to the
 // scan.
@@ -56,7 +57,7 @@ public:
         m_camera.SetUp({0.0f, 0.0f, 1.0f});
         m_camera.SetFieldOfView(1.2217305f);
         m_camera.SetNear(1.0f);
-        m_camera.SetFar(1000.0f);
+        m_camera.SetFar(static_cast<float>(g_Distance));
         g_ScreenWidth = 640;
         g_ScreenHeight = 480;
     }

@@ -238,6 +238,15 @@ void CPLevelBranch::Assign(ObjectSpan objects, bool addToBatch)
     }
 }
 
+std::pair<CPLevelBranch*, CPLevelBranch*> CPLevelBranch::LiveChildren() const
+{
+    CPLevelBranch* first = m_first.Get();
+    CPLevelBranch* second = first != nullptr ? m_second.Get() : nullptr;
+    if (second == nullptr)
+        return {nullptr, nullptr};
+    return {first, second};
+}
+
 void CPLevelBranch::Build()
 {
     BuildAt(0);
@@ -275,13 +284,14 @@ void CPLevelBranch::Cull(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink
 {
     if (!camera.IsBoxVisible(m_box.minimum, m_box.maximum))
         return;
-    if (IsLeaf())
+    const auto [first, second] = LiveChildren();
+    if (first == nullptr)
     {
         Draw(camera.GetEye(), sink);
         return;
     }
-    m_first.Get()->Cull(camera, sink);
-    m_second.Get()->Cull(camera, sink);
+    first->Cull(camera, sink);
+    second->Cull(camera, sink);
 }
 
 void CPLevelBranch::Cull(const CPPerspectiveCamera& camera) const
@@ -297,13 +307,23 @@ void CPLevelBranch::Cull(const CPPerspectiveCamera& camera) const
 
 void CPLevelBranch::Draw(const D3DXVECTOR3& eye, CPQuadNodeSink& sink) const
 {
-    if (g_Render != nullptr)
-        for (const CPHeldRef<CPGameObject>& held : m_objects)
-            if (held.Get() != nullptr)
-                g_Render->AddObjectCount();
-    ForEachLive(m_dynamicObjects, [&sink](CPGameObject& object) { sink.AddTree(object); });
+    // The dynamic and static lists split the branch's objects, so counting
+    // them as they are walked counts every live object once.
+    CPRender* render = g_Render;
+    ForEachLive(m_dynamicObjects,
+                [render, &sink](CPGameObject& object)
+                {
+                    if (render != nullptr)
+                        render->AddObjectCount();
+                    sink.AddTree(object);
+                });
     ForEachLive(m_staticObjects,
-                [this, &eye, &sink](CPGameObject& object) { DrawStatic(object, eye, sink); });
+                [this, render, &eye, &sink](CPGameObject& object)
+                {
+                    if (render != nullptr)
+                        render->AddObjectCount();
+                    DrawStatic(object, eye, sink);
+                });
 }
 
 // Records sorted by increasing distance: the object itself up to the second
@@ -343,11 +363,11 @@ bool CPLevelBranch::PickRay(CPRayQuery& query) const
 {
     if (!m_box.IntersectsSegment(query.origin, query.direction, query.length))
         return false;
-    if (!IsLeaf())
+    if (const auto [first, second] = LiveChildren(); first != nullptr)
     {
-        const bool first = m_first.Get()->PickRay(query);
-        const bool second = m_second.Get()->PickRay(query);
-        return first || second;
+        const bool firstHit = first->PickRay(query);
+        const bool secondHit = second->PickRay(query);
+        return firstHit || secondHit;
     }
     bool hit = false;
     ForEachLive(m_objects,
@@ -361,10 +381,10 @@ void CPLevelBranch::CollectNearbyObjects(const D3DXVECTOR3& point, float radius,
     if (!std::isfinite(radius) || radius < 0.0f || !IsFinite(point) ||
         !m_box.IntersectsSphere(point, radius))
         return;
-    if (!IsLeaf())
+    if (const auto [first, second] = LiveChildren(); first != nullptr)
     {
-        m_first.Get()->CollectNearbyObjects(point, radius, out);
-        m_second.Get()->CollectNearbyObjects(point, radius, out);
+        first->CollectNearbyObjects(point, radius, out);
+        second->CollectNearbyObjects(point, radius, out);
         return;
     }
     ForEachLive(m_objects,

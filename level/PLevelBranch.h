@@ -23,6 +23,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPPerspectiveCamera;
@@ -96,6 +97,8 @@ private:
     void Assign(ObjectSpan objects, bool addToBatch);
     void BuildAt(int depth);
     void DeleteChildren();
+    // Both live children, or both null.
+    std::pair<CPLevelBranch*, CPLevelBranch*> LiveChildren() const;
     void DrawStatic(CPGameObject& object, const D3DXVECTOR3& eye, CPQuadNodeSink& sink) const;
 
     int m_materialCount = 0;
