@@ -223,6 +223,27 @@ TEST_F(CarDynamicsTest, SteeringTurnsTheCarToItsSide)
     }
 }
 
+// Steering 0.7 at speed 40 turns by a tenth, unless the car slides.
+TEST_F(CarDynamicsTest, SteeringIsReducedWithSpeedUnlessSliding)
+{
+    const struct
+    {
+        bool brake;
+        float angle;
+    } cases[] = {{false, 0.07f}, {true, 0.7f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.brake);
+        auto rig = MakeRig(FourWheels(), {0.0f, 0.0f, 50.0f});
+        rig->Car().SetInputs(0.0f, 0.7f);
+        rig->Car().SetBrakeLights(c.brake);
+        rig->Body().SetVelocity({0.0f, -40.0f, 0.0f});
+        rig->Steps(1);
+        ExpectNear(rig->Car().GetSteerDirection(), {std::sin(c.angle), std::cos(c.angle), 0.0f},
+                   1e-4f);
+    }
+}
+
 TEST_F(CarDynamicsTest, BrakingSetsTheSlideValueWhichFallsByThreePerSecondAfterRelease)
 {
     auto rig = SettledRig();
@@ -344,9 +365,17 @@ TEST_F(CarDynamicsTest, FixedSuspensionPutsTheWheelsAtTheirFixedOffset)
 TEST_F(CarDynamicsTest, FrontWheelsAreTurnedByTheSteering)
 {
     auto rig = SettledRig();
+    CPGameObject* wheel = rig->jeep.object->GetChild("w0").Get();
+    CPGameObject& hub = rig->AddChild("hub", {1.0f, 2.0f, 3.0f}, wheel);
+    CPGameObject& tyre = rig->AddChild("tyre", {1.0f, 2.0f, 3.0f}, wheel);
     rig->Car().SetInputs(0.0f, 0.5f);
     rig->Steps(1);
     const CPCarWheel& front = rig->Car().GetWheel(0);
+    ExpectNear(hub.GetPosition(), {1.0f, 2.0f, 3.0f}, 0.0f); // the first child stays
+    ExpectNear(tyre.GetPosition(), wheel->GetPosition(), 0.0f);
+    const D3DXQUATERNION tyreTurn = tyre.GetRotation();
+    const D3DXQUATERNION wheelTurn = wheel->GetRotation();
+    EXPECT_NEAR(std::fabs(D3DXQuaternionDot(&tyreTurn, &wheelTurn)), 1.0f, 1e-6f);
     const D3DXQUATERNION expected = CPCar::WheelRotation(front.spinAngle, -0.5f);
     const D3DXQUATERNION actual = rig->jeep.object->GetChild("w0")->GetRotation();
     EXPECT_NEAR(std::fabs(D3DXQuaternionDot(&expected, &actual)), 1.0f, 1e-5f);
