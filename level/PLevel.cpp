@@ -16,6 +16,8 @@
 #include "core/PWeakRef.h"
 #include "core/Random.h"
 #include "level/LevelObjectNames.h"
+#include "level/PCamera.h"
+#include "level/PLevelBranch.h"
 #include "level/PLevelFile.h"
 #include "platform/audio/MMSystem.h"
 #include "world/PPhysicData.h"
@@ -116,6 +118,8 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     NameOpponents();
     m_playerCarCopy = m_playerCarName;
     CreatePlayerCar();
+    m_camera->SetMode(CPCamera::kMainViewMode);
+    m_camera->SetDistance(m_currentDistance);
     for (const CPRefPtrT<CPGameObject>& object : loaded)
         AddToGrid(object.Get());
     FinishLoad();
@@ -125,7 +129,8 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
 void CPLevel::Unload()
 {
     FreeGrid();
-    m_quadTree.reset();
+    m_camera.reset();
+    DeleteSpatialStructures();
     DeleteSceneObjects();
     for (NumberedObject& numbered : m_numberedObjects)
         DeleteTree(numbered.object);
@@ -152,7 +157,9 @@ void CPLevel::Stop()
     DeleteSplines();
     m_raceRunning = false;
     FreeGrid();
-    m_quadTree.reset();
+    if (m_tree)
+        m_tree->DeactivateObjects();
+    DeleteSpatialStructures();
     DeleteSceneObjects();
     StopOpponentManager();
     if (g_PhysicsWorld != nullptr)
@@ -165,6 +172,28 @@ void CPLevel::Stop()
     StopSounds();
     if (g_Render != nullptr)
         g_Render->ReleaseStaticBuffers();
+}
+
+void CPLevel::DeleteSpatialStructures()
+{
+    if (m_camera)
+        m_camera->SetTree(nullptr);
+    m_tree.reset();
+    m_quadTree.reset();
+}
+
+void CPLevel::CreateChaseCamera()
+{
+    m_camera = std::make_unique<CPCamera>();
+    m_camera->SetDistance(7.0f);
+}
+
+void CPLevel::BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded)
+{
+    m_tree = std::make_unique<CPLevelBranch>();
+    m_tree->SetObjects(loaded);
+    m_tree->Build();
+    m_camera->SetTree(m_tree.get());
 }
 
 void CPLevel::DeleteSplines()
@@ -491,7 +520,7 @@ void CPLevel::BuildStaticStructure(const std::vector<CPRefPtrT<CPGameObject>>& l
     }
     else
     {
-        BuildSpatialTree();
+        BuildSpatialTree(loaded);
     }
     if (locked)
         batch->UnlockBuffer();

@@ -14,9 +14,9 @@
 // it was and Load returns false.
 //
 // Steps whose classes are not part of the engine yet are named calls that do
-// nothing: the opponents' manager, the sky, the chase camera, the spatial
-// tree, the opponents' and the player's vehicles (the opponents' scene names
-// are chosen already).
+// nothing: the opponents' manager, the sky, the opponents' and the player's
+// vehicles (the opponents' scene names are chosen already) and with them the
+// camera keys of the cars' descriptions.
 
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
@@ -32,6 +32,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CPCamera;
+class CPLevelBranch;
 class CPLevelFile;
 class CPQuadNode;
 struct CPLevelObjectRecord;
@@ -135,6 +137,10 @@ public:
     // The ground plane ("land.rdf", loaded when "plane" is not 0), else null.
     CPGameObject* GetTerrainObject() const { return m_terrain.Get(); }
     CPQuadNode* GetQuadTree() const { return m_quadTree.get(); }
+    // The root of the spatial tree (when "quadlevels" is 0), else null.
+    CPLevelBranch* GetTree() const { return m_tree.get(); }
+    // The chase camera made at load, else null.
+    CPCamera* GetCamera() const { return m_camera.get(); }
 
     bool HasPlayerStart() const { return m_hasPlayerStart; }
     const Placement& GetPlayerStart() const { return m_playerStart; }
@@ -164,8 +170,9 @@ private:
 
     void ResetOpponentManager() {}
     void LoadSky() {}
-    void CreateChaseCamera() {}
-    void BuildSpatialTree() {}
+    void CreateChaseCamera();
+    void BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
+    void DeleteSpatialStructures();
     void CreateOpponentCar(int, const Placement&) {}
     void CreatePlayerCar() {}
     void StopOpponentManager() {}
@@ -217,6 +224,9 @@ private:
     std::string m_playerCarCopy;
     CPRefPtrT<CPGameObject> m_terrain;
     std::unique_ptr<CPQuadNode> m_quadTree;
+    std::unique_ptr<CPLevelBranch> m_tree;
+    std::unique_ptr<CPCamera> m_camera;
+    float m_currentDistance = 7.0f;
     std::vector<CPRefPtrT<CPGameObject>> m_dynamicObjects;
     std::unordered_map<std::string, CPRefPtrT<CPGameObject>> m_objectsByName;
     std::vector<std::vector<CPRefPtrT<CPGameObject>>> m_grid;

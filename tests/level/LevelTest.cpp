@@ -1,13 +1,17 @@
 #include "level/PLevel.h"
 
+#include "Render/PQuadNode.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
 #include "career/PGameState.h"
+#include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PLog.h"
 #include "core/PWeakRef.h"
 #include "core/Random.h"
 #include "level/LevelObjectNames.h"
+#include "level/PCamera.h"
+#include "level/PLevelBranch.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -148,6 +153,63 @@ TEST_F(LevelTest, SmallLevelKeepsItsThreeTrackSplinesOnTheRoad)
     EXPECT_EQ(level->GetNearestPathLine(), level->GetPathSpline()->GetFirstLine());
     EXPECT_NEAR(world.GetGroundHeight(D3DXVECTOR3(10.0f, 10.0f, 5.0f)), 0.0f, 1e-3f);
     EXPECT_NEAR(level->GetNearestPathLine()->start.z, 0.0f, 1e-3f);
+}
+
+TEST_F(LevelTest, ChaseCameraAndSpatialTreeBelongToTheLoad)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    ASSERT_NE(level->GetCamera(), nullptr);
+    ASSERT_NE(level->GetTree(), nullptr);
+    EXPECT_EQ(level->GetQuadTree(), nullptr);
+    EXPECT_EQ(g_CurrentCamera, &level->GetCamera()->GetMainView());
+    EXPECT_EQ(level->GetCamera()->GetTree(), level->GetTree());
+    EXPECT_EQ(level->GetCamera()->GetMode(), CPCamera::kMainViewMode);
+    std::vector<CPGameObject*> expected;
+    for (const CPRefPtrT<CPGameObject>& object : level->GetDynamicObjects())
+        expected.push_back(object.Get());
+    std::vector<CPGameObject*> inTree;
+    std::vector<const CPLevelBranch*> branches = {level->GetTree()};
+    while (!branches.empty())
+    {
+        const CPLevelBranch* branch = branches.back();
+        branches.pop_back();
+        if (branch->IsLeaf())
+        {
+            for (CPGameObject* object : branch->GetObjects())
+                inTree.push_back(object);
+        }
+        else
+        {
+            branches.insert(branches.end(), {branch->GetFirstChild(), branch->GetSecondChild()});
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(inTree.begin(), inTree.end());
+    EXPECT_EQ(inTree, expected);
+
+    const CPWeakRef<CPCamera> first(level->GetCamera());
+    const CPWeakRef<CPLevelBranch> firstTree(level->GetTree());
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(firstTree.Get(), nullptr);
+    EXPECT_EQ(g_CurrentCamera, &level->GetCamera()->GetMainView());
+    level->Stop();
+    EXPECT_EQ(level->GetTree(), nullptr);
+    EXPECT_EQ(level->GetCamera()->GetTree(), nullptr);
+    level.reset();
+    EXPECT_EQ(g_CurrentCamera, nullptr);
+}
+
+TEST_F(LevelTest, QuadLevelsBuildTheQuadtreeInsteadOfTheTree)
+{
+    const std::int32_t previous = g_QuadLevels;
+    g_QuadLevels = 2;
+    const bool loaded = LoadSmallLevel();
+    g_QuadLevels = previous;
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(level->GetQuadTree(), nullptr);
+    EXPECT_EQ(level->GetTree(), nullptr);
+    EXPECT_TRUE(level->GetQuadTree()->HasChildren());
 }
 
 TEST_F(LevelTest, TerrainIsOneQuadUnderTheWholeLevelArea)
