@@ -201,6 +201,7 @@ void CPLevelBranch::SetObjects(std::span<const CPRefPtrT<CPGameObject>> objects)
     for (const CPRefPtrT<CPGameObject>& object : objects)
         if (object.IsSet())
             set.push_back(object);
+    DeleteChildren();
     Assign(set, g_Static != 0);
 }
 

@@ -49,7 +49,8 @@ public:
     // box grows to their bounds boxes, the distinct materials of their trees
     // are counted and each lands in the static or dynamic list by its static
     // flag. With "static" not 0 the static objects' trees also go into the
-    // renderer's static batch. An empty list leaves the box as it was.
+    // renderer's static batch. Children of an earlier build are dropped. An
+    // empty list leaves the box as it was.
     void SetObjects(std::span<const CPRefPtrT<CPGameObject>> objects);
     // Splits the branch recursively; children of an earlier build are dropped.
     void Build();

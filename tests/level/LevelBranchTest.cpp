@@ -504,3 +504,19 @@ TEST_F(LevelBranchTest, NonFinitePositionsLeaveTheOthersFound)
     EXPECT_THAT(drawn, testing::IsSupersetOf({"ahead", "aside"}));
     EXPECT_THAT(drawn, testing::Not(testing::Contains("behind")));
 }
+
+TEST_F(LevelBranchTest, NewObjectsDropTheChildrenAndAnEmptyListKeepsTheBox)
+{
+    Place("crate", 10.0f, 0.0f);
+    objects.emplace_back(nullptr);
+    Place("barrel", 20.0f, 0.0f);
+    Build();
+
+    EXPECT_THAT(Names(root.GetObjects()), ElementsAre("crate", "barrel"));
+    EXPECT_FALSE(root.IsLeaf());
+    root.SetObjects({});
+    EXPECT_THAT(root.GetObjects(), IsEmpty());
+    EXPECT_TRUE(root.IsLeaf());
+    EXPECT_EQ(root.GetBox().minimum, D3DXVECTOR3(9.0f, -1.0f, -1.0f));
+    EXPECT_EQ(root.GetBox().maximum, D3DXVECTOR3(21.0f, 1.0f, 1.0f));
+}
