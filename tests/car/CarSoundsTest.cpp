@@ -8,6 +8,8 @@
 #include "tests/world/PhysicsTestObjects.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -132,4 +134,35 @@ TEST_F(CarSoundsTest, NitroPlaysTheNitroSoundOnce)
     world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
     EXPECT_TRUE(car.GetNitroSound()->IsPlaying());
     EXPECT_FALSE(car.GetSkidSound()->IsPlaying()) << "no skid in the air";
+}
+
+TEST_F(CarSoundsTest, AFastCarSlidingOnTheGroundPlaysTheSkidSound)
+{
+    TestMesh ground;
+    ground.Square(-200.0f, -200.0f, 200.0f, 200.0f, 0.0f);
+    BuildTerrain(world, ground);
+    CreateLevelWorld(world);
+    std::vector<std::unique_ptr<CPGameObject>> wheels; // outlive the car's object
+    PhysicalObject racer("racer");
+    racer.WithBox(2.0f, 4.0f, 1.0f, 40.0f);
+    racer.object->SetPosition(0.0f, 0.0f, 1.0f);
+    const float places[][2] = {{0.9f, -1.5f}, {-0.9f, -1.5f}, {0.9f, 1.5f}, {-0.9f, 1.5f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        wheels.push_back(std::make_unique<CPGameObject>("w" + std::to_string(i)));
+        wheels.back()->SetPosition(places[i][0], places[i][1], 0.0f);
+        racer.object->AddChild(wheels.back().get());
+    }
+    world.AddObject(racer.object.get(), true, CPPhysicsWorld::kCarMaterial);
+    world.CreateCar(racer.object.get(), true);
+    CPCar& car = *racer.object->GetCar();
+    car.SetInputs(1.0f, 0.0f);
+    for (int step = 0; step < 240 && car.GetSpeed() < 10.0f; ++step)
+        world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    ASSERT_GE(car.GetSpeed(), 10.0f);
+    EXPECT_FALSE(car.GetSkidSound()->IsPlaying()) << "rolling, not sliding";
+    car.SetBrakeLights(true);
+    for (int step = 0; step < 3; ++step)
+        world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
+    EXPECT_TRUE(car.GetSkidSound()->IsPlaying());
 }
