@@ -219,7 +219,6 @@ void CPLevel::DeleteSceneObjects()
 void CPLevel::FreeGrid()
 {
     m_grid.clear();
-    m_gridCounters.clear();
     m_gridColumns = 0;
     m_gridRows = 0;
 }
@@ -243,7 +242,8 @@ const std::vector<CPRefPtrT<CPGameObject>>& CPLevel::GetGridCell(int column, int
 {
     if (column < 0 || row < 0 || column >= m_gridColumns || row >= m_gridRows)
         return kNoObjects;
-    return m_grid[static_cast<std::size_t>(column) * m_gridRows + row];
+    const auto cell = m_grid.find(static_cast<std::size_t>(column) * m_gridRows + row);
+    return cell != m_grid.end() ? cell->second : kNoObjects;
 }
 
 CPGameObject* CPLevel::FindObject(const std::string& name) const
@@ -287,9 +287,7 @@ void CPLevel::MakeGrid()
 {
     m_gridColumns = static_cast<int>(m_width * 0.1f);
     m_gridRows = static_cast<int>(m_depth * 0.1f);
-    const std::size_t cells = static_cast<std::size_t>(m_gridColumns) * m_gridRows;
-    m_grid.assign(cells, {});
-    m_gridCounters.assign(cells, 0);
+    m_grid.clear();
 }
 
 void CPLevel::LoadObjects(const std::vector<CPLevelObjectRecord>& records,

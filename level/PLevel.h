@@ -229,8 +229,8 @@ private:
     float m_currentDistance = 7.0f;
     std::vector<CPRefPtrT<CPGameObject>> m_dynamicObjects;
     std::unordered_map<std::string, CPRefPtrT<CPGameObject>> m_objectsByName;
-    std::vector<std::vector<CPRefPtrT<CPGameObject>>> m_grid;
-    std::vector<std::int32_t> m_gridCounters;
+    // The cells that hold objects, by cell index (column x rows + row).
+    std::unordered_map<std::size_t, std::vector<CPRefPtrT<CPGameObject>>> m_grid;
     D3DLIGHT9 m_light{};
     float m_width = 10.0f;
     float m_depth = 10.0f;

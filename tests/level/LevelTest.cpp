@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,6 +369,16 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     EXPECT_TRUE(level->GetPathSpline().IsSet());
     level->Stop();
     level.reset();
+}
+
+TEST_F(LevelTest, LevelWithoutRoadAnswersGroundHeightsWithAFiniteValue)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    std::filesystem::remove(folder.Path() / "Data/Meshes/road_phys1.rdf");
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_EQ(level->GetRoadObject(), nullptr);
+    EXPECT_TRUE(std::isfinite(world.GetGroundHeight(D3DXVECTOR3(10.0f, 10.0f, 5.0f))));
+    EXPECT_TRUE(std::isfinite(level->GetNearestPathLine()->start.z));
 }
 
 TEST_F(LevelTest, ShortAndMalformedNamesLoadNothingAndBreakNothing)
