@@ -5,22 +5,17 @@
 // "ReadSceneFiles" only reads the same files through the data-file layer, as
 // often. The share of the loader's own code is 1 - read time / load time.
 
-#include "Render/PAnimation.h"
-#include "Render/PEffect.h"
-#include "Render/PMaterial.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
-#include "Render/PTexture.h"
-#include "Render/PTextureBlock.h"
 #include "core/Globals.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
-#include "core/PWeakRef.h"
 
 #include "bench/BenchSmoke.h"
 #include "bench/RatioReporter.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/MeshFileBuilder.h"
+#include "tests/support/NewObjectSweep.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/TempFolder.h"
 
@@ -29,7 +24,6 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -112,32 +106,6 @@ SceneFiles& Files()
     return files;
 }
 
-bool IsManagedResource(const CPObject* object)
-{
-    return dynamic_cast<const CPMaterial*>(object) || dynamic_cast<const CPTexture*>(object) ||
-           dynamic_cast<const CPTextureBlock*>(object) || dynamic_cast<const CPEffect*>(object) ||
-           dynamic_cast<const CPAnimation*>(object);
-}
-
-void DeleteMadeObjects(const std::unordered_set<const CPObject*>& before)
-{
-    std::vector<CPWeakRef<CPObject>> made;
-    for (CPObject* object : g_ObjectRegistry().Objects())
-    {
-        if (before.count(object) == 0 && !IsManagedResource(object))
-            made.emplace_back(object);
-    }
-    for (const bool gameObjects : {true, false})
-    {
-        for (const CPWeakRef<CPObject>& reference : made)
-        {
-            CPObject* object = reference.Get();
-            if (object != nullptr && (!gameObjects || dynamic_cast<CPGameObject*>(object)))
-                delete object;
-        }
-    }
-}
-
 struct WorkCounts
 {
     std::int64_t objects = 0;
@@ -177,9 +145,7 @@ void LoadScene(benchmark::State& state)
     RenderTestHost host;
     CPSceneLoader loader;
     g_SceneLoader = &loader;
-    std::unordered_set<const CPObject*> before;
-    for (const CPObject* object : g_ObjectRegistry().Objects())
-        before.insert(object);
+    NewObjectSweep sweep;
     WorkCounts counts;
     for (auto _ : state)
     {
@@ -195,7 +161,7 @@ void LoadScene(benchmark::State& state)
             }
         }
         state.PauseTiming();
-        DeleteMadeObjects(before);
+        sweep.DeleteMade();
         state.ResumeTiming();
     }
     g_SceneLoader = nullptr;

@@ -320,7 +320,7 @@ bool CPGameObject::AddLod(CPRefPtrT<CPGameObject> object, std::int32_t distance)
 {
     if (!m_attached.empty())
         return AddAttachedObject(object.Get(), distance);
-    m_attached.push_back({object, distance});
+    m_attached.push_back({object.Get(), distance});
     return true;
 }
 

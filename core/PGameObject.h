@@ -27,6 +27,7 @@
 
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
+#include "core/PHeldRef.h"
 #include "core/POrientedBox.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
@@ -66,9 +67,11 @@ public:
         kEmptyRoot = 5,
     };
 
+    // The object is held by address and serial: a record whose object was
+    // deleted elsewhere reads as empty and never touches freed memory.
     struct AttachedRecord
     {
-        CPRefPtrT<CPGameObject> object;
+        CPHeldRef<CPGameObject> object;
         std::int32_t value = 0;
     };
 

@@ -5,22 +5,17 @@
 // of "Data\Meshes\fuzz.rdf"; every load starts from the same files, and every
 // object a load makes is deleted before the next input.
 
-#include "Render/PAnimation.h"
-#include "Render/PEffect.h"
-#include "Render/PMaterial.h"
 #include "Render/PSceneLoader.h"
-#include "Render/PTexture.h"
-#include "Render/PTextureBlock.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
 #include "core/PScriptTask.h"
 #include "core/PTaskList.h"
-#include "core/PWeakRef.h"
 
 #include "fuzz/script/FuzzGameFolder.h"
 #include "tests/support/AnimatedMeshFileBuilder.h"
 #include "tests/support/MeshFileBuilder.h"
+#include "tests/support/NewObjectSweep.h"
 #include "tests/support/PartAnimationFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 
@@ -30,7 +25,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -102,34 +96,6 @@ struct SceneFuzzHost
     CPSceneLoader loader;
 };
 
-bool IsManagedResource(const CPObject* object)
-{
-    return dynamic_cast<const CPMaterial*>(object) || dynamic_cast<const CPTexture*>(object) ||
-           dynamic_cast<const CPTextureBlock*>(object) || dynamic_cast<const CPEffect*>(object) ||
-           dynamic_cast<const CPAnimation*>(object);
-}
-
-// Deletes the objects made since `before`, game objects first; the
-// resources stay with their managers.
-void DeleteMadeObjects(const std::unordered_set<const CPObject*>& before)
-{
-    std::vector<CPWeakRef<CPObject>> made;
-    for (CPObject* object : g_ObjectRegistry().Objects())
-    {
-        if (before.count(object) == 0 && !IsManagedResource(object))
-            made.emplace_back(object);
-    }
-    for (const bool gameObjects : {true, false})
-    {
-        for (const CPWeakRef<CPObject>& reference : made)
-        {
-            CPObject* object = reference.Get();
-            if (object != nullptr && (!gameObjects || dynamic_cast<CPGameObject*>(object)))
-                delete object;
-        }
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -137,11 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static SceneFuzzHost* host = new SceneFuzzHost;
     WriteFile(host->folder.Path() / "Data" / "Meshes" / "fuzz.rdf",
               std::string(reinterpret_cast<const char*>(data), size));
-    std::unordered_set<const CPObject*> before;
-    for (const CPObject* object : g_ObjectRegistry().Objects())
-        before.insert(object);
+    NewObjectSweep sweep;
     host->loader.LoadObject("fuzz.rdf", 0);
     host->loader.LoadObject("outer.rdf", 20);
-    DeleteMadeObjects(before);
     return 0;
 }

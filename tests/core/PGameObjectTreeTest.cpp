@@ -134,6 +134,25 @@ struct Trio
 
 // Links
 
+TEST_F(GameObjectLinks, AnAttachedObjectDeletedBeforeItsHolderLeavesAnEmptyRecord)
+{
+    auto* holder = new CPGameObject("holder");
+    ASSERT_TRUE(holder->AddLod(holder, 0));
+    auto* deleted = new CPGameObject("deleted");
+    ASSERT_TRUE(holder->AddLod(deleted, 10));
+    delete deleted;
+    EXPECT_FALSE(holder->GetAttachedObjects()[1].object.IsSet());
+
+    alignas(CPGameObject) std::byte storage[sizeof(CPGameObject)];
+    auto* ended = new (storage) CPGameObject("ended");
+    ASSERT_TRUE(holder->AddLod(ended, 20));
+    ended->~CPGameObject();
+    auto* newcomer = new (storage) CPGameObject("newcomer");
+    EXPECT_EQ(holder->GetAttachedObjects()[2].object.Get(), nullptr);
+    newcomer->~CPGameObject();
+    delete holder;
+}
+
 TEST_F(GameObjectLinks, LinksAreRefusedExactlyWhenTheyWouldMakeALoop)
 {
     struct Case

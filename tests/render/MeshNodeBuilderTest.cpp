@@ -3,8 +3,8 @@
 #include "Render/PRenderObject.h"
 #include "core/ConfigSettings.h"
 #include "core/PGameObject.h"
-#include "tests/render/NewObjectSweep.h"
 #include "tests/support/LittleEndianBytes.h"
+#include "tests/support/NewObjectSweep.h"
 #include "world/PPhysicData.h"
 
 #include <gtest/gtest.h>

@@ -184,7 +184,7 @@ TEST_F(SceneLoad, LodEntriesThatLeadBackToADescriptionBeingLoadedAreLeftOut)
     EXPECT_THAT(LodDistances(*a->GetAttachedObjects()[1].object), ElementsAre(0));
     const CPRefPtrT<CPGameObject> c = Load("c.rdf");
     ASSERT_THAT(LodDistances(*c), ElementsAre(0, 40));
-    const CPRefPtrT<CPGameObject> fallback = c->GetAttachedObjects()[1].object;
+    const CPRefPtrT<CPGameObject> fallback = c->GetAttachedObjects()[1].object.Ref();
     EXPECT_EQ(fallback->GetLoadName(), "wrong.rdf");
     EXPECT_THAT(LodDistances(*fallback), ElementsAre(0));
 }
@@ -228,7 +228,7 @@ TEST_F(SceneLoad, LodChainsStopAtTheNestingLimit)
     std::size_t depth = 1;
     while (level->GetAttachedObjects().size() > 1)
     {
-        level = level->GetAttachedObjects()[1].object;
+        level = level->GetAttachedObjects()[1].object.Ref();
         ++depth;
     }
     EXPECT_EQ(depth, CPSceneLoader::kMaxNestedLoads);

@@ -26,7 +26,12 @@ public:
         for (const CPObject* object : g_ObjectRegistry().Objects())
             m_before.insert(object);
     }
-    ~NewObjectSweep()
+    ~NewObjectSweep() { DeleteMade(); }
+    NewObjectSweep(const NewObjectSweep&) = delete;
+    NewObjectSweep& operator=(const NewObjectSweep&) = delete;
+
+    // Deletes what was made since the sweep began, game objects first.
+    void DeleteMade()
     {
         std::vector<CPWeakRef<CPObject>> made;
         for (CPObject* object : g_ObjectRegistry().Objects())
@@ -38,8 +43,6 @@ public:
         DeleteWhere(made, [](CPObject* object) { return dynamic_cast<CPGameObject*>(object); });
         DeleteWhere(made, [](CPObject*) { return true; });
     }
-    NewObjectSweep(const NewObjectSweep&) = delete;
-    NewObjectSweep& operator=(const NewObjectSweep&) = delete;
 
     // Live objects of type T made since the sweep began.
     template <class T> std::size_t CountMade() const
