@@ -246,6 +246,12 @@ const std::vector<CPRefPtrT<CPGameObject>>& CPLevel::GetGridCell(int column, int
     return cell != m_grid.end() ? cell->second : kNoObjects;
 }
 
+void CPLevel::SubmitLight() const
+{
+    if (g_Render != nullptr && g_Render->GetLightCount() < CPRender::kMaxLights)
+        g_Render->AddLight(m_light);
+}
+
 CPGameObject* CPLevel::FindObject(const std::string& name) const
 {
     const auto found = m_objectsByName.find(name);

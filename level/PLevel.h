@@ -114,6 +114,8 @@ public:
     // The cell's objects (empty outside the grid).
     const std::vector<CPRefPtrT<CPGameObject>>& GetGridCell(int column, int row) const;
     const D3DLIGHT9& GetLight() const { return m_light; }
+    // Queues the level light in the renderer's light table unless it is full.
+    void SubmitLight() const;
     D3DCOLOR GetAmbientColour() const { return m_ambientColour; }
 
     const std::vector<CPRefPtrT<CPGameObject>>& GetDynamicObjects() const

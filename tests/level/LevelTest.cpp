@@ -1,6 +1,7 @@
 #include "level/PLevel.h"
 
 #include "Render/PQuadNode.h"
+#include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
 #include "career/PGameState.h"
@@ -289,6 +290,28 @@ TEST_F(LevelTest, TimeAttackLoadsTheBestRunsCar)
     ASSERT_TRUE(LoadSmallLevel(false, true));
     ASSERT_NE(level->GetRecordObject(), nullptr);
     EXPECT_EQ(level->GetRecordObject()->GetLoadName(), "jeep_.rdf");
+}
+
+TEST_F(LevelTest, LevelLightIsAWhiteDirectionalLightFromAbove)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const D3DLIGHT9& light = level->GetLight();
+    EXPECT_EQ(light.Type, D3DLIGHT_DIRECTIONAL);
+    EXPECT_FLOAT_EQ(light.Range, 10000.0f);
+    EXPECT_FLOAT_EQ(light.Direction.z, -1.0f);
+    EXPECT_FLOAT_EQ(light.Diffuse.r, 0.99609375f);
+    EXPECT_FLOAT_EQ(light.Specular.b, 0.99609375f);
+    EXPECT_FLOAT_EQ(light.Diffuse.a, 0.0f);
+    EXPECT_EQ(host.Render().GetAmbientColour(), CPLevel::kAmbientColour);
+
+    const int before = host.Render().GetLightCount();
+    level->SubmitLight();
+    ASSERT_EQ(host.Render().GetLightCount(), before + 1);
+    EXPECT_FLOAT_EQ(host.Render().GetLight(before).Direction.z, -1.0f);
+    while (host.Render().GetLightCount() < CPRender::kMaxLights)
+        level->SubmitLight();
+    level->SubmitLight();
+    EXPECT_EQ(host.Render().GetLightCount(), CPRender::kMaxLights);
 }
 
 TEST_F(LevelTest, RandomSeedComesFromTheClock)
