@@ -25,10 +25,21 @@ constexpr float kTiny = 1e-6f;
 constexpr float kRollingHeightShare = 0.6666667f;
 constexpr float kSideTurnRate = 0.3f;
 constexpr float kSecondViewFar = 2000.0f;
+// Fields of view (degrees) and view coordinates beyond these would overflow
+// the view-projection matrix.
+constexpr float kMinFieldOfView = 1.0f;
+constexpr float kMaxFieldOfView = 179.0f;
+constexpr float kMaxCoordinate = 1e7f;
 
 bool IsFiniteVector(const D3DXVECTOR3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool IsPlaceable(const D3DXVECTOR3& v)
+{
+    return IsFiniteVector(v) && std::fabs(v.x) <= kMaxCoordinate &&
+           std::fabs(v.y) <= kMaxCoordinate && std::fabs(v.z) <= kMaxCoordinate;
 }
 
 float WrapAngle(float radians)
@@ -165,9 +176,9 @@ bool CPCamera::SetFieldOfView(float degrees)
 {
     if (!std::isfinite(degrees))
         return false;
-    m_targetFieldOfView = degrees;
+    m_targetFieldOfView = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
     if (m_fieldOfView == 0.0f)
-        m_fieldOfView = degrees;
+        m_fieldOfView = m_targetFieldOfView;
     for (CPPerspectiveCamera* view : {m_mainView, m_secondView})
     {
         view->SetFieldOfView(m_fieldOfView * kDegrees);
@@ -353,6 +364,8 @@ void CPCamera::Update(const CPCameraFrame& frame)
 
 void CPCamera::UpdateThirdView()
 {
+    if (!IsPlaceable(m_thirdEye) || !IsPlaceable(m_thirdTarget))
+        return;
     for (CPPerspectiveCamera* view : {m_mainView, m_secondView})
     {
         view->SetTarget(m_thirdTarget);
@@ -443,7 +456,7 @@ void CPCamera::PlaceView(CPPerspectiveCamera& view, const D3DXVECTOR3& eye,
                          const D3DXVECTOR3& target, const D3DXVECTOR3& up)
 {
     D3DXVECTOR3 direction = target - eye;
-    if (!IsFiniteVector(eye) || !IsFiniteVector(direction) || D3DXVec3Length(&direction) <= kTiny)
+    if (!IsPlaceable(eye) || !IsPlaceable(target) || D3DXVec3Length(&direction) <= kTiny)
     {
         view.Update();
         return;

@@ -8,10 +8,10 @@
 // level's frame values. The target is a weak reference: once the car ends,
 // Follow changes nothing and Update moves the views without the car's drift.
 // Non-finite inputs are refused, a distance divisor of 0 drops the speed term,
-// and a view that would look along its up vector or at its own eye keeps the
-// previous one, so no view ever holds a NaN. The main view is the culling
-// camera (g_CurrentCamera) while the camera lives; its destruction clears
-// g_CurrentCamera and the renderer slots it bound when they still hold its
+// and a view that would look along its up vector or at its own eye, or whose
+// eye or look-at point lies more than 1e7 units out, keeps the previous one, so no view ever holds
+// a NaN. The main view is the culling camera (g_CurrentCamera) while the camera lives; its
+// destruction clears g_CurrentCamera and the renderer slots it bound when they still hold its
 // views.
 
 #include "Render/PHeldRef.h"
@@ -77,7 +77,8 @@ public:
     bool SetDistance(float distance);
     bool SetYaw(float radians);
     bool SetPitch(float radians);
-    // Target field of view in degrees; the current one too while it is 0.
+    // Target field of view in degrees, bounded to 1 ... 179; the current one
+    // too while it is 0.
     bool SetFieldOfView(float degrees);
     // The third view's eye, look-at point and up vector.
     bool SetView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);

@@ -414,6 +414,37 @@ TEST_F(CameraTest, ValuesAtTheEdgeOfTheFloatRangeLeaveTheCameraFinite)
     EXPECT_TRUE(std::isfinite(camera->GetCarSpeed()));
 }
 
+struct FarCase
+{
+    float height;
+    float fieldOfView;
+    float expectedFieldOfView;
+};
+
+class CameraFarTest : public CameraTest, public testing::WithParamInterface<FarCase>
+{
+};
+
+// A pivot beyond the world's reach keeps the previous view; fields of view
+// are bounded, so the view-projection never overflows.
+INSTANTIATE_TEST_SUITE_P(Extremes, CameraFarTest,
+                         testing::Values(FarCase{-3e38f, 50.0f, 50.0f}, FarCase{2.0f, 1e-30f, 1.0f},
+                                         FarCase{2.0f, 1e30f, 179.0f}, FarCase{1e8f, -5.0f, 1.0f}));
+
+TEST_P(CameraFarTest, TheViewProjectionStaysFinite)
+{
+    CPCameraSettings settings = camera->GetSettings();
+    settings.main.height = GetParam().height;
+    settings.main.fieldOfView = GetParam().fieldOfView;
+    camera->SetSettings(settings);
+    camera->SetMode(0);
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(camera->GetFieldOfView(), GetParam().expectedFieldOfView);
+    EXPECT_TRUE(IsFiniteView(camera->GetMainView()));
+    EXPECT_TRUE(IsFiniteView(camera->GetSecondView()));
+}
+
 TEST_F(CameraTest, OnlyCameraTargetsAreFollowed)
 {
     PlainObject plain;
