@@ -14,8 +14,8 @@
 // destruction clears g_CurrentCamera and the renderer slots it bound when they still hold its
 // views.
 
-#include "Render/PHeldRef.h"
 #include "Render/PPerspectiveCamera.h"
+#include "core/PHeldRef.h"
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
