@@ -9,6 +9,7 @@
 #include "Render/PStaticBatch.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
+#include "core/GeometryHelpers.h"
 #include "core/Globals.h"
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
@@ -139,6 +140,7 @@ void CPLevel::Unload()
     DeleteTree(m_roadObject);
     DeleteTree(m_terrain);
     DeleteTree(m_recordObject);
+    DeleteTree(m_playerCar);
     DeleteSplines();
     m_sourcePoints.clear();
     m_opponentNames.clear();
@@ -475,6 +477,44 @@ void CPLevel::NameOpponents()
         m_opponentNames.push_back(car + std::to_string(i + 1));
         CreateOpponentCar(static_cast<int>(i), m_opponentStarts[i]);
     }
+}
+
+void CPLevel::CreatePlayerCar()
+{
+    m_playerCar =
+        LoadScene(m_playerCarName + (m_rolling ? "_enemy.rdf" : ".rdf"), kSceneMaterialBase);
+    if (!m_playerCar.IsSet())
+        return;
+    CPGameObject& car = *m_playerCar;
+    const auto hide = [&car](const char* child)
+    {
+        if (const CPRefPtrT<CPGameObject> found = car.FindChild(child); found.IsSet())
+            found->SetVisible(false);
+    };
+    if (m_playerCarName == "uaz")
+        hide("light");
+    if (m_playerCarName == "volswagen_toureg")
+    {
+        hide("halo");
+        hide("halo_blend");
+    }
+    const D3DXQUATERNION& rotation = m_playerStart.rotation;
+    Place(car, m_playerStart.position + D3DXVECTOR3(0.0f, 0.0f, 2.0f), rotation);
+    car.UpdateTransforms();
+    car.Activate(kObjectTaskKey);
+    m_camera->SetPitch(-1.5707964f);
+    CPCameraSettings settings = m_camera->GetSettings();
+    settings.ReadPlayerKeys(car.GetDescription());
+    m_camera->SetSettings(settings);
+    D3DXMATRIX turn;
+    D3DXMatrixRotationQuaternion(&turn, &rotation);
+    D3DXVECTOR3 forward;
+    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
+    D3DXVec3TransformNormal(&forward, &back, &turn);
+    const float heading = static_cast<float>(SafeAcos(forward.x));
+    m_playerHeading = forward.y < 0.0f ? -heading : heading;
+    m_camera->SetYaw(m_playerHeading);
+    BuildPlayerVehicle();
 }
 
 void CPLevel::DeletePhysicData(CPGameObject& object)

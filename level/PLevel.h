@@ -14,9 +14,9 @@
 // it was and Load returns false.
 //
 // Steps whose classes are not part of the engine yet are named calls that do
-// nothing: the opponents' manager, the sky, the opponents' and the player's
-// vehicles (the opponents' scene names are chosen already) and with them the
-// camera keys of the cars' descriptions.
+// nothing: the opponents' manager, the sky, the opponents' vehicles (their
+// scene names are chosen already) and the player's vehicle with its physical
+// car (its scene is loaded, placed and read for the camera keys).
 
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
@@ -133,6 +133,10 @@ public:
     CPGameObject* FindObject(const std::string& name) const;
     CPGameObject* GetLevelMesh() const { return m_levelMesh.Get(); }
     CPGameObject* GetRoadObject() const { return m_roadObject.Get(); }
+    // The player car's scene object, placed at the start, else null.
+    CPGameObject* GetPlayerCar() const { return m_playerCar.Get(); }
+    // The heading of the player car at the start, radians.
+    float GetPlayerHeading() const { return m_playerHeading; }
     // The best run's car of a time-attack level, else null.
     CPGameObject* GetRecordObject() const { return m_recordObject.Get(); }
     const std::string& GetPlayerCarCopy() const { return m_playerCarCopy; }
@@ -176,7 +180,8 @@ private:
     void BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void DeleteSpatialStructures();
     void CreateOpponentCar(int, const Placement&) {}
-    void CreatePlayerCar() {}
+    void CreatePlayerCar();
+    void BuildPlayerVehicle() {}
     void StopOpponentManager() {}
     void StopSounds() {}
     void ApplyTerrainMaterial() {}
@@ -223,6 +228,8 @@ private:
     CPRefPtrT<CPGameObject> m_levelMesh;
     CPRefPtrT<CPGameObject> m_roadObject;
     CPRefPtrT<CPGameObject> m_recordObject;
+    CPRefPtrT<CPGameObject> m_playerCar;
+    float m_playerHeading = 0.0f;
     std::string m_playerCarCopy;
     CPRefPtrT<CPGameObject> m_terrain;
     std::unique_ptr<CPQuadNode> m_quadTree;

@@ -280,6 +280,31 @@ TEST_F(LevelTest, OpponentsAreNamedByTheLevelsCarOrThePlayersInASingleRace)
     EXPECT_EQ(level->GetOpponentNames(), (std::vector<std::string>{"jeep1", "jeep2"}));
 }
 
+TEST_F(LevelTest, PlayerCarStandsAboveTheStartWithTheCameraKeysOfItsDescription)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const CPGameObject* car = level->GetPlayerCar();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetLoadName(), "jeep.rdf");
+    EXPECT_EQ(car->GetPosition(), D3DXVECTOR3(-20.0f, -80.0f, 2.5f));
+    EXPECT_TRUE(car->IsActive());
+    // Turned a quarter about z: forward (0, -1, 0) becomes (1, 0, 0).
+    EXPECT_NEAR(level->GetPlayerHeading(), 0.0f, 1e-3f);
+    const CPCameraSettings& settings = level->GetCamera()->GetSettings();
+    EXPECT_FLOAT_EQ(settings.main.distance, 9.0f);
+    EXPECT_FLOAT_EQ(settings.main.height, 3.0f);
+    EXPECT_FLOAT_EQ(settings.second.distance, 12.0f);
+
+    const CPWeakRef<CPGameObject> first(level->GetPlayerCar());
+    const std::int32_t rolling = g_Rolling;
+    g_Rolling = 1;
+    const bool loaded = LoadSmallLevel();
+    g_Rolling = rolling;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(level->GetPlayerCar()->GetLoadName(), "jeep_enemy.rdf");
+}
+
 TEST_F(LevelTest, TimeAttackLoadsTheBestRunsCar)
 {
     ASSERT_TRUE(LoadSmallLevel(false, true));

@@ -167,7 +167,11 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
     folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
     folder.WriteFile("Data/Meshes/car.msh", PlainMesh(MeshFileBuilder::Triangle("body")));
-    folder.WriteFile("Data/Descriptions/car.xml", CarDescriptionBuilder::FourWheelCar().Text());
+    folder.WriteFile("Data/Descriptions/car.xml", CarDescriptionBuilder::FourWheelCar()
+                                                      .Set("camera", "distance", "9")
+                                                      .Set("camera", "height", "3")
+                                                      .Set("camera2", "distance", "12")
+                                                      .Text());
     for (const char* scene :
          {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf", "jeep_.rdf"})
         WriteCarScene(folder, scene);

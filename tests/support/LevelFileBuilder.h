@@ -8,7 +8,8 @@
 // writes it into a game folder with every file it names: player and
 // opponent starts, start posts, checkpoints, a numbered object, a source
 // point, a closed "c_path" with "left" and "right", a flat road mesh, the
-// level mesh, the cars' scenes and the car description of FourWheelCar.
+// level mesh, the cars' scenes and the car description of FourWheelCar
+// (with the camera distances 9 and 12 and the camera height 3).
 
 #include "platform/d3dx/D3DX9Math.h"
 
