@@ -24,6 +24,8 @@
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 
 namespace
@@ -141,6 +143,9 @@ void CPLevel::Unload()
     DeleteTree(m_terrain);
     DeleteTree(m_recordObject);
     DeleteTree(m_playerCar);
+    for (CPRefPtrT<CPGameObject>& opponent : m_opponents)
+        DeleteTree(opponent);
+    m_opponents.clear();
     DeleteSplines();
     m_sourcePoints.clear();
     m_opponentNames.clear();
@@ -475,8 +480,28 @@ void CPLevel::NameOpponents()
     for (std::size_t i = 0; i < m_opponentStarts.size(); ++i)
     {
         m_opponentNames.push_back(car + std::to_string(i + 1));
-        CreateOpponentCar(static_cast<int>(i), m_opponentStarts[i]);
+        CreateOpponentCar(m_opponentNames.back(), m_opponentStarts[i]);
+        BuildOpponentVehicle(static_cast<int>(i));
     }
+}
+
+void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& start)
+{
+    CPRefPtrT<CPGameObject> car = LoadScene(sceneName + "_enemy.rdf", kSceneMaterialBase);
+    if (!car.IsSet())
+        return;
+    Place(*car, start.position + D3DXVECTOR3(0.0f, 0.0f, 2.0f), start.rotation);
+    car->UpdateTransforms();
+    car->Activate(kObjectTaskKey);
+    CPCameraSettings settings = m_camera->GetSettings();
+    if (const TiXmlElement* camera = car->GetDescription().FirstChildElement("camera"))
+    {
+        camera->QueryFloatAttribute("distance", &settings.second.distance);
+        camera->QueryFloatAttribute("height", &settings.second.height);
+        camera->QueryFloatAttribute("angle", &settings.second.angle);
+    }
+    m_camera->SetSettings(settings);
+    m_opponents.push_back(car);
 }
 
 void CPLevel::CreatePlayerCar()

@@ -14,9 +14,9 @@
 // it was and Load returns false.
 //
 // Steps whose classes are not part of the engine yet are named calls that do
-// nothing: the opponents' manager, the sky, the opponents' vehicles (their
-// scene names are chosen already) and the player's vehicle with its physical
-// car (its scene is loaded, placed and read for the camera keys).
+// nothing: the opponents' manager, the sky, and the opponents' and the
+// player's vehicles with their physical cars (their scenes are loaded, placed
+// and read for the camera keys).
 
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
@@ -135,6 +135,8 @@ public:
     CPGameObject* GetRoadObject() const { return m_roadObject.Get(); }
     // The player car's scene object, placed at the start, else null.
     CPGameObject* GetPlayerCar() const { return m_playerCar.Get(); }
+    // The opponents' scene objects, placed at their spawn points.
+    const std::vector<CPRefPtrT<CPGameObject>>& GetOpponents() const { return m_opponents; }
     // The heading of the player car at the start, radians.
     float GetPlayerHeading() const { return m_playerHeading; }
     // The best run's car of a time-attack level, else null.
@@ -179,7 +181,8 @@ private:
     void CreateChaseCamera();
     void BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void DeleteSpatialStructures();
-    void CreateOpponentCar(int, const Placement&) {}
+    void CreateOpponentCar(const std::string& sceneName, const Placement& start);
+    void BuildOpponentVehicle(int) {}
     void CreatePlayerCar();
     void BuildPlayerVehicle() {}
     void StopOpponentManager() {}
@@ -229,6 +232,7 @@ private:
     CPRefPtrT<CPGameObject> m_roadObject;
     CPRefPtrT<CPGameObject> m_recordObject;
     CPRefPtrT<CPGameObject> m_playerCar;
+    std::vector<CPRefPtrT<CPGameObject>> m_opponents;
     float m_playerHeading = 0.0f;
     std::string m_playerCarCopy;
     CPRefPtrT<CPGameObject> m_terrain;

@@ -276,8 +276,15 @@ TEST_F(LevelTest, OpponentsAreNamedByTheLevelsCarOrThePlayersInASingleRace)
     ASSERT_TRUE(LoadSmallLevel());
     EXPECT_EQ(level->GetOpponentNames(), (std::vector<std::string>{"tvr1", "tvr2"}));
     EXPECT_EQ(level->GetPlayerCarCopy(), "jeep");
+    ASSERT_EQ(level->GetOpponents().size(), 2u);
+    EXPECT_EQ(level->GetOpponents()[0]->GetLoadName(), "tvr1_enemy.rdf");
+    EXPECT_EQ(level->GetOpponents()[1]->GetPosition(), D3DXVECTOR3(-30.0f, -84.0f, 2.5f));
+    EXPECT_TRUE(level->GetOpponents()[1]->IsActive());
+    const CPWeakRef<CPGameObject> first(level->GetOpponents()[0].Get());
     ASSERT_TRUE(LoadSmallLevel(true, false));
+    EXPECT_EQ(first.Get(), nullptr);
     EXPECT_EQ(level->GetOpponentNames(), (std::vector<std::string>{"jeep1", "jeep2"}));
+    EXPECT_EQ(level->GetOpponents().size(), 2u);
 }
 
 TEST_F(LevelTest, PlayerCarStandsAboveTheStartWithTheCameraKeysOfItsDescription)

@@ -172,7 +172,7 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
                                                       .Set("camera", "height", "3")
                                                       .Set("camera2", "distance", "12")
                                                       .Text());
-    for (const char* scene :
-         {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf", "jeep_.rdf"})
+    for (const char* scene : {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf",
+                              "jeep_.rdf", "jeep1_enemy.rdf", "jeep2_enemy.rdf"})
         WriteCarScene(folder, scene);
 }
