@@ -143,9 +143,7 @@ void CPLevel::Unload()
     DeleteTree(m_terrain);
     DeleteTree(m_recordObject);
     DeleteTree(m_playerCar);
-    for (CPRefPtrT<CPGameObject>& opponent : m_opponents)
-        DeleteTree(opponent);
-    m_opponents.clear();
+    DeleteOpponents();
     DeleteSplines();
     m_sourcePoints.clear();
     m_opponentNames.clear();
@@ -168,6 +166,9 @@ void CPLevel::Stop()
         m_tree->DeactivateObjects();
     DeleteSpatialStructures();
     DeleteSceneObjects();
+    DeleteOpponents();
+    if (m_playerCar.IsSet())
+        m_playerCar->Deactivate();
     StopOpponentManager();
     if (g_PhysicsWorld != nullptr)
         g_PhysicsWorld->Finish();
@@ -221,6 +222,16 @@ void CPLevel::DeleteSceneObjects()
         DeleteTree(object);
     }
     m_dynamicObjects.clear();
+}
+
+void CPLevel::DeleteOpponents()
+{
+    for (CPRefPtrT<CPGameObject>& opponent : m_opponents)
+    {
+        opponent->Deactivate();
+        DeleteTree(opponent);
+    }
+    m_opponents.clear();
 }
 
 void CPLevel::FreeGrid()

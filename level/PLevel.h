@@ -87,8 +87,9 @@ public:
     bool Load(const std::string& name, bool singleRace, bool timeAttack);
     // Deletes what the last load made and empties every list.
     void Unload();
-    // Ends the race on the level: deactivates the level mesh, deletes the
-    // track splines, the scene objects of the level file and the quadtree,
+    // Ends the race on the level: deactivates the level mesh and the player
+    // car, deletes the track splines, the scene objects of the level file,
+    // the opponents' cars, the spatial tree and the quadtree,
     // empties the grid, stops the physics world's task, resets the particle
     // manager, clears the game state's level-started flag and releases the
     // renderer's static buffers. The level mesh, the road and the numbered
@@ -191,6 +192,7 @@ private:
 
     void DeleteSplines();
     void DeleteSceneObjects();
+    void DeleteOpponents();
     void FreeGrid();
 
     void SeedRandom();

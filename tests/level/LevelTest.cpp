@@ -403,6 +403,8 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     std::vector<CPWeakRef<CPGameObject>> sceneObjects;
     for (const CPRefPtrT<CPGameObject>& object : level->GetDynamicObjects())
         sceneObjects.emplace_back(object.Get());
+    for (const CPRefPtrT<CPGameObject>& object : level->GetOpponents())
+        sceneObjects.emplace_back(object.Get());
     level->Stop();
     EXPECT_TRUE(level->IsStopped());
     EXPECT_FALSE(level->IsRaceRunning());
@@ -415,6 +417,8 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     EXPECT_EQ(level->GetNearestPathLine(), nullptr);
     EXPECT_TRUE(level->GetGridCell(155, 152).empty());
     EXPECT_FALSE(level->GetLevelMesh()->IsActive());
+    EXPECT_FALSE(level->GetPlayerCar()->IsActive());
+    EXPECT_TRUE(level->GetOpponents().empty());
     for (const CPWeakRef<CPGameObject>& object : sceneObjects)
         EXPECT_EQ(object.Get(), nullptr);
 
