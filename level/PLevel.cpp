@@ -172,6 +172,7 @@ void CPLevel::Stop()
     StopOpponentManager();
     if (g_PhysicsWorld != nullptr)
         g_PhysicsWorld->Finish();
+    DeleteTree(m_recordObject);
     m_stopped = true;
     if (g_ParticleManager != nullptr)
         g_ParticleManager->Reset();

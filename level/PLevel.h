@@ -89,7 +89,7 @@ public:
     void Unload();
     // Ends the race on the level: deactivates the level mesh and the player
     // car, deletes the track splines, the scene objects of the level file,
-    // the opponents' cars, the spatial tree and the quadtree,
+    // the opponents' cars, the best run's car, the spatial tree and the quadtree,
     // empties the grid, stops the physics world's task, resets the particle
     // manager, clears the game state's level-started flag and releases the
     // renderer's static buffers. The level mesh, the road and the numbered

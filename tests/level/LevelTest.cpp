@@ -322,6 +322,10 @@ TEST_F(LevelTest, TimeAttackLoadsTheBestRunsCar)
     ASSERT_TRUE(LoadSmallLevel(false, true));
     ASSERT_NE(level->GetRecordObject(), nullptr);
     EXPECT_EQ(level->GetRecordObject()->GetLoadName(), "jeep_.rdf");
+    const CPWeakRef<CPGameObject> record(level->GetRecordObject());
+    level->Stop();
+    EXPECT_EQ(record.Get(), nullptr);
+    EXPECT_EQ(level->GetRecordObject(), nullptr);
 }
 
 TEST_F(LevelTest, LevelLightIsAWhiteDirectionalLightFromAbove)
