@@ -14,11 +14,11 @@
 
 #include "Render/PAnimation.h"
 #include "Render/PAnimationFrame.h"
-#include "Render/PHeldRef.h"
 #include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
 #include "Render/PVertexEffect.h"
 #include "core/PAnimationRequest.h"
+#include "core/PHeldRef.h"
 #include "core/PWeakRef.h"
 
 #include <memory>

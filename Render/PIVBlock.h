@@ -10,10 +10,10 @@
 // and clears the ready flag; the next fill makes them again.
 
 #include "Render/PDeviceListener.h"
-#include "Render/PHeldRef.h"
 #include "Render/PIVertexBuffer.h"
 #include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
+#include "core/PHeldRef.h"
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
 #include "platform/d3d9/D3D9.h"

@@ -9,9 +9,9 @@
 // locked range, or when its vertices would need indices above 65,535; indices
 // a node writes outside its own vertices are turned into its first vertex.
 
-#include "Render/PHeldRef.h"
 #include "Render/PMaterial.h"
 #include "Render/PRenderVertex.h"
+#include "core/PHeldRef.h"
 #include "core/PWeakRef.h"
 #include "platform/d3d9/D3D9.h"
 

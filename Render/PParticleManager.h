@@ -6,10 +6,10 @@
 // one that has ended reads as none.
 
 #include "Render/PEmitterRecord.h"
-#include "Render/PHeldRef.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PParticleType.h"
 #include "Render/PSpawnDescriptor.h"
+#include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
 
 #include <cstddef>

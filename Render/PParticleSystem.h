@@ -7,9 +7,9 @@
 // emission. Owner and source are held by serial: an ended one reads as none.
 
 #include "Render/PEmitterRecord.h"
-#include "Render/PHeldRef.h"
 #include "Render/PSpawnDescriptor.h"
 #include "core/PGameObject.h"
+#include "core/PHeldRef.h"
 #include "core/PTask.h"
 #include "core/PWeakRef.h"
 

@@ -10,9 +10,9 @@
 // culling boxes always cover what a cell draws. Objects are held by serial:
 // one that has ended is skipped.
 
-#include "Render/PHeldRef.h"
 #include "core/PAABox.h"
 #include "core/PGameObject.h"
+#include "core/PHeldRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <array>

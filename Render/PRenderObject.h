@@ -8,12 +8,12 @@
 // The loaders fill the arrays through SetGeometry or the mutable accessors,
 // then set the material, the shared flag and name and the effects.
 
-#include "Render/PHeldRef.h"
 #include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
 #include "Render/PRenderVertex.h"
 #include "Render/PStaticBuffer.h"
 #include "Render/PVertexEffect.h"
+#include "core/PHeldRef.h"
 #include "core/POrientedBox.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"

@@ -10,7 +10,7 @@
 // address of an ended one gets a batch of its own. The frame draw reads the
 // frame's batches, draws them and calls EndFrame.
 
-#include "Render/PHeldRef.h"
+#include "core/PHeldRef.h"
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
 

@@ -5,8 +5,8 @@
 // owns its chain; copies copy the whole chain. The chain is built and ended
 // without recursion, so chains of any length are safe.
 
-#include "Render/PHeldRef.h"
 #include "core/PGameObject.h"
+#include "core/PHeldRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <cstddef>

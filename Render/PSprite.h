@@ -8,10 +8,10 @@
 // frame, so the fill never writes more than the counts promised, however the
 // camera moves in between.
 
-#include "Render/PHeldRef.h"
 #include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
 #include "Render/PVertexEffect.h"
+#include "core/PHeldRef.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 

@@ -5,8 +5,8 @@
 // own to end: when the library ends, each one still alive ends, or goes to
 // the delete queue when someone still holds it.
 
-#include "Render/PHeldRef.h"
 #include "Sound/NSound.h"
+#include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
 #include "platform/audio/DSound.h"

@@ -4,8 +4,8 @@
 // settings. The host binds each name to a sound; the map holds a reference on
 // each bound sound and reads a sound that has ended as none.
 
-#include "Render/PHeldRef.h"
 #include "Sound/NSound.h"
+#include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
 #include "platform/d3d9/D3DTypes.h"
 

@@ -15,11 +15,11 @@
 // per frame while the level runs it burns the nitro reserve, dims the
 // "glass" sprites and bends the engine sound's pitch to the speed.
 
-#include "Render/PHeldRef.h"
 #include "Sound/NSound.h"
 #include "car/PCarBase.h"
 #include "car/PCarDescription.h"
 #include "car/PCarWheel.h"
+#include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"

@@ -14,9 +14,9 @@
 // Objects whose box centre is not finite never move the split points and
 // never grow a box, so they cannot hide the rest of the tree.
 
-#include "Render/PHeldRef.h"
 #include "core/PAABox.h"
 #include "core/PGameObject.h"
+#include "core/PHeldRef.h"
 #include "core/PObject.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
