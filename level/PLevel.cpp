@@ -142,8 +142,8 @@ void CPLevel::Unload()
     DeleteTree(m_roadObject);
     DeleteTree(m_terrain);
     DeleteTree(m_recordObject);
-    DeleteTree(m_playerCar);
     DeleteOpponents();
+    DeleteTree(m_playerCar);
     DeleteSplines();
     m_sourcePoints.clear();
     m_opponentNames.clear();
@@ -208,6 +208,9 @@ void CPLevel::BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loade
 void CPLevel::DeleteSplines()
 {
     m_nearestPathLine = nullptr;
+    m_pathLines.clear();
+    if (m_playerCar.IsSet())
+        m_playerCar->SetFirstPathLine(nullptr);
     for (std::unique_ptr<CPSpline>& spline : m_paths)
         spline.reset();
 }
@@ -225,12 +228,14 @@ void CPLevel::DeleteSceneObjects()
     m_dynamicObjects.clear();
 }
 
+// The player car, among the opponents when the cars roll, stays.
 void CPLevel::DeleteOpponents()
 {
-    for (CPRefPtrT<CPGameObject>& opponent : m_opponents)
+    for (CPRefPtrT<CPVehicle>& opponent : m_opponents)
     {
         opponent->Deactivate();
-        DeleteTree(opponent);
+        if (opponent.Get() != m_playerCar.Get())
+            DeleteTree(opponent);
     }
     m_opponents.clear();
 }
@@ -493,36 +498,63 @@ void CPLevel::NameOpponents()
     {
         m_opponentNames.push_back(car + std::to_string(i + 1));
         CreateOpponentCar(m_opponentNames.back(), m_opponentStarts[i]);
-        BuildOpponentVehicle(static_cast<int>(i));
     }
 }
 
 void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& start)
 {
-    CPRefPtrT<CPGameObject> car = LoadScene(sceneName + "_enemy.rdf", kSceneMaterialBase);
+    CPRefPtrT<CPVehicle> car = MakeVehicle(sceneName + "_enemy.rdf", sceneName);
     if (!car.IsSet())
         return;
+    car->Activate(kObjectTaskKey);
     Place(*car, start.position + D3DXVECTOR3(0.0f, 0.0f, 2.0f), start.rotation);
     car->UpdateTransforms();
-    car->Activate(kObjectTaskKey);
+    AddToPhysics(*car, false);
+    m_opponents.push_back(car);
     CPCameraSettings settings = m_camera->GetSettings();
     if (const TiXmlElement* camera = car->GetDescription().FirstChildElement("camera"))
     {
         camera->QueryFloatAttribute("distance", &settings.second.distance);
         camera->QueryFloatAttribute("height", &settings.second.height);
         camera->QueryFloatAttribute("angle", &settings.second.angle);
+        int minimum = car->GetDrivingLimitMin();
+        int maximum = car->GetDrivingLimitMax();
+        camera->QueryIntAttribute("min", &minimum);
+        camera->QueryIntAttribute("max", &maximum);
+        car->SetDrivingLimits(minimum, maximum);
     }
     m_camera->SetSettings(settings);
-    m_opponents.push_back(car);
+}
+
+CPRefPtrT<CPVehicle> CPLevel::MakeVehicle(const std::string& scene, const std::string& carName)
+{
+    CPRefPtrT<CPGameObject> loaded = LoadScene(scene, kSceneMaterialBase);
+    if (!loaded.IsSet())
+        return {};
+    CPRefPtrT<CPVehicle> car(new CPVehicle);
+    car->CopyFrom(loaded);
+    DeleteTree(loaded);
+    car->SetLoadName(scene);
+    car->SetCarName(carName);
+    return car;
+}
+
+void CPLevel::AddToPhysics(CPVehicle& car, bool withSounds)
+{
+    if (g_PhysicsWorld == nullptr)
+        return;
+    g_PhysicsWorld->RegisterObject(&car);
+    g_PhysicsWorld->AddObject(&car, true, CPPhysicsWorld::kCarMaterial);
+    g_PhysicsWorld->CreateCar(&car, withSounds);
 }
 
 void CPLevel::CreatePlayerCar()
 {
-    m_playerCar =
-        LoadScene(m_playerCarName + (m_rolling ? "_enemy.rdf" : ".rdf"), kSceneMaterialBase);
+    const std::string scene = m_playerCarName + (m_rolling ? "_enemy.rdf" : ".rdf");
+    m_playerCar = MakeVehicle(scene, m_playerCarName);
     if (!m_playerCar.IsSet())
         return;
-    CPGameObject& car = *m_playerCar;
+    CPVehicle& car = *m_playerCar;
     const auto hide = [&car](const char* child)
     {
         if (const CPRefPtrT<CPGameObject> found = car.FindChild(child); found.IsSet())
@@ -535,10 +567,15 @@ void CPLevel::CreatePlayerCar()
         hide("halo");
         hide("halo_blend");
     }
+    car.Activate(kObjectTaskKey);
     const D3DXQUATERNION& rotation = m_playerStart.rotation;
     Place(car, m_playerStart.position + D3DXVECTOR3(0.0f, 0.0f, 2.0f), rotation);
     car.UpdateTransforms();
-    car.Activate(kObjectTaskKey);
+    if (m_rolling)
+    {
+        m_opponentNames.push_back(m_playerCarName);
+        m_opponents.push_back(m_playerCar);
+    }
     m_camera->SetPitch(-1.5707964f);
     CPCameraSettings settings = m_camera->GetSettings();
     settings.ReadPlayerKeys(car.GetDescription());
@@ -551,7 +588,10 @@ void CPLevel::CreatePlayerCar()
     const float heading = static_cast<float>(SafeAcos(forward.x));
     m_playerHeading = forward.y < 0.0f ? -heading : heading;
     m_camera->SetYaw(m_playerHeading);
-    BuildPlayerVehicle();
+    AddToPhysics(car, true);
+    if (CPRenderNode* node = car.GetRenderNode())
+        node->SetShared(false);
+    car.BuildDeformation();
 }
 
 void CPLevel::DeletePhysicData(CPGameObject& object)
@@ -615,6 +655,14 @@ void CPLevel::FinishLoad()
         g_GameState->SetCurrentLap(1);
     }
     m_nearestPathLine = m_paths[kPath] ? m_paths[kPath]->GetFirstLine() : nullptr;
+    SetCameraTarget(m_playerCar.Get());
+    if (m_playerCar.IsSet())
+    {
+        if (g_GameState != nullptr)
+            m_playerCar->SetFlags(g_GameState->GetPlayerType());
+        m_playerCar->SetFirstPathLine(m_nearestPathLine);
+        m_playerCar->SetMainCar(true);
+    }
     if (m_hasLeftPost && m_hasRightPost)
     {
         m_startDirection = m_rightPost - m_leftPost;
@@ -662,4 +710,16 @@ void CPLevel::DeleteTree(CPRefPtrT<CPGameObject>& root)
         delete it->Get();
     for (const CPWeakRef<CPObject>& part : parts)
         delete part.Get();
+}
+
+void CPLevel::DeleteTree(CPRefPtrT<CPVehicle>& root)
+{
+    CPRefPtrT<CPGameObject> object(root.Get());
+    root = nullptr;
+    DeleteTree(object);
+}
+
+int CPLevel::GetCameraMode() const
+{
+    return m_camera ? m_camera->GetMode() : CPCamera::kMainViewMode;
 }

@@ -18,13 +18,16 @@
 // player's vehicles with their physical cars (their scenes are loaded, placed
 // and read for the camera keys).
 
+#include "car/PVehicle.h"
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
+#include "core/PWeakRef.h"
 #include "level/PSpline.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3dx/D3DX9Math.h"
 #include "platform/win32/Win32Types.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +39,7 @@ class CPCamera;
 class CPLevelBranch;
 class CPLevelFile;
 class CPQuadNode;
+class CPRayQuery;
 struct CPLevelObjectRecord;
 
 class CPLevel
@@ -134,10 +138,52 @@ public:
     CPGameObject* FindObject(const std::string& name) const;
     CPGameObject* GetLevelMesh() const { return m_levelMesh.Get(); }
     CPGameObject* GetRoadObject() const { return m_roadObject.Get(); }
-    // The player car's scene object, placed at the start, else null.
-    CPGameObject* GetPlayerCar() const { return m_playerCar.Get(); }
-    // The opponents' scene objects, placed at their spawn points.
-    const std::vector<CPRefPtrT<CPGameObject>>& GetOpponents() const { return m_opponents; }
+    // The player's car, placed at the start, else null.
+    CPVehicle* GetPlayerCar() const { return m_playerCar.Get(); }
+    // The opponents' cars, placed at their spawn points, then traffic cars.
+    const std::vector<CPRefPtrT<CPVehicle>>& GetOpponents() const { return m_opponents; }
+    // The car the camera and the race logic follow (the player car after
+    // load), while it lives.
+    CPVehicle* GetCameraTarget() const { return m_cameraTarget.Get(); }
+    void SetCameraTarget(CPVehicle* car) { m_cameraTarget = CPWeakRef<CPVehicle>(car); }
+    // The direction of the nearest "c_path" line in driving order, radians.
+    float GetTrackDirection() const { return m_trackDirection; }
+    void SetTrackDirection(float radians) { m_trackDirection = radians; }
+    // The track is driven backwards.
+    bool IsReversed() const { return m_reversed; }
+    void SetReversed(bool reversed) { m_reversed = reversed; }
+    // The chase camera's view mode, 0 to 2.
+    int GetCameraMode() const;
+
+    // Queries.
+    // Tests the spatial tree, then (near the player car) the player car,
+    // the dynamic objects and the second object list; the hit point becomes
+    // origin + direction x the length the tests left.
+    bool CrossRay(CPRayQuery& query);
+    bool CrossRayExceptPlayer(CPRayQuery& query);
+    // True when the ray hits an opponent or the camera target car.
+    bool HitsCar(CPRayQuery& query);
+    // Appends the objects near the point; an object may come more than once.
+    void CollectNearbyObjects(const D3DXVECTOR3& point, float radius,
+                              CPGameObject::ObjectList& objects);
+    bool IsPlayerMovingBackwards() const;
+    void ResetTraffic();
+    void ClearTrafficReset() { m_trafficReset = false; }
+    bool IsTrafficReset() const { return m_trafficReset; }
+    void FirePlayerWeapon(CPRefPtrT<CPGameObject> target, const D3DXVECTOR3& position);
+    // Objects tested by rays and neighbour queries besides the level's own.
+    CPGameObject::ObjectList& GetSecondObjects() { return m_secondObjects; }
+
+    // Race progress along "c_path".
+    void InitRaceProgress();
+    void UpdateProgress();
+    void UpdateRaceTimes();
+    const std::vector<CPLine*>& GetPathLines() const { return m_pathLines; }
+    std::int32_t GetPlayerLastLine() const { return m_playerLastLine; }
+    std::int32_t GetPlayerLinesThisLap() const { return m_playerLinesThisLap; }
+    std::int32_t GetStartLine() const { return m_startLine; }
+    const std::array<std::int32_t, 3>& GetFinishingOrder() const { return m_finishingOrder; }
+    void ClearFinishingOrder() { m_finishingOrder = {-1, -1, -1}; }
     // The heading of the player car at the start, radians.
     float GetPlayerHeading() const { return m_playerHeading; }
     // The best run's car of a time-attack level, else null.
@@ -183,9 +229,9 @@ private:
     void BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void DeleteSpatialStructures();
     void CreateOpponentCar(const std::string& sceneName, const Placement& start);
-    void BuildOpponentVehicle(int) {}
+    CPRefPtrT<CPVehicle> MakeVehicle(const std::string& scene, const std::string& carName);
+    static void AddToPhysics(CPVehicle& car, bool withSounds);
     void CreatePlayerCar();
-    void BuildPlayerVehicle() {}
     void StopOpponentManager() {}
     void StopSounds() {}
     void ApplyTerrainMaterial() {}
@@ -217,6 +263,7 @@ private:
     void FinishLoad();
     CPRefPtrT<CPGameObject> LoadScene(const std::string& scene, int materialBase);
     static void DeleteTree(CPRefPtrT<CPGameObject>& root);
+    static void DeleteTree(CPRefPtrT<CPVehicle>& root);
 
     Clock m_clock;
     float m_raceClock = 0.0f;
@@ -233,8 +280,9 @@ private:
     CPRefPtrT<CPGameObject> m_levelMesh;
     CPRefPtrT<CPGameObject> m_roadObject;
     CPRefPtrT<CPGameObject> m_recordObject;
-    CPRefPtrT<CPGameObject> m_playerCar;
-    std::vector<CPRefPtrT<CPGameObject>> m_opponents;
+    CPRefPtrT<CPVehicle> m_playerCar;
+    CPWeakRef<CPVehicle> m_cameraTarget;
+    std::vector<CPRefPtrT<CPVehicle>> m_opponents;
     float m_playerHeading = 0.0f;
     std::string m_playerCarCopy;
     CPRefPtrT<CPGameObject> m_terrain;
@@ -270,4 +318,18 @@ private:
     int m_checkpointsPassed = 0;
     bool m_raceRunning = false;
     bool m_stopped = false;
+    float m_trackDirection = 0.0f;
+    bool m_reversed = false;
+    bool m_trafficReset = true;
+    CPGameObject::ObjectList m_secondObjects;
+
+    // Race progress.
+    static constexpr std::size_t kProgressSlots = 20;
+    std::vector<CPLine*> m_pathLines;
+    std::array<std::int32_t, kProgressSlots> m_opponentLastLine{};
+    std::array<std::int32_t, kProgressSlots> m_opponentLinesThisLap{};
+    std::int32_t m_playerLastLine = 0;
+    std::int32_t m_playerLinesThisLap = 0;
+    std::int32_t m_startLine = 0;
+    std::array<std::int32_t, 3> m_finishingOrder{-1, -1, -1};
 };

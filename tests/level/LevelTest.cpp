@@ -407,7 +407,7 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     std::vector<CPWeakRef<CPGameObject>> sceneObjects;
     for (const CPRefPtrT<CPGameObject>& object : level->GetDynamicObjects())
         sceneObjects.emplace_back(object.Get());
-    for (const CPRefPtrT<CPGameObject>& object : level->GetOpponents())
+    for (const CPRefPtrT<CPVehicle>& object : level->GetOpponents())
         sceneObjects.emplace_back(object.Get());
     level->Stop();
     EXPECT_TRUE(level->IsStopped());

@@ -1,0 +1,7 @@
+#include "level/PLevel.h"
+
+void CPLevel::InitRaceProgress() {}
+
+void CPLevel::UpdateProgress() {}
+
+void CPLevel::UpdateRaceTimes() {}
