@@ -52,10 +52,51 @@ void WriteTriangleScene(const TempFolder& folder, const std::string& name)
     WriteScene(folder, name + ".rdf", "type=" + name + ".msh\n");
 }
 
-// A car scene: one body node and the car description.
+// A car scene: the car body and the car description.
 void WriteCarScene(const TempFolder& folder, const std::string& scene)
 {
-    WriteScene(folder, scene, "type=car.msh\ndescription=car.xml\n");
+    WriteScene(folder, scene, "type=car.p3d\ndescription=car.xml\n");
+}
+
+// A closed box of 12 triangles from -half to +half.
+void AddBoxMesh(MeshFileBuilder::Node& node, const D3DXVECTOR3& half)
+{
+    for (int corner = 0; corner < 8; ++corner)
+        node.vertices.push_back(FixtureVertex((corner & 1) != 0 ? half.x : -half.x,
+                                              (corner & 2) != 0 ? half.y : -half.y,
+                                              (corner & 4) != 0 ? half.z : -half.z));
+    node.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+}
+
+// The car body: a box of the small level's car size with its mass and shape,
+// and the wheels "w0" to "w3" at the corners of its underside.
+MeshFileBuilder::Node CarBody()
+{
+    const D3DXVECTOR3 size(LevelFileBuilder::kCarWidth, LevelFileBuilder::kCarLength,
+                           LevelFileBuilder::kCarHeight);
+    const float mass = LevelFileBuilder::kCarMass;
+    MeshFileBuilder::Node body;
+    body.name = "body";
+    body.body = {size.z, size.x, size.y, mass};
+    AddBoxMesh(body, size * 0.5f);
+    CPMeshGeometry shape;
+    shape.kind = CPMeshGeometry::kBox;
+    shape.size1 = size.x;
+    shape.size2 = size.z;
+    shape.size3 = size.y;
+    shape.mass = mass;
+    body.geometries.push_back(shape);
+    const float x = size.x * 0.45f;
+    const float y = size.y * 0.375f;
+    const D3DXVECTOR3 wheels[] = {{x, -y, 0.0f}, {-x, -y, 0.0f}, {x, y, 0.0f}, {-x, y, 0.0f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        MeshFileBuilder::Node wheel = MeshFileBuilder::Triangle("w" + std::to_string(i));
+        wheel.placement.position = wheels[i];
+        body.children.push_back(wheel);
+    }
+    return body;
 }
 
 } // namespace
@@ -166,12 +207,16 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
         WriteTriangleScene(folder, name);
     folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
-    folder.WriteFile("Data/Meshes/car.msh", PlainMesh(MeshFileBuilder::Triangle("body")));
-    folder.WriteFile("Data/Descriptions/car.xml", CarDescriptionBuilder::FourWheelCar()
-                                                      .Set("camera", "distance", "9")
-                                                      .Set("camera", "height", "3")
-                                                      .Set("camera2", "distance", "12")
-                                                      .Text());
+    folder.WriteFile("Data/Meshes/car.p3d",
+                     MeshFileBuilder(MeshFileBuilder::Variant::kP3d).Add(CarBody()).Bytes());
+    folder.WriteFile("Data/Descriptions/car.xml",
+                     CarDescriptionBuilder::FourWheelCar()
+                         .Set("physics/params/wheels", "spring1", std::to_string(kCarSpring1))
+                         .Set("physics/params/wheels", "spring2", std::to_string(kCarSpring2))
+                         .Set("camera", "distance", "9")
+                         .Set("camera", "height", "3")
+                         .Set("camera2", "distance", "12")
+                         .Text());
     for (const char* scene : {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf",
                               "jeep_.rdf", "jeep1_enemy.rdf", "jeep2_enemy.rdf"})
         WriteCarScene(folder, scene);

@@ -9,7 +9,8 @@
 // opponent starts, start posts, checkpoints, a numbered object, a source
 // point, a closed "c_path" with "left" and "right", a flat road mesh, the
 // level mesh, the cars' scenes and the car description of FourWheelCar
-// (with the camera distances 9 and 12 and the camera height 3).
+// (with the camera distances 9 and 12 and the camera height 3) on cars with
+// physics bodies and four wheels.
 
 #include "platform/d3dx/D3DX9Math.h"
 
@@ -38,6 +39,14 @@ public:
     static constexpr float kPathDepth = 160.0f;
     // Half the side of the small level's flat road, centred on the origin.
     static constexpr float kRoadHalfSide = 200.0f;
+    // The small level's cars: a box body (forward is -y) of this size and
+    // mass on four wheels, with these spring constants.
+    static constexpr float kCarWidth = 2.0f;
+    static constexpr float kCarLength = 4.0f;
+    static constexpr float kCarHeight = 1.0f;
+    static constexpr float kCarMass = 40.0f;
+    static constexpr float kCarSpring1 = 400.0f;
+    static constexpr float kCarSpring2 = 420.0f;
 
     LevelFileBuilder& HalfWidth(float halfWidth);
     // `count` transform records; the first holds `first`.
