@@ -323,6 +323,14 @@ private:
     bool m_trafficReset = true;
     CPGameObject::ObjectList m_secondObjects;
 
+    // Race progress steps.
+    void UpdatePlayerProgress(std::int32_t lineCount);
+    void CompletePlayerLap(std::int32_t lineCount);
+    void UpdateOpponentProgress(std::int32_t lineCount);
+    void UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicle& car,
+                        std::int32_t lineCount);
+    void EnterFinisher(std::int32_t id);
+
     // Race progress.
     static constexpr std::size_t kProgressSlots = 20;
     std::vector<CPLine*> m_pathLines;
