@@ -173,6 +173,9 @@ public:
     void FirePlayerWeapon(CPRefPtrT<CPGameObject> target, const D3DXVECTOR3& position);
     // Objects tested by rays and neighbour queries besides the level's own.
     CPGameObject::ObjectList& GetSecondObjects() { return m_secondObjects; }
+    // Appends the part boxes of the spatial tree's collidable objects and of
+    // their collidable descendants; nothing with the quadtree.
+    void CollectCollisionBoxes(std::vector<CPOrientedBox>& boxes) const;
 
     // Race progress along "c_path".
     void InitRaceProgress();
