@@ -3,6 +3,7 @@
 // The caller sets the origin, the unit direction, the length (the greatest
 // distance to search) and optionally the excluded object; each hit shortens
 // the length to its distance, so the record ends holding the nearest hit.
+// The level's ray queries also write the point at the length they left.
 
 #include "core/PRefPtr.h"
 #include "platform/d3dx/D3DX9Math.h"
@@ -20,4 +21,5 @@ public:
     D3DXPLANE hitPlane; // the face plane that was hit
     D3DXVECTOR3 origin;
     D3DXVECTOR3 direction;
+    D3DXVECTOR3 hitPoint;
 };
