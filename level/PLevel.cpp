@@ -1,12 +1,17 @@
 #include "level/PLevel.h"
 
 #include "Render/PAnimatedObject.h"
+#include "Render/PMaterial.h"
+#include "Render/PMaterialManager.h"
 #include "Render/PParticleManager.h"
 #include "Render/PQuadNode.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
 #include "Render/PStaticBatch.h"
+#include "Sound/NSound.h"
+#include "Sound/PSoundLibrary.h"
+#include "Sound/PSoundManager.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
 #include "core/GeometryHelpers.h"
@@ -111,7 +116,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     LoadObjects(file.GetObjects(), loaded);
     KeepSplines(file);
     LoadLevelMesh(name);
-    LoadTerrain();
+    LoadTerrain(name);
     LoadRoad();
     if (g_PhysicsWorld != nullptr)
         g_PhysicsWorld->Create(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(100, 100, 100), 500, 500, 500);
@@ -157,10 +162,15 @@ void CPLevel::Unload()
 
 void CPLevel::Stop()
 {
+    m_trafficReset = false;
     if (m_levelMesh.IsSet())
         m_levelMesh->Deactivate();
     DeleteSplines();
+    m_opponentLastLine.fill(0);
+    m_opponentLinesThisLap.fill(0);
     m_raceRunning = false;
+    // The grid and the tree hold the scene objects: they go before the
+    // objects are deleted.
     FreeGrid();
     if (m_tree)
         m_tree->DeactivateObjects();
@@ -174,6 +184,7 @@ void CPLevel::Stop()
         g_PhysicsWorld->Finish();
     DeleteTree(m_recordObject);
     m_stopped = true;
+    DeleteTree(m_playerCar);
     if (g_ParticleManager != nullptr)
         g_ParticleManager->Reset();
     if (g_GameState != nullptr)
@@ -181,6 +192,24 @@ void CPLevel::Stop()
     StopSounds();
     if (g_Render != nullptr)
         g_Render->ReleaseStaticBuffers();
+}
+
+// The library's sounds are stopped and rewound, then every live sound stops.
+void CPLevel::StopSounds()
+{
+    if (g_SoundManager != nullptr && g_SoundManager->GetLibrary() != nullptr)
+    {
+        for (const CPSoundLibrary::Entry& entry : g_SoundManager->GetLibrary()->Entries())
+        {
+            if (CNSound* sound = entry.sound.Get())
+            {
+                sound->Stop();
+                sound->Rewind();
+            }
+        }
+    }
+    for (CNSound* sound : g_SoundList())
+        sound->Stop();
 }
 
 void CPLevel::DeleteSpatialStructures()
@@ -448,7 +477,7 @@ void CPLevel::LoadLevelMesh(const std::string& name)
 
 // The mesh is kept by the level alone: the physics world's mesh list holds
 // its meshes past a level's end, so the terrain is not entered there.
-void CPLevel::LoadTerrain()
+void CPLevel::LoadTerrain(const std::string& levelName)
 {
     if (g_Plane == 0.0f)
         return;
@@ -456,7 +485,7 @@ void CPLevel::LoadTerrain()
     if (!m_terrain.IsSet())
         return;
     CPGameObject& terrain = *m_terrain;
-    ApplyTerrainMaterial();
+    ApplyTerrainMaterial(terrain, levelName);
     DeletePhysicData(terrain);
     terrain.SetVisible(true);
     terrain.SetStatic(true);
@@ -480,6 +509,19 @@ void CPLevel::LoadTerrain()
         vertices.push_back(vertex);
     }
     mesh->SetGeometry(std::move(vertices), {0, 1, 2, 0, 2, 3});
+}
+
+// The terrain effect with the colour and detail textures of the level's folder.
+void CPLevel::ApplyTerrainMaterial(CPGameObject& terrain, const std::string& levelName)
+{
+    CPRenderObject* mesh = terrain.GetRenderObject();
+    if (mesh == nullptr || g_MaterialManager == nullptr)
+        return;
+    const CPRefPtrT<CPMaterial> material =
+        g_MaterialManager->GetMaterial(kTerrainMaterialBase, "terrain2.fx",
+                                       {levelName + "\\color.dds", levelName + "\\detail1.dds"});
+    if (material.IsSet())
+        mesh->SetMaterial(material);
 }
 
 void CPLevel::LoadRecordObject()

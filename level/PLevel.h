@@ -91,13 +91,15 @@ public:
     bool Load(const std::string& name, bool singleRace, bool timeAttack);
     // Deletes what the last load made and empties every list.
     void Unload();
-    // Ends the race on the level: deactivates the level mesh and the player
-    // car, deletes the track splines, the scene objects of the level file,
-    // the opponents' cars, the best run's car, the spatial tree and the quadtree,
-    // empties the grid, stops the physics world's task, resets the particle
-    // manager, clears the game state's level-started flag and releases the
-    // renderer's static buffers. The level mesh, the road and the numbered
-    // objects stay until the next load or the level's end.
+    // Ends the race on the level: clears the traffic reset, deactivates the
+    // level mesh, deletes the track splines, the scene objects of the level
+    // file, the opponents' cars, the player car, the best run's car, the
+    // spatial tree and the quadtree, empties the grid and the progress lines,
+    // stops the opponents' manager and the physics world's task, resets the
+    // particle manager, clears the game state's level-started flag, stops
+    // every sound and releases the renderer's static buffers. The level mesh,
+    // the road and the numbered objects stay until the next load or the
+    // level's end.
     void Stop();
     bool IsStopped() const { return m_stopped; }
     bool IsRaceRunning() const { return m_raceRunning; }
@@ -236,8 +238,8 @@ private:
     static void AddToPhysics(CPVehicle& car, bool withSounds);
     void CreatePlayerCar();
     void StopOpponentManager() {}
-    void StopSounds() {}
-    void ApplyTerrainMaterial() {}
+    static void StopSounds();
+    static void ApplyTerrainMaterial(CPGameObject& terrain, const std::string& levelName);
 
     void DeleteSplines();
     void DeleteSceneObjects();
@@ -259,7 +261,7 @@ private:
     void LoadLevelMesh(const std::string& name);
     void LoadRecordObject();
     void NameOpponents();
-    void LoadTerrain();
+    void LoadTerrain(const std::string& levelName);
     void LoadRoad();
     static void DeletePhysicData(CPGameObject& object);
     void BuildStaticStructure(const std::vector<CPRefPtrT<CPGameObject>>& loaded);

@@ -409,7 +409,10 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
         sceneObjects.emplace_back(object.Get());
     for (const CPRefPtrT<CPVehicle>& object : level->GetOpponents())
         sceneObjects.emplace_back(object.Get());
+    sceneObjects.emplace_back(level->GetPlayerCar());
+    ASSERT_TRUE(level->IsTrafficReset());
     level->Stop();
+    EXPECT_FALSE(level->IsTrafficReset());
     EXPECT_TRUE(level->IsStopped());
     EXPECT_FALSE(level->IsRaceRunning());
     EXPECT_FALSE(gameState.IsLevelStarted());
@@ -421,8 +424,10 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     EXPECT_EQ(level->GetNearestPathLine(), nullptr);
     EXPECT_TRUE(level->GetGridCell(155, 152).empty());
     EXPECT_FALSE(level->GetLevelMesh()->IsActive());
-    EXPECT_FALSE(level->GetPlayerCar()->IsActive());
+    EXPECT_EQ(level->GetPlayerCar(), nullptr);
+    EXPECT_EQ(level->GetCameraTarget(), nullptr);
     EXPECT_TRUE(level->GetOpponents().empty());
+    EXPECT_TRUE(level->GetPathLines().empty());
     for (const CPWeakRef<CPGameObject>& object : sceneObjects)
         EXPECT_EQ(object.Get(), nullptr);
 
