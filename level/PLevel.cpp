@@ -22,6 +22,7 @@
 #include "core/PWeakRef.h"
 #include "core/Random.h"
 #include "level/LevelObjectNames.h"
+#include "level/PAIManager.h"
 #include "level/PCamera.h"
 #include "level/PLevelBranch.h"
 #include "level/PLevelFile.h"
@@ -98,8 +99,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     m_sampleIndex = 0;
     m_singleRace = singleRace;
     m_timeAttack = timeAttack;
-    if (g_GameState != nullptr)
-        ResetOpponentManager();
+    ResetOpponentManager();
     SeedRandom();
     m_levelNumber = LevelNumberOf(name);
     LoadRecordObject();
@@ -238,6 +238,8 @@ void CPLevel::DeleteSplines()
 {
     m_nearestPathLine = nullptr;
     m_pathLines.clear();
+    for (std::vector<CPLine*>& lines : m_controllerLines)
+        lines.clear();
     if (m_playerCar.IsSet())
         m_playerCar->SetFirstPathLine(nullptr);
     for (std::unique_ptr<CPSpline>& spline : m_paths)
@@ -539,11 +541,12 @@ void CPLevel::NameOpponents()
     for (std::size_t i = 0; i < m_opponentStarts.size(); ++i)
     {
         m_opponentNames.push_back(car + std::to_string(i + 1));
-        CreateOpponentCar(m_opponentNames.back(), m_opponentStarts[i]);
+        CreateOpponentCar(m_opponentNames.back(), m_opponentStarts[i], static_cast<int>(i));
     }
 }
 
-void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& start)
+void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& start,
+                                int controller)
 {
     CPRefPtrT<CPVehicle> car = MakeVehicle(sceneName + "_enemy.rdf", sceneName);
     if (!car.IsSet())
@@ -566,6 +569,48 @@ void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& s
         car->SetDrivingLimits(minimum, maximum);
     }
     m_camera->SetSettings(settings);
+    GiveControllerLines(controller);
+}
+
+// The manager loses its controllers and gets five for the opponents and one
+// per transport of the game state.
+void CPLevel::ResetOpponentManager()
+{
+    m_transportCount = g_GameState != nullptr ? g_GameState->GetTransportCount() : 0;
+    if (g_AIManager == nullptr)
+        return;
+    g_AIManager->SetTrafficCount(m_transportCount);
+    if (m_transportCount == 0)
+        g_AIManager->SetTrafficFlag(false);
+    g_AIManager->Reset();
+    g_AIManager->CreateControllers(CPAIManager::kOpponentCount, g_AIManager->GetTrafficCount());
+}
+
+void CPLevel::StopOpponentManager()
+{
+    if (g_AIManager == nullptr)
+        return;
+    g_AIManager->Reset();
+    g_AIManager->Finish();
+}
+
+// The opponent's controller follows "c_path", "right" and "left".
+void CPLevel::GiveControllerLines(int controller)
+{
+    if (g_AIManager == nullptr)
+        return;
+    const PathIndex order[] = {kPath, kRight, kLeft};
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        std::vector<CPLine*>& lines = m_controllerLines[slot];
+        lines.clear();
+        if (const CPSpline* spline = m_paths[order[slot]].get())
+        {
+            for (int i = 0; i < spline->GetLineCount(); ++i)
+                lines.push_back(spline->GetLine(i));
+        }
+        g_AIManager->SetTarget(controller, slot, &lines);
+    }
 }
 
 CPRefPtrT<CPVehicle> CPLevel::MakeVehicle(const std::string& scene, const std::string& carName)

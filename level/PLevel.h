@@ -111,6 +111,8 @@ public:
     void AddToGrid(CPGameObject* object);
 
     int GetLevelNumber() const { return m_levelNumber; }
+    // The game state's transport count at load.
+    std::int32_t GetTransportCount() const { return m_transportCount; }
     bool IsSingleRace() const { return m_singleRace; }
     bool IsTimeAttack() const { return m_timeAttack; }
     bool IsRolling() const { return m_rolling; }
@@ -228,16 +230,17 @@ private:
         kPathCount,
     };
 
-    void ResetOpponentManager() {}
+    void ResetOpponentManager();
     void LoadSky() {}
     void CreateChaseCamera();
     void BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void DeleteSpatialStructures();
-    void CreateOpponentCar(const std::string& sceneName, const Placement& start);
+    void CreateOpponentCar(const std::string& sceneName, const Placement& start, int controller);
     CPRefPtrT<CPVehicle> MakeVehicle(const std::string& scene, const std::string& carName);
     static void AddToPhysics(CPVehicle& car, bool withSounds);
     void CreatePlayerCar();
-    void StopOpponentManager() {}
+    static void StopOpponentManager();
+    void GiveControllerLines(int controller);
     static void StopSounds();
     static void ApplyTerrainMaterial(CPGameObject& terrain, const std::string& levelName);
 
@@ -323,6 +326,9 @@ private:
     int m_checkpointsPassed = 0;
     bool m_raceRunning = false;
     bool m_stopped = false;
+    std::int32_t m_transportCount = 0;
+    // The line lists handed to the opponents' controllers.
+    std::array<std::vector<CPLine*>, 3> m_controllerLines;
     float m_trackDirection = 0.0f;
     bool m_reversed = false;
     bool m_trafficReset = true;

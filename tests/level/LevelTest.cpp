@@ -11,6 +11,7 @@
 #include "core/PWeakRef.h"
 #include "core/Random.h"
 #include "level/LevelObjectNames.h"
+#include "level/PAIManager.h"
 #include "level/PCamera.h"
 #include "level/PLevelBranch.h"
 #include "tests/support/LevelFileBuilder.h"
@@ -437,6 +438,42 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     EXPECT_TRUE(level->GetPathSpline().IsSet());
     level->Stop();
     level.reset();
+}
+
+// The manager gets five opponent controllers and one per transport; each
+// opponent's controller follows "c_path", "right" and "left"; the stop lets
+// every car go.
+TEST_F(LevelTest, OpponentsManagerGetsItsControllersAndTheirLinesAtLoad)
+{
+    CPAIManager manager;
+    g_AIManager = &manager;
+    gameState.SetTransportCount(2);
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_EQ(level->GetTransportCount(), 2);
+    EXPECT_EQ(manager.GetTrafficCount(), 2);
+    EXPECT_EQ(manager.GetOpponentControllerCount(), CPAIManager::kOpponentCount);
+    EXPECT_EQ(manager.GetTrafficControllerCount(), 2);
+    const CPSpline* splines[] = {level->GetPathSpline().Get(), level->GetRightSpline().Get(),
+                                 level->GetLeftSpline().Get()};
+    for (int controller = 0; controller < 2; ++controller)
+    {
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            const std::vector<CPLine*>& lines = manager.GetController(controller)->GetTarget(slot);
+            ASSERT_EQ(static_cast<int>(lines.size()), splines[slot]->GetLineCount());
+            EXPECT_EQ(lines.front(), splines[slot]->GetLine(0));
+        }
+    }
+    EXPECT_TRUE(manager.GetController(2)->GetTarget(0).empty()) << "a third opponent has none";
+
+    level->Stop();
+    EXPECT_EQ(manager.GetOpponentControllerCount(), 0);
+    EXPECT_EQ(manager.GetTrafficControllerCount(), 0);
+    gameState.SetTransportCount(0);
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_FALSE(manager.GetTrafficFlag()) << "no traffic without transports";
+    level.reset();
+    g_AIManager = nullptr;
 }
 
 TEST_F(LevelTest, LevelWithoutRoadAnswersGroundHeightsWithAFiniteValue)
