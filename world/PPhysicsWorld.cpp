@@ -1,11 +1,16 @@
 #include "world/PPhysicsWorld.h"
 
+#include "Render/PParticleManager.h"
+#include "Render/PSpawnDescriptor.h"
 #include "Sound/PSoundManager.h"
 #include "car/PCar.h"
+#include "car/PVehicle.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
 #include "core/PLog.h"
+#include "core/Random.h"
+#include "level/PLevel.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"
 #include "platform/physics/PhysicsKitGeometry.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
@@ -14,6 +19,7 @@
 #include "world/PPhysicData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -424,6 +430,212 @@ CPPhysicData* CPPhysicsWorld::PhysicDataOf(const PhysicsKitRigidBody& body) cons
     return data;
 }
 
-// The response to contacts (dents, sparks and the "slam" sound for cars) is
-// the collision response's work; nothing reacts to contacts yet.
-void CPPhysicsWorld::OnCollision(const PhysicsKitCollisionInfo&) {}
+namespace
+{
+constexpr float kTinySquaredLength = 1e-6f;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kSparkSpeed = 10.0f;
+constexpr float kSparkRise = 0.45f;
+constexpr float kSparkGravity = 9.8f;
+
+// The length, or 0 for a vector whose squared length is below
+// kTinySquaredLength or not a number.
+float LengthOrZero(const D3DXVECTOR3& v)
+{
+    const float squared = D3DXVec3Dot(&v, &v);
+    return squared >= kTinySquaredLength ? std::sqrt(squared) : 0.0f;
+}
+
+// The unit vector along v, or the zero vector when v is tiny or not finite.
+D3DXVECTOR3 NormalisedOrZero(const D3DXVECTOR3& v)
+{
+    const float length = LengthOrZero(v);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    return v / length;
+}
+
+bool IsVertical(const PhysicsKitVector3& normal)
+{
+    constexpr float tolerance = CPPhysicsWorld::kVerticalNormalTolerance;
+    const float horizontal = normal.x * normal.x + normal.y * normal.y;
+    return normal.z != 0.0f && horizontal <= tolerance * tolerance * normal.z * normal.z;
+}
+
+PhysicsKitVector3 Negated(const PhysicsKitVector3& v)
+{
+    return {-v.x, -v.y, -v.z};
+}
+
+// The contact seen from the car: when only the second body is a car, the
+// sides swap, and so do the relative velocity's and the normal's directions.
+PhysicsKitCollisionInfo CarFirst(const PhysicsKitCollisionInfo& contact)
+{
+    if (contact.materialIdA == CPPhysicsWorld::kCarMaterial ||
+        contact.materialIdB != CPPhysicsWorld::kCarMaterial || contact.bodyB == nullptr)
+        return contact;
+    PhysicsKitCollisionInfo swapped;
+    swapped.bodyA = contact.bodyB;
+    swapped.bodyB = contact.bodyA;
+    swapped.materialIdA = contact.materialIdB;
+    swapped.materialIdB = contact.materialIdA;
+    swapped.worldContactPointA = contact.worldContactPointB;
+    swapped.worldContactPointB = contact.worldContactPointA;
+    swapped.relativeVelocity = Negated(contact.relativeVelocity);
+    swapped.collisionNormal = Negated(contact.collisionNormal);
+    return swapped;
+}
+
+D3DXVECTOR3 BodyVelocity(PhysicsKitBody* body)
+{
+    PhysicsKitRigidBody* rigid = body != nullptr ? body->AsRigidBody() : nullptr;
+    return rigid != nullptr ? FromKit(rigid->GetVelocity()) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
+// The integer part of a spark amount, bounded to the frame's budget.
+int SparkCount(float amount)
+{
+    if (!(amount >= 1.0f))
+        return 0;
+    if (amount >= static_cast<float>(CPPhysicsWorld::kShortParticleBudget))
+        return CPPhysicsWorld::kShortParticleBudget;
+    return static_cast<int>(amount);
+}
+
+bool IsCameraTarget(const CPVehicle& car)
+{
+    return g_CurrentLevel != nullptr && g_CurrentLevel->GetCameraTarget() == &car;
+}
+
+// Plays "slam" from the start unless it is playing already.
+void PlaySlam()
+{
+    if (g_SoundManager == nullptr)
+        return;
+    const CPRefPtrT<CNSound> slam = g_SoundManager->GetSound("slam");
+    if (!slam.IsSet() || slam->IsPlaying())
+        return;
+    slam->Play(0, 0);
+}
+
+// One spark; the random draws are the size, the share of the velocity the
+// spark keeps, the push's yaw, its pitch and its length, in that order.
+CPSpawnDescriptor Spark(const D3DXVECTOR3& position, const D3DXVECTOR3& velocity)
+{
+    const float size = RandomFraction() * 0.02f + 0.01f;
+    const float share = RandomFraction();
+    const float yaw = static_cast<float>(EngineRand() % 360) * kDegreesToRadians;
+    const float pitch = static_cast<float>(EngineRand() % 45) * kDegreesToRadians;
+    const float push = RandomFraction() * 5.5f + 0.5f;
+    CPSpawnDescriptor spark;
+    spark.typeName = "iskra";
+    spark.position = position;
+    spark.velocity = D3DXVECTOR3(velocity.x + push * std::cos(yaw) * std::sin(pitch),
+                                 velocity.y + push * std::sin(yaw) * std::sin(pitch), velocity.z);
+    spark.parameterVector =
+        D3DXVECTOR3(share * velocity.x, share * velocity.y, share * velocity.z - kSparkGravity);
+    spark.thirdParameter = size;
+    spark.secondParameter = 0.0f;
+    spark.firstParameter = 1.0f;
+    spark.flag = 1;
+    spark.secondFlag = 1;
+    return spark;
+}
+} // namespace
+
+void CPPhysicsWorld::OnCollision(const PhysicsKitCollisionInfo& collision)
+{
+    CountFrame();
+    const PhysicsKitCollisionInfo contact = CarFirst(collision);
+    if (contact.materialIdA != kCarMaterial)
+        return;
+    CPVehicle* car = VehicleOf(contact.bodyA);
+    if (car == nullptr)
+        return;
+    if (contact.materialIdB == kWorldMaterial)
+    {
+        OnCarAgainstWorld(contact, *car);
+    }
+    else if (contact.materialIdB == kCarMaterial)
+    {
+        if (CPVehicle* other = VehicleOf(contact.bodyB))
+            OnCarAgainstCar(contact, *car, *other);
+    }
+}
+
+// Frame times the simulation refuses do not count.
+void CPPhysicsWorld::CountFrame()
+{
+    if (g_FrameCounter == m_lastFrameSeen)
+        return;
+    m_lastFrameSeen = g_FrameCounter;
+    if (PhysicsKitSimulator::IsValidFrameTime(g_FrameTime))
+        m_sparkTimer += g_FrameTime;
+}
+
+void CPPhysicsWorld::OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, CPVehicle& car)
+{
+    if (!IsVertical(contact.collisionNormal))
+        car.SetContact(true);
+    const D3DXVECTOR3 point = FromKit(contact.worldContactPointA);
+    const float strength = LengthOrZero(FromKit(contact.relativeVelocity)) * kWorldDentFactor;
+    car.Deform(point, NormalisedOrZero(car.GetPosition() - point), strength);
+    const D3DXVECTOR3 v = car.GetVelocity();
+    const D3DXVECTOR3 away(-v.x, -v.y, kSparkRise * std::max(std::fabs(v.x), std::fabs(v.y)));
+    EmitSparks(point, FromKit(contact.collisionNormal), NormalisedOrZero(away) * kSparkSpeed,
+               SparkCount(static_cast<float>(g_PSystems) * strength * 0.5f));
+    if (IsCameraTarget(car))
+        PlaySlam();
+}
+
+void CPPhysicsWorld::OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPVehicle& carA,
+                                     CPVehicle& carB)
+{
+    const D3DXVECTOR3 velocityA = BodyVelocity(contact.bodyA);
+    const D3DXVECTOR3 velocityB = BodyVelocity(contact.bodyB);
+    const bool aIsFaster = LengthOrZero(velocityA) > LengthOrZero(velocityB);
+    carA.SetContact(true);
+    carB.SetContact(true);
+    const float strength = LengthOrZero(FromKit(contact.relativeVelocity)) * kCarDentFactor;
+    const D3DXVECTOR3 pointA = FromKit(contact.worldContactPointA);
+    const D3DXVECTOR3 pointB = FromKit(contact.worldContactPointB);
+    carA.Deform(pointA, NormalisedOrZero(carA.GetPosition() - pointA), strength);
+    carB.Deform(pointB, NormalisedOrZero(carB.GetPosition() - pointB), strength);
+    if (!(m_sparkTimer > kCarSparkInterval))
+        return;
+    const D3DXVECTOR3 v = NormalisedOrZero(aIsFaster ? velocityA : velocityB);
+    EmitSparks(pointA, FromKit(contact.collisionNormal),
+               D3DXVECTOR3(-2.0f * v.x, -2.0f * v.y, 2.0f * (v.z + 1.0f)), g_PSystems);
+    if (IsCameraTarget(aIsFaster ? carA : carB))
+        PlaySlam();
+    m_sparkTimer = 0.0f;
+}
+
+// Like PhysicDataOf: the body's user data counts only while it is the very
+// object AddObject gave the body.
+CPVehicle* CPPhysicsWorld::VehicleOf(const PhysicsKitBody* body) const
+{
+    if (body == nullptr)
+        return nullptr;
+    const auto found = m_bodyObjects.find(body);
+    if (found == m_bodyObjects.end())
+        return nullptr;
+    CPGameObject* object = found->second.Get();
+    if (object == nullptr || object != body->GetUserData())
+        return nullptr;
+    return dynamic_cast<CPVehicle*>(object);
+}
+
+void CPPhysicsWorld::EmitSparks(const D3DXVECTOR3& position, const D3DXVECTOR3&,
+                                const D3DXVECTOR3& velocity, int count)
+{
+    CPParticleManager* particles = GetParticleManager();
+    if (particles == nullptr)
+        return;
+    count = std::min(count, kShortParticleBudget - std::max(g_ShortParticleCount, 0));
+    for (int spark = 0; spark < count; ++spark)
+    {
+        ++g_ShortParticleCount;
+        particles->Emit(Spark(position, velocity));
+    }
+}

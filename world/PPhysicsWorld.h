@@ -35,6 +35,7 @@
 
 class CPGameObject;
 class CPPhysicData;
+class CPVehicle;
 class PhysicsKitBody;
 class PhysicsKitRigidBody;
 class PhysicsKitSimulator;
@@ -51,6 +52,17 @@ public:
     static constexpr float kFirstParkingDepth = -1000.0f;
     static constexpr float kParkingStep = 500.0f;
     static constexpr float kLowestParkingDepth = -100000.0f;
+    // Short-lived particles (sparks and dust) a frame may start.
+    static constexpr int kShortParticleBudget = 40;
+    // Seconds between the sparks of two cars hitting each other.
+    static constexpr float kCarSparkInterval = 0.038f;
+    // Dent strength per unit of relative speed against the world and
+    // against another car.
+    static constexpr float kWorldDentFactor = 0.008f;
+    static constexpr float kCarDentFactor = 0.08f;
+    // A contact normal counts as vertical while its horizontal part is at
+    // most this fraction of its vertical part.
+    static constexpr float kVerticalNormalTolerance = 1e-3f;
 
     CPPhysicsWorld();
     // Every physics data still holding a body of this world forgets it.
@@ -133,8 +145,22 @@ public:
                                PhysicsKitRigidBody& body, PhysicsKitTerrainCandidates& answer);
 
     // The kit's collision handler, called for every contact between a body
-    // and the terrain or two bodies.
+    // and the terrain or two bodies. A car (material 1, on either side)
+    // against the world is dented, throws sparks and plays "slam" when the
+    // camera follows it; a contact whose normal is not vertical also sets its
+    // contact flag. Two cars are both dented and flagged; the faster one
+    // throws sparks (and may play "slam") when more than kCarSparkInterval
+    // passed since the last car-against-car sparks. The spark timer grows by
+    // the frame time once per frame (g_FrameCounter). Bodies count as cars
+    // only while the vehicle AddObject gave them still lives.
     virtual void OnCollision(const PhysicsKitCollisionInfo& collision);
+    // Emits `count` sparks ("iskra") at `position`, each flying with
+    // `velocity` plus a random sideways push, as long as fewer than
+    // kShortParticleBudget short-lived particles were counted this frame.
+    // The normal is not used.
+    void EmitSparks(const D3DXVECTOR3& position, const D3DXVECTOR3& normal,
+                    const D3DXVECTOR3& velocity, int count);
+    float GetSparkTimer() const { return m_sparkTimer; }
 
 private:
     void EndSimulation();
@@ -154,6 +180,10 @@ private:
     void FollowBodies();
     static void FollowBody(CPGameObject& object);
     CPPhysicData* PhysicDataOf(const PhysicsKitRigidBody& body) const;
+    void CountFrame();
+    void OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, CPVehicle& car);
+    void OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPVehicle& carA, CPVehicle& carB);
+    CPVehicle* VehicleOf(const PhysicsKitBody* body) const;
 
     std::unique_ptr<PhysicsKitSimulator> m_simulator;
     bool m_invalidFrameTimeReported = false;
@@ -168,4 +198,6 @@ private:
     bool m_terrainIsForNextLevel = false;
     std::vector<CPRefPtrT<CPRenderNode>> m_meshes;
     std::size_t m_meshesOfCurrentLevel = 0;
+    int m_lastFrameSeen = 0;
+    float m_sparkTimer = 0.0f;
 };
