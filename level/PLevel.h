@@ -221,6 +221,21 @@ public:
     int GetLastCheckpoint() const { return m_lastCheckpoint; }
     int GetCheckpointsPassed() const { return m_checkpointsPassed; }
 
+    // Race state for the scripts.
+    // The numbered object shown next (the cursor StartLevel sets to the
+    // first), or null when the cursor is past the last.
+    const NumberedObject* GetCurrentNumberedObject() const
+    {
+        return m_numberedCursor < m_numberedObjects.size() ? &m_numberedObjects[m_numberedCursor]
+                                                           : nullptr;
+    }
+    void SetNumberedCursor(std::size_t index) { m_numberedCursor = index; }
+    // The checkpoint object the scripts show and move, else null.
+    CPGameObject* GetShownCheckpoint() const { return m_shownCheckpoint.Get(); }
+    void SetShownCheckpoint(CPGameObject* object) { m_shownCheckpoint = object; }
+    // Replaces the level light (the renderer takes it at the next submit).
+    void SetLight(const D3DLIGHT9& light) { m_light = light; }
+
 private:
     enum PathIndex
     {
@@ -351,4 +366,8 @@ private:
     std::int32_t m_playerLinesThisLap = 0;
     std::int32_t m_startLine = 0;
     std::array<std::int32_t, 3> m_finishingOrder{-1, -1, -1};
+
+    // Race state for the scripts.
+    std::size_t m_numberedCursor = 0;
+    CPRefPtrT<CPGameObject> m_shownCheckpoint;
 };
