@@ -112,6 +112,14 @@ CPGameObject* CPCar::GetOwner() const
     return m_owner.Get();
 }
 
+void CPCar::ApplyImpulse(const D3DXVECTOR3& position, const D3DXVECTOR3& impulse) const
+{
+    const CPGameObject* owner = GetOwner();
+    const CPPhysicData* data = owner != nullptr ? owner->GetPhysicData() : nullptr;
+    if (PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr)
+        body->ApplyImpulse(ToKit(impulse), ToKit(position));
+}
+
 unsigned int CPCar::GetInstanceSize() const
 {
     return sizeof(CPCar);

@@ -63,6 +63,9 @@ public:
     // lights, and the steering bounded to kMaxSteering.
     void SetInputs(float throttle, float steering);
     void SetBrakeLights(bool on);
+    // Gives the owner's rigid body the impulse at the world position; nothing
+    // without one.
+    void ApplyImpulse(const D3DXVECTOR3& position, const D3DXVECTOR3& impulse) const;
     // The engine, skid and nitro sounds (from the physics world); earlier
     // ones are stopped.
     void SetSounds(CNSound* engine, CNSound* skid, CNSound* nitro);
