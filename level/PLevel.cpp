@@ -26,6 +26,7 @@
 #include "level/PCamera.h"
 #include "level/PLevelBranch.h"
 #include "level/PLevelFile.h"
+#include "level/PLevelTickTask.h"
 #include "platform/audio/MMSystem.h"
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
@@ -136,6 +137,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
 
 void CPLevel::Unload()
 {
+    StopTickTask();
     FreeGrid();
     m_camera.reset();
     DeleteSpatialStructures();
@@ -162,6 +164,7 @@ void CPLevel::Unload()
 
 void CPLevel::Stop()
 {
+    StopTickTask();
     m_trafficReset = false;
     if (m_levelMesh.IsSet())
         m_levelMesh->Deactivate();

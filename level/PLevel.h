@@ -19,6 +19,7 @@
 // and read for the camera keys).
 
 #include "car/PVehicle.h"
+#include "career/PLevelRecord.h"
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
@@ -38,6 +39,7 @@
 class CPCamera;
 class CPLevelBranch;
 class CPLevelFile;
+class CPLevelTickTask;
 class CPQuadNode;
 class CPRayQuery;
 struct CPLevelObjectRecord;
@@ -181,6 +183,46 @@ public:
     // their collidable descendants; nothing with the quadtree.
     void CollectCollisionBoxes(std::vector<CPOrientedBox>& boxes) const;
 
+    // The race.
+    static constexpr int kTickTaskKey = 500;
+    // The player car's update step, seconds.
+    static constexpr float kFixedStep = 0.016666668f;
+    static constexpr float kStartTimeLimit = 600.0f;
+    // Ids in the finishing order: the player's; an opponent's is its index.
+    static constexpr std::int32_t kPlayerFinisherId = 10;
+    // Starts the race on the loaded level: resets the race bookkeeping, puts
+    // the physics world, the level's tick and the opponents' manager into the
+    // task list, binds the chase camera's views, activates the player car
+    // and the level mesh, sets the time limit, tells "gamemenu", zeroes the
+    // current lap's time and starts the race progress.
+    void Start();
+    // One frame of the race: finishing places, timers, time limits, the
+    // player car's fixed steps, the opponents, the track direction, boost
+    // arrows, checkpoints, the chase camera, the time-attack run and drawing.
+    void Tick();
+    // Mode 0, 1 or 2 for the chase camera following the player car; any
+    // other mode changes nothing.
+    void SetCameraMode(int mode);
+    float GetTimeLimit() const { return m_timeLimit; }
+    void SetTimeLimit(float seconds) { m_timeLimit = seconds; }
+    std::int32_t GetPlaceToFinish() const { return m_placeToFinish; }
+    void SetPlaceToFinish(std::int32_t place) { m_placeToFinish = place; }
+    bool IsRaceOver() const { return m_raceOver; }
+    // A final "game_over" was posted.
+    bool IsFinished() const { return m_finished; }
+    float GetRaceClock() const { return m_raceClock; }
+    float GetBoostCooldown() const { return m_boostCooldown; }
+    // The camera target's car-model speed of the last tick.
+    float GetCarSpeed() const { return m_carSpeed; }
+    // The player's run of this race, sampled every 0.05 s in time attack.
+    const std::vector<PRunSample>& GetRecordedRun() const { return m_recordedRun; }
+    float GetFixedStepAccumulator() const { return m_accumulator; }
+    // The chase camera's tuning value: while it is 0 the camera turns with
+    // the camera rotation clock.
+    float GetCameraTuning() const { return m_cameraTuning; }
+    void SetCameraTuning(float value) { m_cameraTuning = value; }
+    float GetCameraRotationClock() const { return m_cameraRotationClock; }
+
     // Race progress along "c_path".
     void InitRaceProgress();
     void UpdateProgress();
@@ -191,6 +233,9 @@ public:
     std::int32_t GetStartLine() const { return m_startLine; }
     const std::array<std::int32_t, 3>& GetFinishingOrder() const { return m_finishingOrder; }
     void ClearFinishingOrder() { m_finishingOrder = {-1, -1, -1}; }
+    // Writes the id into the first free place unless it holds a place
+    // already; nothing when all three are taken.
+    void EnterFinisher(std::int32_t id);
     // The heading of the player car at the start, radians.
     float GetPlayerHeading() const { return m_playerHeading; }
     // The best run's car of a time-attack level, else null.
@@ -258,6 +303,28 @@ private:
     void GiveControllerLines(int controller);
     static void StopSounds();
     static void ApplyTerrainMaterial(CPGameObject& terrain, const std::string& levelName);
+
+    // The race.
+    void StartTasks();
+    void StopTickTask();
+    void BindViews();
+    int PlayerPlace() const;
+    void DecideRaceEnd();
+    void EndRace(bool won);
+    void FinishTimeAttack();
+    void CountDownCheckpoint(float dt);
+    void TurnAutomaticCamera(float dt);
+    void AdvanceClocks(float dt);
+    void StepPlayerCar(float dt);
+    void DriveOpponents(float dt);
+    void FollowTrack();
+    void ApplyBoostArrows(float dt);
+    void PassCheckpoints();
+    void UpdateCamera(float dt);
+    void RecordAndReplay();
+    void ReplaySample(const std::vector<PRunSample>& run);
+    void Draw();
+    void UpdateLensFlare() {}
 
     void DeleteSplines();
     void DeleteSceneObjects();
@@ -342,6 +409,24 @@ private:
     bool m_raceRunning = false;
     bool m_stopped = false;
     std::int32_t m_transportCount = 0;
+    std::unique_ptr<CPLevelTickTask> m_tickTask;
+    float m_timeLimit = kStartTimeLimit;
+    bool m_timeLimitReported = false;
+    std::int32_t m_placeToFinish = 0;
+    bool m_raceOver = false;
+    bool m_finished = false;
+    std::array<float, 2> m_auxiliaryTimers{};
+    float m_cameraRotationClock = 0.0f;
+    float m_accumulator = 0.0f;
+    float m_boostCooldown = 0.0f;
+    int m_automaticCameraChoice = 0;
+    float m_automaticCameraTimer = 0.0f;
+    float m_automaticCameraSide = 1.0f;
+    // timeGetTime of the last tick; unsigned differences survive its wrap.
+    DWORD m_lastRealTime = 0;
+    float m_carSpeed = 0.0f;
+    std::vector<PRunSample> m_recordedRun;
+    float m_cameraTuning = 0.0f;
     // The line lists handed to the opponents' controllers.
     std::array<std::vector<CPLine*>, 3> m_controllerLines;
     float m_trackDirection = 0.0f;
@@ -355,7 +440,6 @@ private:
     void UpdateOpponentProgress(std::int32_t lineCount);
     void UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicle& car,
                         std::int32_t lineCount);
-    void EnterFinisher(std::int32_t id);
 
     // Race progress.
     static constexpr std::size_t kProgressSlots = 20;
@@ -369,5 +453,6 @@ private:
 
     // Race state for the scripts.
     std::size_t m_numberedCursor = 0;
-    CPRefPtrT<CPGameObject> m_shownCheckpoint;
+    // Weak: the numbered objects end with the level's next load.
+    CPWeakRef<CPGameObject> m_shownCheckpoint;
 };

@@ -1,0 +1,542 @@
+#include "Render/PQuadNode.h"
+#include "Render/PRender.h"
+#include "Render/PRenderQueue.h"
+#include "Sound/NSound.h"
+#include "Sound/PSoundManager.h"
+#include "car/PCar.h"
+#include "career/PGameState.h"
+#include "core/ConfigSettings.h"
+#include "core/GeometryHelpers.h"
+#include "core/Globals.h"
+#include "core/PAABox.h"
+#include "core/PCommandDispatcher.h"
+#include "core/PTaskList.h"
+#include "core/Random.h"
+#include "level/PAIManager.h"
+#include "level/PCamera.h"
+#include "level/PLevel.h"
+#include "level/PLevelBranch.h"
+#include "level/PLevelTickTask.h"
+#include "world/PPhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr int kShadowViewKey = 16;
+constexpr int kIdentityViewKey = 17;
+constexpr int kSecondViewKey = 120;
+constexpr int kCarActivationKey = 200;
+constexpr float kAuxiliaryTimerEnd = 16.0f;
+constexpr float kAutomaticCameraPeriod = 1.5f;
+constexpr float kSamplePeriod = 0.05f;
+constexpr float kBoostCooldown = 2.0f;
+constexpr float kFullNitro = 100.0f;
+// A frame never runs more fixed steps than this; a longer hitch is dropped.
+constexpr int kMaxFixedStepsPerTick = 10;
+constexpr std::size_t kTrackedOpponents = 5;
+constexpr float kTrackRadius = 40.0f;
+
+void Post(const char* receiver, const char* command, const std::string& parameters = "")
+{
+    if (g_CommandDispatcher != nullptr)
+        g_CommandDispatcher->SendByName(receiver, command, parameters);
+}
+
+std::string Format(const char* format, const std::string& text, float value)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, text.c_str(), static_cast<double>(value));
+    return buffer;
+}
+
+// The seconds truncated to tenths.
+float Tenths(float seconds)
+{
+    return static_cast<float>(static_cast<int>(seconds * 10.0f)) * 0.1f;
+}
+
+// The rotation applied to (0, -1, 0).
+D3DXVECTOR3 ForwardOf(const D3DXQUATERNION& rotation)
+{
+    D3DXMATRIX turn;
+    D3DXMatrixRotationQuaternion(&turn, &rotation);
+    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
+    D3DXVECTOR3 forward;
+    D3DXVec3TransformNormal(&forward, &back, &turn);
+    return forward;
+}
+
+float HeadingOf(const D3DXQUATERNION& rotation)
+{
+    const D3DXVECTOR3 forward = ForwardOf(rotation);
+    const float heading = static_cast<float>(SafeAcos(forward.x));
+    return forward.y < 0.0f ? -heading : heading;
+}
+
+float ModelSpeedOf(const CPVehicle& car)
+{
+    const CPRefPtrT<CPCar> model = car.GetCar();
+    return model.IsSet() ? model->GetSpeed() : 0.0f;
+}
+
+void PlayFromStart(const char* name)
+{
+    if (g_SoundManager == nullptr)
+        return;
+    const CPRefPtrT<CNSound> sound = g_SoundManager->GetSound(name);
+    if (!sound.IsSet())
+        return;
+    if (sound->IsPlaying())
+    {
+        sound->Stop();
+        sound->Rewind();
+    }
+    sound->Play(0, 0);
+}
+
+// Boost arrows fill the nitro reserve of the cars inside them.
+void FillNitro(CPVehicle& car)
+{
+    if (const CPRefPtrT<CPCar> model = car.GetCar(); model.IsSet())
+        model->SetNitroReserve(std::min(model->GetNitroReserve() + kFullNitro, kFullNitro));
+}
+
+} // namespace
+
+void CPLevel::Start()
+{
+    m_placeToFinish = 0;
+    ClearFinishingOrder();
+    m_raceOver = false;
+    m_finished = false;
+    m_accumulator = 0.0f;
+    g_FrameTime = 0.0f;
+    StartTasks();
+    BindViews();
+    if (m_playerCar.IsSet())
+        m_playerCar->Activate(kCarActivationKey);
+    m_stopped = false;
+    if (m_levelMesh.IsSet())
+        m_levelMesh->Activate(kCarActivationKey);
+    m_timeLimit = kStartTimeLimit;
+    m_timeLimitReported = false;
+    SetNumberedCursor(0);
+    if (g_GameState != nullptr)
+    {
+        char money[64];
+        std::snprintf(money, sizeof money, "%.2f", static_cast<double>(g_GameState->GetMoney()));
+        Post("gamemenu", "set_money", money);
+        Post("gamemenu", "init_game_interface");
+        g_GameState->SetCurrentLapTime(0.0f);
+        for (auto& [key, progress] : g_GameState->RaceProgress())
+        {
+            const std::size_t laps = std::min<std::size_t>(5, progress.lapTimes.size());
+            std::fill_n(progress.lapTimes.begin(), laps, g_GameState->GetLapTimeLimit());
+        }
+    }
+    InitRaceProgress();
+    m_auxiliaryTimers = {0.0f, 0.0f};
+    m_lastRealTime = m_clock ? m_clock() : 0;
+}
+
+void CPLevel::StartTasks()
+{
+    if (g_AIManager != nullptr)
+        g_AIManager->SetKey(CPAIManager::kTaskKey);
+    if (g_PhysicsWorld != nullptr)
+    {
+        g_PhysicsWorld->SetKey(CPPhysicsWorld::kTaskKey);
+        if (g_TaskList != nullptr)
+            g_TaskList->AddTask(g_PhysicsWorld);
+    }
+    StopTickTask();
+    m_tickTask = std::make_unique<CPLevelTickTask>(this);
+    m_tickTask->SetKey(kTickTaskKey);
+    if (g_TaskList != nullptr)
+    {
+        g_TaskList->AddTask(m_tickTask.get());
+        if (g_AIManager != nullptr)
+            g_TaskList->AddTask(g_AIManager);
+    }
+}
+
+void CPLevel::StopTickTask()
+{
+    if (!m_tickTask)
+        return;
+    m_tickTask->Detach();
+    m_tickTask->Finish();
+    m_tickTask.reset();
+}
+
+void CPLevel::BindViews()
+{
+    if (m_camera)
+    {
+        m_camera->BindMainView(CPCamera::kMainViewKey);
+        m_camera->BindSecondView(kSecondViewKey);
+    }
+    if (g_Render == nullptr)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    g_Render->SetViewMatrix(identity, kIdentityViewKey);
+    const D3DXVECTOR4 light(m_light.Direction.x, m_light.Direction.y, m_light.Direction.z, 0.0f);
+    const D3DXPLANE ground(0.0f, 0.0f, -1.0f, 0.0f);
+    D3DXMATRIX shadow;
+    D3DXMatrixShadow(&shadow, &light, &ground);
+    g_Render->SetViewMatrix(shadow, kShadowViewKey);
+}
+
+void CPLevel::SetCameraMode(int mode)
+{
+    if (!m_camera || mode < CPCamera::kMainViewMode || mode > CPCamera::kThirdViewMode)
+        return;
+    SetCameraTarget(m_playerCar.Get());
+    m_camera->SetTarget(m_playerCar.Get());
+    m_camera->SetMode(mode);
+    CPVehicle* target = GetCameraTarget();
+    if (target == nullptr)
+        return;
+    m_camera->SetYaw(HeadingOf(target->GetRotation()));
+    target->SetEngineVolume(g_SoundVolume * m_camera->GetEngineVolumeFactor());
+}
+
+void CPLevel::Tick()
+{
+    const float dt = g_FrameTime;
+    if (!m_raceOver)
+        DecideRaceEnd();
+    if (m_auxiliaryTimers[0] < kAuxiliaryTimerEnd)
+        m_auxiliaryTimers[0] += dt;
+    m_auxiliaryTimers[1] += dt;
+    CountDownCheckpoint(dt);
+    if (m_rolling)
+        TurnAutomaticCamera(dt);
+    AdvanceClocks(dt);
+    if (!m_rolling)
+        StepPlayerCar(dt);
+    if (const CPVehicle* target = GetCameraTarget())
+        m_carSpeed = ModelSpeedOf(*target);
+    DriveOpponents(dt);
+    FollowTrack();
+    ApplyBoostArrows(dt);
+    PassCheckpoints();
+    UpdateCamera(dt);
+    if (m_timeAttack)
+        RecordAndReplay();
+    Draw();
+}
+
+int CPLevel::PlayerPlace() const
+{
+    const auto found =
+        std::find(m_finishingOrder.begin(), m_finishingOrder.end(), kPlayerFinisherId);
+    return found == m_finishingOrder.end() ? -1
+                                           : static_cast<int>(found - m_finishingOrder.begin());
+}
+
+void CPLevel::DecideRaceEnd()
+{
+    static const char* const kPlaces[] = {"1st", "2nd", "3rd"};
+    const int place = PlayerPlace();
+    if (place == 0 && m_timeAttack)
+    {
+        FinishTimeAttack();
+        return;
+    }
+    if (place >= 0)
+    {
+        Post("game_interface", "place", kPlaces[place]);
+        m_raceOver = true;
+        if (place == 0 && m_placeToFinish < 0)
+            return;
+        EndRace(m_placeToFinish >= place);
+        return;
+    }
+    const bool allTaken = std::none_of(m_finishingOrder.begin(), m_finishingOrder.end(),
+                                       [](std::int32_t id) { return id == -1; });
+    if (allTaken)
+    {
+        m_raceOver = true;
+        EndRace(false);
+    }
+}
+
+void CPLevel::EndRace(bool won)
+{
+    Post("game_interface", "show_message", won ? "finish!" : "lost!");
+    Post("jeep", "game_over");
+    m_finished = true;
+}
+
+// The last completed lap becomes the level's record when it beats it; a lap
+// without a time never does.
+void CPLevel::FinishTimeAttack()
+{
+    PLevelRecord* record =
+        g_GameState != nullptr ? g_GameState->GetLevelRecord(m_levelNumber) : nullptr;
+    if (record == nullptr)
+        return;
+    const float lapTime = g_GameState->GetLapTime(g_GameState->GetCurrentLap() - 1);
+    const bool taken =
+        g_GameState->OfferBestLap(m_levelNumber, lapTime, m_playerCarCopy, m_recordedRun);
+    EndRace(taken);
+    m_raceOver = true;
+}
+
+void CPLevel::CountDownCheckpoint(float dt)
+{
+    const bool started = g_GameState != nullptr && g_GameState->IsLevelStarted();
+    if (!started || m_checkpointsPassed <= 0 || m_finished || m_raceOver || m_singleRace)
+        return;
+    m_checkpointTimer -= dt;
+    if (m_checkpointTimer > 0.0f)
+        return;
+    Post("game_interface", "checkpoint", "timeout!,1");
+    EndRace(false);
+    m_checkpointTimer = 0.0f;
+    m_raceOver = true;
+}
+
+void CPLevel::TurnAutomaticCamera(float dt)
+{
+    m_automaticCameraTimer += dt;
+    if (m_automaticCameraTimer <= kAutomaticCameraPeriod)
+        return;
+    m_automaticCameraTimer = 0.0f;
+    if (EngineRand() % 2 == 0)
+    {
+        SetCameraMode(EngineRand() % 2);
+        return;
+    }
+    const int choice = EngineRand() % 3;
+    if (choice == m_automaticCameraChoice || !m_camera)
+        return;
+    m_automaticCameraChoice = choice;
+    m_cameraRotationClock = 0.0f;
+    m_automaticCameraSide = EngineRand() % 2 == 0 ? 1.0f : -1.0f;
+    if (choice == 0)
+        m_camera->SetYaw(m_playerHeading);
+    else if (choice == 2)
+        m_camera->SetYaw(-kPi);
+    m_camera->SetPitch(EngineRand() % 4 == 0 ? -0.2617994f : -kHalfPi);
+}
+
+void CPLevel::AdvanceClocks(float dt)
+{
+    m_raceClock += dt;
+    m_timeLimit -= dt;
+    const DWORD now = m_clock ? m_clock() : 0;
+    const float realElapsed = static_cast<float>(now - m_lastRealTime) * 0.001f;
+    m_lastRealTime = now;
+    UpdateRaceTimes();
+    m_cameraRotationClock += realElapsed;
+    if (m_timeLimit < 0.0f && !m_timeLimitReported)
+    {
+        m_timeLimit = 0.0f;
+        if (g_CommandDispatcher != nullptr)
+            g_CommandDispatcher->SendByCategory("main", "level_failed", "");
+        m_timeLimitReported = true;
+    }
+}
+
+void CPLevel::StepPlayerCar(float dt)
+{
+    if (!std::isfinite(dt) || dt < 0.0f)
+        return;
+    m_accumulator = std::min(m_accumulator + dt, kMaxFixedStepsPerTick * kFixedStep);
+    while (m_accumulator >= kFixedStep)
+    {
+        if (m_playerCar.IsSet())
+            m_playerCar->Update(kFixedStep);
+        m_accumulator -= kFixedStep;
+    }
+}
+
+void CPLevel::DriveOpponents(float dt)
+{
+    for (std::size_t i = 0; i < m_opponents.size(); ++i)
+    {
+        const CPRefPtrT<CPVehicle> car = m_opponents[i];
+        if (!car.IsSet())
+            continue;
+        if (i < kTrackedOpponents || m_trafficReset)
+        {
+            if (g_AIManager != nullptr)
+            {
+                const float speed = ModelSpeedOf(*car);
+                g_AIManager->SetUp(static_cast<int>(i), car.Get(), ForwardOf(car->GetRotation()),
+                                   car->GetThrottle() >= 0.0f ? -speed : speed, car,
+                                   car->GetDrivingLimitMin(), car->GetDrivingLimitMax());
+            }
+            car->Update(dt);
+        }
+        if (i < kTrackedOpponents && g_GameState != nullptr)
+        {
+            const D3DXVECTOR3& position = car->GetPosition();
+            g_GameState->PanelPositions()[std::to_string(i)] = {position.x, position.y};
+        }
+    }
+}
+
+void CPLevel::FollowTrack()
+{
+    CPSpline* path = m_paths[kPath].get();
+    if (path == nullptr || path->GetLineCount() == 0 || !m_playerCar.IsSet())
+        return;
+    float radius = kTrackRadius;
+    m_trackDirection =
+        path->FindClosestLine(m_playerCar->GetPosition(), radius, 1, m_nearestPathLine, 0);
+}
+
+void CPLevel::ApplyBoostArrows(float dt)
+{
+    m_boostCooldown = std::max(m_boostCooldown - dt, 0.0f);
+    if (!m_playerCar.IsSet())
+        return;
+    const D3DXVECTOR3& player = m_playerCar->GetPosition();
+    for (const CPRefPtrT<CPGameObject>& arrow : m_arrows)
+    {
+        const CPAABox& box = arrow->GetBoundsBox();
+        if (!box.Contains(player))
+            continue;
+        const CPRefPtrT<CPCar> model = m_playerCar->GetCar();
+        const bool full = model.IsSet() && model->GetNitroReserve() == kFullNitro;
+        if (!full && m_boostCooldown == 0.0f)
+        {
+            PlayFromStart("fast");
+            m_boostCooldown = kBoostCooldown;
+        }
+        FillNitro(*m_playerCar);
+        for (const CPRefPtrT<CPVehicle>& opponent : m_opponents)
+        {
+            if (opponent.IsSet() && box.Contains(opponent->GetPosition()))
+                FillNitro(*opponent);
+        }
+    }
+}
+
+void CPLevel::PassCheckpoints()
+{
+    if (m_singleRace || !m_playerCar.IsSet())
+        return;
+    const D3DXVECTOR3& player = m_playerCar->GetPosition();
+    const int count = static_cast<int>(m_checkpoints.size());
+    for (int i = 0; i < count; ++i)
+    {
+        const Checkpoint& checkpoint = m_checkpoints[static_cast<std::size_t>(i)];
+        if (!checkpoint.object->GetBoundsBox().Contains(player) || i == m_lastCheckpoint ||
+            m_finished)
+            continue;
+        const bool first = m_checkpointsPassed == 0;
+        ++m_checkpointsPassed;
+        const std::string bonusText =
+            g_GameState != nullptr ? g_GameState->GetInfoText("bonus_time") : std::string();
+        if (m_checkpointTimer > 0.0f)
+            Post("game_interface", "bonus_points",
+                 Format("time,%s,%f", bonusText, Tenths(m_checkpointTimer)));
+        m_checkpointTimer = checkpoint.time;
+        const int lap = g_GameState != nullptr ? g_GameState->GetCurrentLap() : 0;
+        if (!(lap == 3 && m_checkpointsPassed == count + 1))
+            Post("game_interface", "checkpoint", first ? "checkpoint!,0" : "checkpoint!,1");
+        m_lastCheckpoint = i;
+        if (m_checkpointsPassed > count)
+            m_checkpointsPassed = 1;
+    }
+}
+
+void CPLevel::UpdateCamera(float dt)
+{
+    if (!m_camera)
+        return;
+    CPCameraFollowInputs inputs;
+    inputs.automaticChoice = m_automaticCameraChoice;
+    inputs.rolling = m_rolling;
+    inputs.automaticSide = m_automaticCameraSide;
+    inputs.rotationClock = m_cameraRotationClock;
+    m_camera->Follow(inputs);
+    m_playerHeading = m_camera->GetCarHeading();
+    CPCameraFrame frame;
+    frame.frameTime = dt;
+    frame.rotation = m_cameraTuning == 0.0f ? m_cameraRotationClock : 0.0f;
+    frame.finished = m_finished;
+    frame.trackDirection = m_trackDirection;
+    m_camera->Update(frame);
+}
+
+void CPLevel::RecordAndReplay()
+{
+    if (const CPVehicle* target = GetCameraTarget();
+        target != nullptr && m_raceClock - m_lastSampleTime > kSamplePeriod)
+    {
+        m_lastSampleTime = m_raceClock;
+        m_recordedRun.push_back({target->GetPosition(), target->GetRotation(), m_raceClock});
+    }
+    if (!m_recordObject.IsSet() || g_GameState == nullptr)
+        return;
+    const PLevelRecord* record = g_GameState->GetLevelRecord(m_levelNumber);
+    if (record == nullptr || record->run.empty())
+        return;
+    ReplaySample(record->run);
+}
+
+// The best run's car moves between the samples around the race clock.
+void CPLevel::ReplaySample(const std::vector<PRunSample>& run)
+{
+    const auto last = static_cast<std::int32_t>(run.size()) - 1;
+    m_sampleIndex = std::clamp(m_sampleIndex, 0, last);
+    while (run[static_cast<std::size_t>(m_sampleIndex)].time < m_raceClock && m_sampleIndex < last)
+        ++m_sampleIndex;
+    const PRunSample& current = run[static_cast<std::size_t>(m_sampleIndex)];
+    if (current.time >= m_raceClock && m_sampleIndex > 0)
+    {
+        const PRunSample& previous = run[static_cast<std::size_t>(m_sampleIndex - 1)];
+        const float span = current.time - previous.time;
+        const float t = span > 0.0f ? (m_raceClock - previous.time) / span : 1.0f;
+        const D3DXVECTOR3 position = previous.position + (current.position - previous.position) * t;
+        m_recordObject->SetPosition(position.x, position.y, position.z);
+        m_recordObject->SetRotation(current.rotation.x, current.rotation.y, current.rotation.z,
+                                    current.rotation.w);
+        m_recordObject->UpdateTransforms();
+    }
+    if (g_Render != nullptr)
+    {
+        if (const CPRefPtrT<CPRenderQueue> queue = g_Render->GetRenderQueue(); queue.IsSet())
+            queue->AddTree(m_recordObject);
+    }
+}
+
+void CPLevel::Draw()
+{
+    const CPRefPtrT<CPRenderQueue> queue =
+        g_Render != nullptr ? g_Render->GetRenderQueue() : CPRefPtrT<CPRenderQueue>();
+    if (queue.IsSet() && m_camera)
+    {
+        if (g_Plane != 0.0f && m_terrain.IsSet())
+            queue->AddTree(m_terrain);
+        for (const CPRefPtrT<CPVehicle>& opponent : m_opponents)
+        {
+            if (opponent.IsSet())
+                opponent->Render(*queue, *m_camera);
+        }
+        if (!m_rolling && m_playerCar.IsSet())
+            m_playerCar->Render(*queue, *m_camera);
+    }
+    if (!m_camera)
+        return;
+    const CPPerspectiveCamera& view = m_camera->GetMainView();
+    if (m_quadTree)
+        m_quadTree->Render(view);
+    else if (m_tree)
+        m_tree->Cull(view);
+    UpdateLensFlare();
+}

@@ -1,0 +1,338 @@
+#include "Render/PSceneLoader.h"
+#include "car/PVehicle.h"
+#include "career/PGameState.h"
+#include "core/ConfigSettings.h"
+#include "core/Globals.h"
+#include "core/PAABox.h"
+#include "core/PCommand.h"
+#include "core/PScriptTask.h"
+#include "core/PTaskList.h"
+#include "level/PAIManager.h"
+#include "level/PLevel.h"
+#include "tests/support/LevelFileBuilder.h"
+#include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedRuntime.h"
+#include "tests/support/TempFolder.h"
+#include "world/PPhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+// The small level loaded without rolling cars, with the opponents' manager,
+// and script tasks that record what is sent to "game_interface", "jeep",
+// "gamemenu" and the category "main" as "receiver command parameters". The
+// cars are locked so that they stay where a test puts them.
+class LevelRaceTest : public testing::Test
+{
+protected:
+    LevelRaceTest() : m_previousRolling(g_Rolling)
+    {
+        g_Rolling = 0;
+        g_SceneLoader = &loader;
+        g_PhysicsWorld = &world;
+        g_GameState = &gameState;
+        g_AIManager = &manager;
+        gameState.SetPlayerName("jeep");
+        gameState.SetLapCount(3);
+        gameState.ClearRaceData();
+        for (const char* name : {"game_interface", "jeep", "gamemenu"})
+            Listen(name).RegisterName(name, receivers.back().get());
+        Listen("main").AddToCategory("main", receivers.back().get());
+        level->SetClock([] { return DWORD{1234}; });
+    }
+    ~LevelRaceTest() override
+    {
+        level.reset();
+        g_AIManager = nullptr;
+        g_GameState = nullptr;
+        g_PhysicsWorld = nullptr;
+        g_SceneLoader = nullptr;
+        g_Rolling = m_previousRolling;
+    }
+
+    CPCommandDispatcher& Listen(const std::string& name)
+    {
+        receivers.push_back(std::make_unique<CPScriptTask>());
+        receivers.back()->Begin();
+        names.push_back(name);
+        return runtime.Dispatcher();
+    }
+    void Load(bool singleRace = false, bool timeAttack = false)
+    {
+        LevelFileBuilder::WriteSmallLevel(folder);
+        ASSERT_TRUE(level->Load(LevelFileBuilder::kSmallLevelName, singleRace, timeAttack));
+        ASSERT_NE(level->GetPlayerCar(), nullptr);
+        level->GetPlayerCar()->SetLocked(true);
+        for (const CPRefPtrT<CPVehicle>& opponent : level->GetOpponents())
+            opponent->SetLocked(true);
+    }
+    void StartRace()
+    {
+        level->Start();
+        Sent();
+    }
+    void Tick(float frameTime)
+    {
+        g_FrameTime = frameTime;
+        level->Tick();
+    }
+    // Everything sent since the last call, in order, but the cars' own
+    // reports (their parameters and the track arrows).
+    Strings Sent()
+    {
+        static const Strings kCarReports = {"set_car_params", "set_car_params2", "update_arrows"};
+        Strings sent;
+        for (std::size_t i = 0; i < receivers.size(); ++i)
+        {
+            while (receivers[i]->SetNextCommand())
+            {
+                const CPCommand* command = receivers[i]->GetCurrentCommand();
+                if (std::find(kCarReports.begin(), kCarReports.end(), command->GetName()) !=
+                    kCarReports.end())
+                    continue;
+                std::string text = names[i] + " " + command->GetName();
+                for (std::size_t p = 0; p < command->GetParams().size(); ++p)
+                    text += (p == 0 ? " " : ",") + command->GetParams()[p];
+                sent.push_back(text);
+            }
+        }
+        return sent;
+    }
+    void PutPlayerInto(const CPGameObject& object)
+    {
+        const D3DXVECTOR3 centre = object.GetBoundsBox().centre;
+        level->GetPlayerCar()->SetPosition(centre.x, centre.y, centre.z);
+    }
+    const CPLevel::Checkpoint& CheckpointAt(std::size_t i) const
+    {
+        return level->GetCheckpoints().at(i);
+    }
+
+    TempFolder folder;
+    RenderTestHost host;
+    ScopedRuntime runtime;
+    CPSceneLoader loader;
+    CPPhysicsWorld world;
+    CPGameState gameState;
+    CPAIManager manager;
+    std::vector<std::unique_ptr<CPScriptTask>> receivers;
+    Strings names;
+    std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
+
+private:
+    std::int32_t m_previousRolling;
+};
+
+TEST_F(LevelRaceTest, StartPutsTheRaceTasksInOrderAndTellsTheMenu)
+{
+    gameState.SetMoney(1234.5f);
+    Load();
+    level->Start();
+    const std::vector<CPTask*> tasks = runtime.TaskList().GetTasks();
+    std::vector<int> keys;
+    for (const CPTask* task : tasks)
+        keys.push_back(task->GetKey());
+    EXPECT_TRUE(runtime.TaskList().Contains(&manager));
+    EXPECT_TRUE(runtime.TaskList().Contains(&world));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_NE(std::find(keys.begin(), keys.end(), CPLevel::kTickTaskKey), keys.end());
+    EXPECT_EQ(manager.GetKey(), CPAIManager::kTaskKey);
+    EXPECT_EQ(world.GetKey(), CPPhysicsWorld::kTaskKey);
+    EXPECT_EQ(Sent(), (Strings{"gamemenu set_money 1234.50", "gamemenu init_game_interface"}));
+    EXPECT_EQ(level->GetTimeLimit(), CPLevel::kStartTimeLimit);
+    EXPECT_TRUE(level->GetPlayerCar()->IsActive());
+    EXPECT_FALSE(level->GetPathLines().empty()) << "the race progress is set up";
+
+    const std::size_t listed = runtime.TaskList().size();
+    level->Start();
+    runtime.TaskList().RemoveFinished();
+    EXPECT_EQ(runtime.TaskList().size(), listed) << "a second start replaces the tick";
+    level->Stop();
+    runtime.TaskList().RemoveFinished();
+    for (const CPTask* task : runtime.TaskList().GetTasks())
+        EXPECT_NE(task->GetKey(), CPLevel::kTickTaskKey);
+}
+
+// The messages of the race's end by the player's place and the place the
+// script asked for; a second tick adds nothing.
+TEST_F(LevelRaceTest, TheFinishingPlacesEndTheRace)
+{
+    struct Case
+    {
+        std::int32_t placeToFinish;
+        std::vector<std::int32_t> finishers;
+        Strings sent;
+        bool finished;
+    };
+    const std::int32_t player = CPLevel::kPlayerFinisherId;
+    const Strings won = {"game_interface show_message finish!", "jeep game_over"};
+    const Strings lost = {"game_interface show_message lost!", "jeep game_over"};
+    const auto with = [](Strings first, const Strings& rest)
+    {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    };
+    const Case cases[] = {
+        {0, {player}, with({"game_interface place 1st"}, won), true},
+        {-1, {player}, {"game_interface place 1st"}, false},
+        {0, {0, player}, with({"game_interface place 2nd"}, lost), true},
+        {1, {0, player}, with({"game_interface place 2nd"}, won), true},
+        {1, {0, 1, player}, with({"game_interface place 3rd"}, lost), true},
+        {2, {0, 1, player}, with({"game_interface place 3rd"}, won), true},
+        {0, {0, 1, 2}, lost, true},
+    };
+    Load();
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.placeToFinish);
+        StartRace();
+        level->SetPlaceToFinish(test.placeToFinish);
+        for (std::int32_t id : test.finishers)
+            level->EnterFinisher(id);
+        Tick(0.01f);
+        EXPECT_EQ(Sent(), test.sent);
+        EXPECT_TRUE(level->IsRaceOver());
+        EXPECT_EQ(level->IsFinished(), test.finished);
+        Tick(0.01f);
+        EXPECT_TRUE(Sent().empty());
+    }
+}
+
+TEST_F(LevelRaceTest, CheckpointsGiveTheTimeLeftAsABonusAndTimeOut)
+{
+    gameState.SetLevelStarted(true);
+    Load();
+    StartRace();
+    ASSERT_EQ(level->GetCheckpoints().size(), 2u);
+    PutPlayerInto(*CheckpointAt(0).object);
+    Tick(0.01f);
+    EXPECT_EQ(Sent(), Strings{"game_interface checkpoint checkpoint!,0"});
+    EXPECT_FLOAT_EQ(level->GetCheckpointTimer(), 29.0f);
+    Tick(0.01f);
+    EXPECT_TRUE(Sent().empty()) << "the same checkpoint counts once";
+
+    Tick(16.65f);
+    ASSERT_NEAR(level->GetCheckpointTimer(), 12.34f, 1e-3f);
+    PutPlayerInto(*CheckpointAt(1).object);
+    Tick(0.0f);
+    const std::string bonus = "time," + gameState.GetInfoText("bonus_time") + ",12.300000";
+    EXPECT_EQ(Sent(), (Strings{"game_interface bonus_points " + bonus,
+                               "game_interface checkpoint checkpoint!,1"}));
+    EXPECT_FLOAT_EQ(level->GetCheckpointTimer(), 39.0f);
+
+    Tick(40.0f);
+    EXPECT_EQ(Sent(), (Strings{"game_interface checkpoint timeout!,1",
+                               "game_interface show_message lost!", "jeep game_over"}));
+    EXPECT_TRUE(level->IsRaceOver());
+    EXPECT_EQ(level->GetCheckpointTimer(), 0.0f);
+}
+
+TEST_F(LevelRaceTest, TheLevelTimeLimitFailsTheLevelOnce)
+{
+    Load();
+    StartRace();
+    level->SetTimeLimit(1.0f);
+    Tick(0.6f);
+    EXPECT_TRUE(Sent().empty());
+    Tick(0.6f);
+    EXPECT_EQ(Sent(), Strings{"main level_failed"});
+    EXPECT_EQ(level->GetTimeLimit(), 0.0f);
+    Tick(0.6f);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// The player car runs whole fixed steps and keeps the rest; a long hitch
+// runs a bounded number of steps and is not made up later.
+TEST_F(LevelRaceTest, ThePlayerCarRunsFixedStepsBoundedAfterAHitch)
+{
+    Load();
+    StartRace();
+    CPVehicle& player = *level->GetPlayerCar();
+    player.SetBonusTimer(4.0f);
+    Tick(0.06f);
+    EXPECT_NEAR(player.GetBonusTimer(), 4.0f - 3.0f * CPLevel::kFixedStep, 1e-4f);
+    EXPECT_NEAR(level->GetFixedStepAccumulator(), 0.06f - 3.0f * CPLevel::kFixedStep, 1e-4f);
+    player.SetBonusTimer(4.0f);
+    Tick(5.0f);
+    const float ran = (4.0f - player.GetBonusTimer()) / CPLevel::kFixedStep;
+    EXPECT_GE(ran, 1.0f);
+    EXPECT_LE(ran, 10.5f);
+    EXPECT_LT(level->GetFixedStepAccumulator(), CPLevel::kFixedStep);
+}
+
+TEST_F(LevelRaceTest, TimeAttackRecordsTheRunAndKeepsABetterLap)
+{
+    Load(false, true);
+    StartRace();
+    for (int i = 0; i < 10; ++i)
+        Tick(0.02f);
+    const std::vector<PRunSample>& run = level->GetRecordedRun();
+    ASSERT_EQ(run.size(), 3u) << "a sample whenever more than 0.05 s passed";
+    EXPECT_EQ(run.front().position, level->GetPlayerCar()->GetPosition());
+
+    gameState.SetCurrentLap(1);
+    gameState.SetCurrentLapTime(61.5f);
+    gameState.SetCurrentLap(2);
+    level->EnterFinisher(CPLevel::kPlayerFinisherId);
+    Tick(0.01f);
+    EXPECT_EQ(Sent(), (Strings{"game_interface show_message finish!", "jeep game_over"}));
+    const PLevelRecord* record = gameState.GetLevelRecord(level->GetLevelNumber());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->bestTime, 61.5f);
+    EXPECT_EQ(record->carName, "jeep");
+    EXPECT_FALSE(record->run.empty());
+}
+
+TEST_F(LevelRaceTest, TheBestRunsCarFollowsItsRecordedRun)
+{
+    PLevelRecord* record = gameState.GetLevelRecord(1);
+    ASSERT_NE(record, nullptr);
+    record->bestTime = 60.0f;
+    record->carName = "jeep";
+    const D3DXQUATERNION still(0.0f, 0.0f, 0.0f, 1.0f);
+    record->run = {{{0.0f, 0.0f, 0.0f}, still, 0.0f},
+                   {{10.0f, 0.0f, 0.0f}, still, 1.0f},
+                   {{10.0f, 10.0f, 0.0f}, still, 1.0f},
+                   {{10.0f, 20.0f, 0.0f}, still, 2.0f}};
+    Load(false, true);
+    ASSERT_NE(level->GetRecordObject(), nullptr);
+    StartRace();
+    Tick(0.5f);
+    EXPECT_EQ(level->GetRecordObject()->GetPosition(), D3DXVECTOR3(5.0f, 0.0f, 0.0f));
+    Tick(0.5f);
+    EXPECT_EQ(level->GetRecordObject()->GetPosition(), D3DXVECTOR3(10.0f, 0.0f, 0.0f));
+    Tick(0.75f);
+    EXPECT_EQ(level->GetRecordObject()->GetPosition(), D3DXVECTOR3(10.0f, 17.5f, 0.0f));
+    Tick(5.0f);
+    EXPECT_EQ(level->GetRecordObject()->GetPosition(), D3DXVECTOR3(10.0f, 17.5f, 0.0f))
+        << "past the last sample the car stays";
+}
+
+TEST_F(LevelRaceTest, TheTrackDirectionFollowsThePlayerAlongThePath)
+{
+    Load();
+    StartRace();
+    CPVehicle& player = *level->GetPlayerCar();
+    const float halfDepth = LevelFileBuilder::kPathDepth * 0.5f;
+    const float halfWidth = LevelFileBuilder::kPathWidth * 0.5f;
+    player.SetPosition(0.0f, -halfDepth, 0.0f);
+    Tick(0.01f);
+    const float alongBottom = level->GetTrackDirection();
+    player.SetPosition(halfWidth, 0.0f, 0.0f);
+    Tick(0.01f);
+    const float alongRight = level->GetTrackDirection();
+    EXPECT_NEAR(std::fabs(std::remainder(alongRight - alongBottom, 6.2831855f)), 1.5707964f, 0.2f)
+        << "a quarter turn at the corner of the loop";
+}
+
+} // namespace
