@@ -18,8 +18,8 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegrees = 0.017453292f;
 constexpr float kMinSpeedSquared = 1e-6f;
-// The rotation about x stays this far from the vertical, so the eye never
-// sits straight above or below the pivot, where it would look at itself.
+// The tilt stays this far from the vertical, so the eye never sits straight
+// above or below the pivot, where it would look at itself.
 constexpr float kMinTilt = 0.01f;
 constexpr float kTiny = 1e-6f;
 constexpr float kRollingHeightShare = 0.6666667f;
@@ -429,12 +429,15 @@ void CPCamera::SteerYaw(float dt, const CPCameraFrame& frame)
 void CPCamera::PlaceViews(const CPCameraFrame& frame)
 {
     const float tilt = std::clamp(m_pitch - kHalfPi + m_pitchOffset, -kPi + kMinTilt, -kMinTilt);
-    D3DXMATRIX aboutX;
+    // The tilt turns about the car's side axis (y before the yaw turns it), so
+    // the eye sits behind the car along -x of the yaw, raised by the pitch,
+    // and the view's up stays on the vertical plane through the car.
+    D3DXMATRIX aboutSide;
     D3DXMATRIX aboutZ;
     D3DXMATRIX rotation;
-    D3DXMatrixRotationX(&aboutX, tilt);
+    D3DXMatrixRotationY(&aboutSide, tilt);
     D3DXMatrixRotationZ(&aboutZ, m_smoothedYaw + FiniteOr(frame.rotation, 0.0f));
-    D3DXMatrixMultiply(&rotation, &aboutX, &aboutZ);
+    D3DXMatrixMultiply(&rotation, &aboutSide, &aboutZ);
 
     const float half = m_distance * 0.5f;
     const bool divides = std::fabs(m_distanceDivisor) > kTiny;

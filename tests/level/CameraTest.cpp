@@ -116,16 +116,20 @@ class CameraModeTest : public CameraTest, public testing::WithParamInterface<Mod
 };
 
 // The car at (100, 50, 0) heading along -y; the smoothed yaw 3 pi / 2.
-// Mode 0: distance 10, height 2, pitch 0: the eye 10 along x at height 2.
-// Mode 1: distance 6, height 3, pitch 30 degrees: 6 sin 60 along x, 6 cos 60 up.
+// Mode 0: distance 10, height 2, pitch 0: the eye 10 behind the car (+y) at
+// height 2, upright.
+// Mode 1: distance 6, height 3, pitch 30 degrees: 6 sin 60 behind, 6 cos 60
+// up, the up vector leaning 30 degrees forward.
 // The chase views look one unit towards the pivot's column, level with the eye.
 // Mode 2: the eye 1.5 ahead and 0.8 up, looking one unit ahead.
 INSTANTIATE_TEST_SUITE_P(
     Modes, CameraModeTest,
-    testing::Values(
-        ModeCase{0, {110.0f, 50.0f, 2.0f}, {109.0f, 50.0f, 2.0f}, {0.0f, -1.0f, 0.0f}},
-        ModeCase{1, {105.196152f, 50.0f, 6.0f}, {104.196152f, 50.0f, 6.0f}, {0.0f, -1.0f, 0.0f}},
-        ModeCase{2, {100.0f, 48.5f, 0.8f}, {100.0f, 47.5f, 0.8f}, {0.0f, 0.0f, 1.0f}}));
+    testing::Values(ModeCase{0, {100.0f, 60.0f, 2.0f}, {100.0f, 59.0f, 2.0f}, {0.0f, 0.0f, 1.0f}},
+                    ModeCase{1,
+                             {100.0f, 55.196152f, 6.0f},
+                             {100.0f, 54.196152f, 6.0f},
+                             {0.0f, -0.5f, 0.8660254f}},
+                    ModeCase{2, {100.0f, 48.5f, 0.8f}, {100.0f, 47.5f, 0.8f}, {0.0f, 0.0f, 1.0f}}));
 
 TEST_P(CameraModeTest, BothViewsTakeTheHandComputedEye)
 {
@@ -267,10 +271,10 @@ class CameraSpeedTest : public CameraTest, public testing::WithParamInterface<Sp
 // in down to half the distance, then lowers it; without a divisor the speed
 // is left out.
 INSTANTIATE_TEST_SUITE_P(Speeds, CameraSpeedTest,
-                         testing::Values(SpeedCase{0.0f, 30.0f, {110.0f, 50.0f, 2.0f}},
-                                         SpeedCase{10.0f, 0.0f, {110.0f, 50.0f, 2.0f}},
-                                         SpeedCase{10.0f, 30.0f, {107.0f, 50.0f, 2.0f}},
-                                         SpeedCase{10.0f, 100.0f, {105.0f, 50.0f, -3.0f}}));
+                         testing::Values(SpeedCase{0.0f, 30.0f, {100.0f, 60.0f, 2.0f}},
+                                         SpeedCase{10.0f, 0.0f, {100.0f, 60.0f, 2.0f}},
+                                         SpeedCase{10.0f, 30.0f, {100.0f, 57.0f, 2.0f}},
+                                         SpeedCase{10.0f, 100.0f, {100.0f, 55.0f, -3.0f}}));
 
 TEST_P(CameraSpeedTest, SpeedPullsTheEyeIn)
 {

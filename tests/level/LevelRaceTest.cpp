@@ -1,3 +1,4 @@
+#include "Render/PPerspectiveCamera.h"
 #include "Render/PSceneLoader.h"
 #include "car/PVehicle.h"
 #include "career/PGameState.h"
@@ -8,6 +9,7 @@
 #include "core/PScriptTask.h"
 #include "core/PTaskList.h"
 #include "level/PAIManager.h"
+#include "level/PCamera.h"
 #include "level/PLevel.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
@@ -333,6 +335,27 @@ TEST_F(LevelRaceTest, TheTrackDirectionFollowsThePlayerAlongThePath)
     const float alongRight = level->GetTrackDirection();
     EXPECT_NEAR(std::fabs(std::remainder(alongRight - alongBottom, 6.2831855f)), 1.5707964f, 0.2f)
         << "a quarter turn at the corner of the loop";
+}
+
+// Fed by the tick, the chase camera sits behind the player car, above it,
+// upright, looking the way the car heads.
+TEST_F(LevelRaceTest, TheChaseCameraFollowsThePlayerFromBehind)
+{
+    Load();
+    StartRace();
+    level->SetCameraMode(CPCamera::kMainViewMode);
+    for (int i = 0; i < 120; ++i)
+        Tick(CPLevel::kFixedStep);
+    const CPPerspectiveCamera& view = level->GetCamera()->GetMainView();
+    const CPVehicle& player = *level->GetPlayerCar();
+    const D3DXMATRIX& world = player.GetWorldMatrix();
+    const D3DXVECTOR3 forward(-world._21, -world._22, -world._23);
+    const D3DXVECTOR3 fromCar = view.GetEye() - player.GetPosition();
+    const D3DXVECTOR3 looking = view.GetTarget() - view.GetEye();
+    EXPECT_LT(D3DXVec3Dot(&fromCar, &forward), -5.0f) << "behind";
+    EXPECT_GT(fromCar.z, 0.0f) << "above";
+    EXPECT_GT(D3DXVec3Dot(&looking, &forward), 0.9f) << "looking ahead";
+    EXPECT_GT(view.GetUp().z, 0.9f) << "upright";
 }
 
 } // namespace
