@@ -2,8 +2,11 @@
 
 #include "Render/PParticleManager.h"
 #include "Render/PParticleType.h"
+#include "Render/PPerspectiveCamera.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
+#include "Sound/PSoundLibrary.h"
+#include "Sound/PSoundManager.h"
 #include "car/PCar.h"
 #include "career/PGameState.h"
 #include "core/Globals.h"
@@ -12,6 +15,7 @@
 #include "level/PLevel.h"
 #include "level/PLine.h"
 #include "level/PSpline.h"
+#include "tests/sound/SoundFixture.h"
 #include "tests/support/CarDescriptionBuilder.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/MeshFileBuilder.h"
@@ -41,6 +45,15 @@ D3DXQUATERNION Turn(const D3DXVECTOR3& axis, float radians)
 {
     D3DXQUATERNION rotation;
     return *D3DXQuaternionRotationAxis(&rotation, &axis, radians);
+}
+
+// "shadow.rdf": one triangle.
+void WriteShadowScene(const TempFolder& folder)
+{
+    folder.WriteFile("Data/Meshes/shadow.msh", MeshFileBuilder(MeshFileBuilder::Variant::kPlain)
+                                                   .Add(MeshFileBuilder::Triangle("shadow"))
+                                                   .Bytes());
+    folder.WriteFile("Data/Meshes/shadow.rdf", "type=shadow.msh\n");
 }
 
 // Keeps every emission record it receives.
@@ -575,6 +588,20 @@ protected:
         object.SetPosition(p.x, p.y, p.z);
         object.UpdateTransforms();
     }
+    // Points the chase camera's main view from the eye at the target.
+    void Look(const D3DXVECTOR3& eye, const D3DXVECTOR3& target) const
+    {
+        CPPerspectiveCamera& view = level->GetCamera()->GetMainView();
+        view.SetEye(eye);
+        view.SetTarget(target);
+        view.SetUp(D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+        view.SetFieldOfView(1.0f);
+        view.SetNear(1.0f);
+        view.SetFar(1000.0f);
+        view.MarkViewDirty();
+        view.MarkProjectionDirty();
+        view.Update();
+    }
     // Every car of the level far off the track.
     void ClearTrack()
     {
@@ -739,14 +766,78 @@ TEST_F(VehicleLevelTest, TheArrowsPointToWhereTheRoadAheadTurns)
     }
 }
 
-TEST_F(VehicleLevelTest, TheFirstPathLineIsDroppedWithTheSplines)
+TEST_F(VehicleLevelTest, OnceTheLevelStoppedNoLineIsReached)
+{
+    Load();
+    CPVehicle car;
+    car.SetMainCar(true);
+    MoveTo(car, D3DXVECTOR3(0.0f, -LevelFileBuilder::kPathDepth * 0.5f, 0.5f));
+    level->Stop();
+    EXPECT_EQ(level->GetNearestPathLine(), nullptr);
+    EXPECT_FALSE(car.Respawn(true));
+    Commands("game_interface");
+    car.Update(kStep);
+    EXPECT_EQ(Commands("game_interface"), Strings{"update_arrows 0"});
+}
+
+TEST_F(VehicleLevelTest, ASeenCarIsQueuedWithItsShadowBuiltOnlyNearTheEye)
+{
+    Load();
+    WriteShadowScene(folder);
+    CPVehicle& player = *level->GetPlayerCar();
+    ASSERT_TRUE(player.CreateShadow());
+    CPRenderObject& shadow = *player.GetShadow()->GetRenderObject();
+    ASSERT_EQ(shadow.GetVertices().size(), 3u);
+    const D3DXVECTOR3 car = player.GetPosition();
+    struct Case
+    {
+        const char* name;
+        D3DXVECTOR3 eye;
+        D3DXVECTOR3 target;
+        bool queued;
+        std::size_t shadowVertices;
+    };
+    const Case cases[] = {
+        {"looking away", car + D3DXVECTOR3(0.0f, 20.0f, 5.0f), car + D3DXVECTOR3(0.0f, 40.0f, 5.0f),
+         false, 3},
+        {"far", car + D3DXVECTOR3(0.0f, 150.0f, 20.0f), car, true, 3},
+        // Over no terrain triangles the decal is empty.
+        {"near", car + D3DXVECTOR3(0.0f, 20.0f, 5.0f), car, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Look(c.eye, c.target);
+        player.Render(host.Queue(), *level->GetCamera());
+        EXPECT_EQ(!host.Queue().GetFrameBatches().empty(), c.queued);
+        EXPECT_EQ(shadow.GetVertices().size(), c.shadowVertices);
+        host.Queue().EndFrame();
+    }
+}
+
+TEST_F(VehicleLevelTest, ARespawnFadesThePlayersViewOutAndInAgain)
 {
     Load();
     CPVehicle& player = *level->GetPlayerCar();
-    ASSERT_NE(player.GetFirstPathLine(), nullptr);
-    level->Stop();
-    EXPECT_EQ(player.GetFirstPathLine(), nullptr);
-    EXPECT_FALSE(player.Respawn(true));
+    ASSERT_TRUE(player.Respawn(true));
+    struct Case
+    {
+        float frameTime;
+        float level;
+    };
+    const Case cases[] = {{0.05f, 0.5f}, {0.05f, 0.0f}, {0.2f, 0.5f}, {0.2f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frameTime << " to " << c.level);
+        g_FrameTime = c.frameTime;
+        player.Render(host.Queue(), *level->GetCamera());
+        EXPECT_NEAR(host.Render().GetFadeLevel(), c.level * RenderTestHost::kFadeMaximum, 0.01f);
+    }
+    EXPECT_FALSE(player.IsFadingIn());
+    EXPECT_FALSE(player.IsFadingOut());
+    host.Render().SetFadeLevel(0.3f);
+    player.Render(host.Queue(), *level->GetCamera());
+    EXPECT_NEAR(host.Render().GetFadeLevel(), 0.3f * RenderTestHost::kFadeMaximum, 0.01f);
 }
 
 // ---- Shadow
@@ -771,10 +862,7 @@ TEST_F(VehicleTest, TheShadowIsAStaticVisibleObjectWithoutPhysics)
     RenderTestHost host;
     CPSceneLoader loader;
     g_SceneLoader = &loader;
-    folder.WriteFile("Data/Meshes/shadow.msh", MeshFileBuilder(MeshFileBuilder::Variant::kPlain)
-                                                   .Add(MeshFileBuilder::Triangle("shadow"))
-                                                   .Bytes());
-    folder.WriteFile("Data/Meshes/shadow.rdf", "type=shadow.msh\n");
+    WriteShadowScene(folder);
     {
         CPVehicle car;
         car.SetDamage(0.0f);
@@ -788,4 +876,60 @@ TEST_F(VehicleTest, TheShadowIsAStaticVisibleObjectWithoutPhysics)
         EXPECT_FALSE(car.IsDead());
     }
     g_SceneLoader = nullptr;
+}
+
+// ---- Collision sound
+
+namespace
+{
+
+// The host's sound manager with "slam" bound and playing in a loop.
+class VehicleSlamTest : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        WriteSquareWave("slam.wav", 16, 20000, 500);
+        library = std::make_unique<CPSoundLibrary>(device.Get());
+        manager = std::make_unique<CPSoundManager>(library.get());
+        g_SoundManager = manager.get();
+        slam = manager->LoadSound("slam.wav", 0, false);
+        ASSERT_TRUE(slam.IsSet());
+        manager->BindSound("slam", slam.Get());
+        ASSERT_GE(slam->Play(0, 1), 0);
+    }
+    void TearDown() override
+    {
+        slam = nullptr;
+        g_SoundManager = nullptr;
+        manager.reset();
+        library.reset();
+        DeleteQueuedObjects();
+        SoundFixture::TearDown();
+    }
+
+    std::unique_ptr<CPSoundLibrary> library;
+    std::unique_ptr<CPSoundManager> manager;
+    CPRefPtrT<CNSound> slam;
+};
+
+} // namespace
+
+TEST_F(VehicleSlamTest, TheMainCarStopsSlamForTheNextHitAfterHalfASecond)
+{
+    CPVehicle car;
+    car.SetMainCar(true);
+    car.Update(0.3f);
+    EXPECT_TRUE(slam->IsPlaying());
+    car.Update(0.3f);
+    EXPECT_FALSE(slam->IsPlaying());
+}
+
+TEST_F(VehicleSlamTest, OtherCarsLeaveSlamAlone)
+{
+    CPVehicle car;
+    for (int i = 0; i < 10; ++i)
+        car.Update(0.3f);
+    EXPECT_TRUE(slam->IsPlaying());
 }
