@@ -480,8 +480,6 @@ void CPLevel::LoadLevelMesh(const std::string& name)
     m_levelMesh = LoadScene(name + ".rdf", kLevelMeshMaterialBase);
 }
 
-// The mesh is kept by the level alone: the physics world's mesh list holds
-// its meshes past a level's end, so the terrain is not entered there.
 void CPLevel::LoadTerrain(const std::string& levelName)
 {
     if (g_Plane == 0.0f)
@@ -514,6 +512,8 @@ void CPLevel::LoadTerrain(const std::string& levelName)
         vertices.push_back(vertex);
     }
     mesh->SetGeometry(std::move(vertices), {0, 1, 2, 0, 2, 3});
+    if (g_PhysicsWorld != nullptr)
+        g_PhysicsWorld->AddMesh(mesh);
 }
 
 // The terrain effect with the colour and detail textures of the level's folder.

@@ -127,8 +127,9 @@ public:
     // Physics data that hold a body of the current simulator.
     std::size_t GetBodyCount() const { return m_bodyHolders.size(); }
 
+    // The mesh list holds weak references: a mesh that ends reads as null.
     void AddMesh(CPRenderNode* mesh);
-    const std::vector<CPRefPtrT<CPRenderNode>>& GetMeshes() const { return m_meshes; }
+    const std::vector<CPWeakRef<CPRenderNode>>& GetMeshes() const { return m_meshes; }
 
     // Terrain.
     void BuildTerrain(std::span<const CPRenderVertex> vertices,
@@ -196,7 +197,7 @@ private:
     std::vector<CPWeakRef<CPGameObject>> m_registered;
     CPTerrainGrid m_terrain;
     bool m_terrainIsForNextLevel = false;
-    std::vector<CPRefPtrT<CPRenderNode>> m_meshes;
+    std::vector<CPWeakRef<CPRenderNode>> m_meshes;
     std::size_t m_meshesOfCurrentLevel = 0;
     int m_lastFrameSeen = 0;
     float m_sparkTimer = 0.0f;

@@ -235,6 +235,14 @@ TEST_F(LevelTest, TerrainIsOneQuadUnderTheWholeLevelArea)
     EXPECT_EQ(far.texture0, D3DXVECTOR2(1.0f, 1.0f));
     EXPECT_EQ(far.texture1, D3DXVECTOR2(600.0f, 600.0f));
     EXPECT_EQ(mesh->GetWorldVertices().size(), 4u);
+    ASSERT_EQ(world.GetMeshes().size(), 1u);
+    EXPECT_EQ(world.GetMeshes()[0].Get(), mesh) << "the physics world's mesh list has it";
+
+    ASSERT_TRUE(LoadSmallLevel());
+    ASSERT_EQ(world.GetMeshes().size(), 1u) << "the earlier level's terrain is dropped";
+    EXPECT_EQ(world.GetMeshes()[0].Get(), level->GetTerrainObject()->GetRenderObject());
+    level.reset();
+    EXPECT_EQ(world.GetMeshes()[0].Get(), nullptr) << "an ended terrain reads as none";
 }
 
 TEST_F(LevelTest, ObjectsAreEnteredInTheGridCellOfTheirPosition)
