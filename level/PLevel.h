@@ -280,6 +280,8 @@ public:
     void SetShownCheckpoint(CPGameObject* object) { m_shownCheckpoint = object; }
     // Replaces the level light (the renderer takes it at the next submit).
     void SetLight(const D3DLIGHT9& light) { m_light = light; }
+    // Sets the car speed copy that the tick renews every frame.
+    void SetCarSpeed(float speed) { m_carSpeed = speed; }
 
 private:
     enum PathIndex
