@@ -840,6 +840,58 @@ TEST_F(VehicleLevelTest, ARespawnFadesThePlayersViewOutAndInAgain)
     EXPECT_NEAR(host.Render().GetFadeLevel(), 0.3f * RenderTestHost::kFadeMaximum, 0.01f);
 }
 
+TEST_F(VehicleLevelTest, TheGloomViewEndsAfterFifteenSecondsWithTheScreenBackToNormal)
+{
+    Load();
+    CPVehicle& player = *level->GetPlayerCar();
+    host.Render().SetMotionBlur(0.3f);
+    host.Render().SetTint(150);
+    player.SetGloomView(true);
+    Ticks(player, 14, 1.0f);
+    EXPECT_TRUE(player.HasGloomView());
+    EXPECT_EQ(host.Render().GetTint(), 150);
+    player.Update(1.0f);
+    EXPECT_FALSE(player.HasGloomView());
+    EXPECT_FALSE(host.Render().IsMotionBlurOn());
+    EXPECT_EQ(host.Render().GetTint(), 255);
+}
+
+// The number of sparks follows "psystems" up to a bound.
+TEST_F(VehicleLevelTest, ACarInGloomSeenFromGloomSparklesBlue)
+{
+    Load();
+    host.Particles().AddType("iskra3blue", &sparks);
+    CPVehicle& player = *level->GetPlayerCar();
+    const std::int32_t savedPSystems = g_PSystems;
+    struct Case
+    {
+        std::int32_t psystems;
+        std::size_t sparks;
+    };
+    for (const Case& c : {Case{25, 60}, Case{5, 12}, Case{0, 0},
+                          Case{1000000, std::size_t{CPVehicle::kMaxGloomSparks}}})
+    {
+        SCOPED_TRACE(c.psystems);
+        g_PSystems = c.psystems;
+        sparks.records.clear();
+        player.SetGloom(true);
+        player.SetVisible(false);
+        player.Update(kStep);
+        EXPECT_TRUE(player.IsVisible());
+        ASSERT_EQ(sparks.records.size(), c.sparks);
+        for (const CPEmissionRecord& spark : sparks.records)
+        {
+            EXPECT_EQ(spark.thirdParameter, 0.2f);
+            EXPECT_EQ(spark.secondParameter, 0.5f);
+            EXPECT_GE(spark.firstParameter, 0.1f);
+            EXPECT_LE(spark.firstParameter, 0.6f);
+            EXPECT_EQ(spark.velocity, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+            EXPECT_EQ(spark.flag, 1);
+        }
+    }
+    g_PSystems = savedPSystems;
+}
+
 // ---- Shadow
 
 TEST_F(VehicleTest, WithoutShadowSceneTheCarHasNoShadow)
