@@ -6,8 +6,10 @@
 // lines as the ring holds. A move of kJumpLines or more either way is a jump
 // (the nearest line switching to a far part of the track, a car put
 // elsewhere): it counts nothing and the new line becomes the last line. A lap
-// needs more than half the ring besides the tolerance, so small rings and
-// cars starting near the start line never count a lap at the start.
+// needs the ring less a tolerance and at least half the ring, so small rings
+// and cars starting near the start line never count a lap at the start; the
+// progress is set to 0 on the start line in the first lap only below that
+// need.
 
 #include "level/PLevel.h"
 
