@@ -26,7 +26,7 @@ std::string LowerCase(const std::string& text)
 } // namespace
 
 CPDataFile::CPDataFile(const std::string& path, bool scrambled)
-    : m_path(LowerCase(path)), m_scrambled(scrambled)
+    : m_path(LowerCase(path)), m_diskPath(path), m_scrambled(scrambled)
 {
 }
 
@@ -34,7 +34,7 @@ HRESULT CPDataFile::Load()
 {
     m_buffer = PageBuffer();
     FileView view;
-    if (!view.Open(ResolvePath(m_path), kMaxFileLength))
+    if (!view.Open(ResolvePath(m_diskPath), kMaxFileLength))
         return LoadFromPackArchives();
     CopyIntoBuffer(view, m_scrambled);
     return S_OK;

@@ -47,7 +47,11 @@ private:
     void SkipToEnd();
 
     PageBuffer m_buffer;
+    // Lower-cased, as pack archives name their entries.
     std::string m_path;
+    // As given: a path spelt as the files on disk are resolves without
+    // listing any folder.
+    std::string m_diskPath;
     bool m_scrambled;
     int m_position = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/win32/FileView.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -67,6 +68,8 @@ bool FileView::Map(int fd, std::int64_t offset, std::int64_t length)
 {
     if (length == 0)
         return true;
+    if (static_cast<std::uint64_t>(length) <= kCopyLimit)
+        return Copy(fd, offset, length);
     const std::int64_t pageSize = sysconf(_SC_PAGESIZE);
     const std::int64_t mappedFrom = offset - offset % pageSize;
     const auto mappingLength = static_cast<std::size_t>(offset - mappedFrom + length);
@@ -81,8 +84,30 @@ bool FileView::Map(int fd, std::int64_t offset, std::int64_t length)
     return true;
 }
 
+// False, with nothing kept, when the file holds fewer bytes than asked.
+bool FileView::Copy(int fd, std::int64_t offset, std::int64_t length)
+{
+    auto copy = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length));
+    std::int64_t done = 0;
+    while (done < length)
+    {
+        const ssize_t got = pread(fd, copy.get() + done, static_cast<std::size_t>(length - done),
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    m_copy = std::move(copy);
+    m_data = m_copy.get();
+    m_size = static_cast<std::size_t>(length);
+    return true;
+}
+
 void FileView::Close()
 {
+    m_copy.reset();
     if (m_mapping != nullptr)
         munmap(m_mapping, m_mappingLength);
     m_mapping = nullptr;

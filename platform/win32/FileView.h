@@ -1,15 +1,20 @@
 #pragma once
-// A read-only view of a range of a file's bytes, mapped from the system's
-// file cache instead of copied through a read call. The pages are brought in
-// when the view opens, so reading the view does not fault a page at a time.
+// A read-only view of a range of a file's bytes. A range longer than
+// kCopyLimit is mapped from the system's file cache instead of copied through
+// a read call, its pages brought in when the view opens, so reading the view
+// does not fault a page at a time. A shorter one is read into the view's own
+// buffer: for small files mapping and unmapping cost more than the copy.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class FileView
 {
 public:
+    static constexpr std::size_t kCopyLimit = 64 * 1024;
+
     FileView() = default;
     ~FileView();
     FileView(const FileView&) = delete;
@@ -27,8 +32,10 @@ public:
 
 private:
     bool Map(int fd, std::int64_t offset, std::int64_t length);
+    bool Copy(int fd, std::int64_t offset, std::int64_t length);
     void Close();
 
+    std::unique_ptr<char[]> m_copy;
     void* m_mapping = nullptr;
     std::size_t m_mappingLength = 0;
     const char* m_data = nullptr;

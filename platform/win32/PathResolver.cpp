@@ -117,10 +117,29 @@ bool MatchesWildcard(const std::string& pattern, const std::string& name)
     return p == pattern.size();
 }
 
+namespace
+{
+
+// The components joined as they are written, when that path exists: then
+// every component already has the spelling the folder entries have.
+bool ExistsAsWritten(const std::string& path, std::string& joined)
+{
+    joined = IsPathSeparator(path.front()) ? "/" : "";
+    for (const std::string& component : SplitComponents(path))
+        joined = Join(joined, component);
+    if (IsPathSeparator(path.back()) && joined.back() != '/')
+        joined += '/';
+    return Exists(joined);
+}
+
+} // namespace
+
 std::string ResolvePath(const std::string& path)
 {
     if (path.empty())
         return path;
+    if (std::string joined; ExistsAsWritten(path, joined))
+        return joined;
     std::string resolved = IsPathSeparator(path.front()) ? "/" : "";
     bool folderExists = true;
     for (const std::string& component : SplitComponents(path))

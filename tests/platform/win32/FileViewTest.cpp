@@ -57,6 +57,31 @@ TEST(FileView, MapsARangeThatStartsInsideAPage)
     }
 }
 
+// Ranges up to the copy limit are read, longer ones mapped; both give the
+// file's bytes, from any offset.
+TEST(FileView, ReadsShortRangesAndMapsLongOnesWithTheSameBytes)
+{
+    TempFolder folder;
+    constexpr auto kLimit = static_cast<std::int64_t>(FileView::kCopyLimit);
+    const std::string bytes = Pattern(3 * FileView::kCopyLimit + 5000);
+    const auto path = folder.WriteFile("data.bin", bytes).string();
+
+    for (const std::int64_t length : {kLimit - 1, kLimit, kLimit + 1, 3 * kLimit})
+    {
+        for (const std::int64_t offset : {std::int64_t{0}, std::int64_t{4095}})
+        {
+            FileView view;
+            ASSERT_TRUE(view.Open(path, offset, length)) << length << " at " << offset;
+            ASSERT_EQ(view.Size(), static_cast<std::size_t>(length));
+            EXPECT_EQ(std::memcmp(view.Data(), bytes.data() + offset, view.Size()), 0)
+                << length << " at " << offset;
+        }
+    }
+    FileView whole;
+    ASSERT_TRUE(whole.Open(path, 1 << 20));
+    EXPECT_EQ(std::string(whole.Data(), whole.Size()), bytes);
+}
+
 TEST(FileView, RefusesWhatItCannotMapWhole)
 {
     TempFolder folder;
