@@ -152,6 +152,11 @@ private:
     void AddShadowTexture(const CPGameObject& object, std::string& effect,
                           std::vector<std::string>& textures) const;
     void ShareStaticGeometry(CPGameObject& object) const;
+    // Whether an optional file (a flame texture, a shadow texture or effect)
+    // exists, asked of the disk once per name for the life of the loader:
+    // the disk's answer lists the whole folder, which every node of a large
+    // level repeated. A file added later is seen by a new loader.
+    bool OptionalFileExists(const std::string& folder, const std::string& name) const;
     void ApplyPartAnimations(CPGameObject& object, const std::string& value);
 
     D3DCOLOR m_vertexColour = 0xFFFFFFFF;
@@ -164,4 +169,6 @@ private:
     // that every spelling of its name gives.
     std::vector<std::string> m_loading;
     std::size_t m_loadsThisCall = 0;
+    // Lower-cased "<folder>\<name>" of the optional files asked about.
+    mutable std::unordered_map<std::string, bool> m_optionalFiles;
 };

@@ -30,6 +30,8 @@ constexpr int kFlameMaterialId = 20;
 constexpr std::size_t kMaxVertexEffects = 64;
 constexpr std::size_t kMaxAnimationItems = 64;
 constexpr const char* kHoleyEffect = "holey.fx";
+constexpr const char* kTextureFolder = "Data\\Textures";
+constexpr const char* kEffectFolder = "Data\\Effects";
 
 // True when the file exists on disk; a name with wildcards names no file.
 bool FileExists(const std::string& folder, const std::string& name)
@@ -123,12 +125,14 @@ void ApplyFlags(CPGameObject& object, const CPSceneLoader::Section& section)
         object.SetFlameType(SceneInt(*flameType));
 }
 
-// "<texturefile1 up to its first '.'>_fire.tga", when that texture exists.
-void ApplyFlameMaterial(CPGameObject& object, const std::string& firstTexture)
+// "<texturefile1 up to its first '.'>_fire.tga".
+std::string FlameTextureOf(const std::string& firstTexture)
 {
-    const std::string flameTexture = firstTexture.substr(0, firstTexture.find('.')) + "_fire.tga";
-    if (!FileExists("Data\\Textures", flameTexture))
-        return;
+    return firstTexture.substr(0, firstTexture.find('.')) + "_fire.tga";
+}
+
+void ApplyFlameMaterial(CPGameObject& object, const std::string& flameTexture)
+{
     const CPRefPtrT<CPMaterial> flame = GetMaterial(kFlameMaterialId, kHoleyEffect, {flameTexture});
     object.SetFlameMaterial(flame.Get());
 }
@@ -218,7 +222,9 @@ void CPSceneLoader::ApplyDescription(CPGameObject& object, Section& section, int
     ApplyShadowMaterial(object, request);
     GiveMaterial(object, material);
     ApplyFlags(object, section);
-    ApplyFlameMaterial(object, section["texturefile1"]);
+    if (const std::string flame = FlameTextureOf(section["texturefile1"]);
+        OptionalFileExists(kTextureFolder, flame))
+        ApplyFlameMaterial(object, flame);
     if (const std::string* script = Find(section, "script"))
         ApplyReceiver(object, *script);
     if (const std::string* effects = Find(section, "vertexeffect"))
@@ -237,14 +243,25 @@ void CPSceneLoader::AddShadowTexture(const CPGameObject& object, std::string& ef
     if (!m_shadowTextures)
         return;
     const std::string texture = m_shadowFolder + "\\" + object.GetName() + m_shadowTextureSuffix;
-    if (!FileExists("Data\\Textures", texture))
+    if (!OptionalFileExists(kTextureFolder, texture))
         return;
     const std::string shadowEffect =
         effect.substr(0, effect.size() > 3 ? effect.size() - 3 : 0) + m_shadowEffectSuffix;
-    if (!FileExists("Data\\Effects", shadowEffect))
+    if (!OptionalFileExists(kEffectFolder, shadowEffect))
         return;
     textures.push_back(texture);
     effect = shadowEffect;
+}
+
+bool CPSceneLoader::OptionalFileExists(const std::string& folder, const std::string& name) const
+{
+    const std::string key = LowerName(folder + "\\" + name);
+    const auto known = m_optionalFiles.find(key);
+    if (known != m_optionalFiles.end())
+        return known->second;
+    const bool exists = FileExists(folder, name);
+    m_optionalFiles.emplace(key, exists);
+    return exists;
 }
 
 // A static mesh draws from a static buffer named after the mesh file, the

@@ -158,6 +158,26 @@ TEST_F(ObjectDescription, FlameMaterialComesFromTheFireTextureWhenItExists)
     EXPECT_EQ(wild->GetFlameMaterial(), nullptr);
 }
 
+// The disk is asked once per fire texture for the life of the loader, in any
+// spelling of its name; a new loader sees a texture added since.
+TEST_F(ObjectDescription, FireTexturesAreLookedUpOncePerLoader)
+{
+    CPGameObject* first = MakeMesh("first");
+    Apply(*first, {{"texturefile1", "Wood.tga"}});
+    EXPECT_EQ(first->GetFlameMaterial(), nullptr);
+    m_folder.WriteFile("Data/Textures/wood_fire.tga", "not read");
+    CPGameObject* second = MakeMesh("second");
+    Apply(*second, {{"texturefile1", "wood.tga"}});
+    EXPECT_EQ(second->GetFlameMaterial(), nullptr);
+
+    CPSceneLoader fresh;
+    CPGameObject* third = MakeMesh("third");
+    CPSceneLoader::Section section{{"texturefile1", "WOOD.tga"}};
+    fresh.ApplyDescription(*third, section, 0);
+    ASSERT_NE(third->GetFlameMaterial(), nullptr);
+    EXPECT_EQ(third->GetFlameMaterial(), Material(20, "holey.fx", {"WOOD_fire.tga"}).Get());
+}
+
 TEST_F(ObjectDescription, ScriptFindsItsReceiverByName)
 {
     CPScriptTask receiver;
