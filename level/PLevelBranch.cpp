@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -43,86 +45,38 @@ CPAABox DrawnBox(const CPGameObject& object)
     return CPAABox(object.GetPosition(), object.GetPosition());
 }
 
-D3DXVECTOR3 CentreOf(const CPGameObject& object)
-{
-    const CPAABox box = DrawnBox(object);
-    return (box.minimum + box.maximum) * 0.5f;
-}
-
 float Coordinate(const D3DXVECTOR3& v, int axis)
 {
     const std::array<float, kAxes> values{v.x, v.y, v.z};
     return values[static_cast<std::size_t>(axis)];
 }
 
-// The distinct materials of the static meshes in the objects' trees: each
-// one's visual material and, for a shadow caster, its shadow material.
+// The materials an object's tree draws with: each static mesh's visual
+// material and, for a shadow caster, its shadow material.
+template <class Add> void ForEachMaterial(CPGameObject& object, Add add)
+{
+    CPGameObject::ObjectList tree;
+    object.CollectTree(tree);
+    for (const CPRefPtrT<CPGameObject>& part : tree)
+    {
+        if (part->GetVisualKind() != CPGameObject::kStaticMesh || !part->IsStatic())
+            continue;
+        if (const CPRenderNode* node = part->GetRenderNode())
+            if (const CPRefPtrT<CPMaterial> material = node->GetMaterial(); material.IsSet())
+                add(material.Get());
+        if (part->CastsShadow() && part->GetShadowMaterial() != nullptr)
+            add(part->GetShadowMaterial());
+    }
+}
+
+// The distinct materials of the objects' trees.
 int CountMaterials(std::span<const CPRefPtrT<CPGameObject>> objects)
 {
-    CPGameObject::ObjectList trees;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-        object->CollectTree(trees);
     std::unordered_set<const CPMaterial*> materials;
-    for (const CPRefPtrT<CPGameObject>& object : trees)
-    {
-        if (object->GetVisualKind() != CPGameObject::kStaticMesh || !object->IsStatic())
-            continue;
-        if (const CPRenderNode* node = object->GetRenderNode())
-            if (const CPRefPtrT<CPMaterial> material = node->GetMaterial(); material.IsSet())
-                materials.insert(material.Get());
-        if (object->CastsShadow() && object->GetShadowMaterial() != nullptr)
-            materials.insert(object->GetShadowMaterial());
-    }
+    for (const CPRefPtrT<CPGameObject>& object : objects)
+        ForEachMaterial(*object,
+                        [&materials](const CPMaterial* material) { materials.insert(material); });
     return static_cast<int>(materials.size());
-}
-
-// One axis's split at the middle: upper holds the centres above it, lower the
-// rest (equal and non-finite included), both in the objects' order.
-struct Split
-{
-    CPGameObject::ObjectList upper;
-    CPGameObject::ObjectList lower;
-    int materials = 0;
-
-    bool IsPair() const { return !upper.empty() && !lower.empty(); }
-};
-
-Split SplitAlong(std::span<const CPRefPtrT<CPGameObject>> objects, int axis, float middle)
-{
-    Split split;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-    {
-        if (Coordinate(CentreOf(*object), axis) > middle)
-            split.upper.push_back(object);
-        else
-            split.lower.push_back(object);
-    }
-    if (split.IsPair())
-        split.materials = CountMaterials(split.upper) + CountMaterials(split.lower);
-    return split;
-}
-
-// The middle of the finite centres; false when there are none.
-bool MiddleOfCentres(std::span<const CPRefPtrT<CPGameObject>> objects, D3DXVECTOR3& middle)
-{
-    constexpr float kFar = std::numeric_limits<float>::max();
-    D3DXVECTOR3 low(kFar, kFar, kFar);
-    D3DXVECTOR3 high(-kFar, -kFar, -kFar);
-    bool any = false;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-    {
-        const D3DXVECTOR3 centre = CentreOf(*object);
-        if (!IsFinite(centre))
-            continue;
-        any = true;
-        low = D3DXVECTOR3(std::min(low.x, centre.x), std::min(low.y, centre.y),
-                          std::min(low.z, centre.z));
-        high = D3DXVECTOR3(std::max(high.x, centre.x), std::max(high.y, centre.y),
-                           std::max(high.z, centre.z));
-    }
-    // Halves first, so two centres near the float limit do not overflow.
-    middle = low * 0.5f + high * 0.5f;
-    return any;
 }
 
 std::vector<CPGameObject*> LiveObjects(const std::vector<CPHeldRef<CPGameObject>>& held)
@@ -143,14 +97,6 @@ void ForEachLive(const std::vector<CPHeldRef<CPGameObject>>& held, Action action
             action(*object);
 }
 
-CPGameObject::ObjectList LiveList(const std::vector<CPHeldRef<CPGameObject>>& held)
-{
-    CPGameObject::ObjectList list;
-    for (CPGameObject* object : LiveObjects(held))
-        list.emplace_back(object);
-    return list;
-}
-
 // Hands the walk's objects to the render queue.
 class QueueSink : public CPQuadNodeSink
 {
@@ -167,6 +113,124 @@ std::int64_t Squared(std::int32_t distance)
 {
     return static_cast<std::int64_t>(distance) * distance;
 }
+
+} // namespace
+
+// Read once per build, so that splitting a branch costs a pass over indices
+// instead of walking every object's tree for every candidate axis. Nothing
+// ends an object while the tree is built.
+class CPLevelBranch::BuildTable
+{
+public:
+    explicit BuildTable(const std::vector<CPGameObject*>& objects)
+    {
+        std::unordered_map<const CPMaterial*, std::size_t> ids;
+        m_entries.reserve(objects.size());
+        for (CPGameObject* object : objects)
+        {
+            Entry entry;
+            entry.object = object;
+            entry.box = DrawnBox(*object);
+            entry.centre = (entry.box.minimum + entry.box.maximum) * 0.5f;
+            entry.boxIsFinite = IsFinite(entry.box.minimum) && IsFinite(entry.box.maximum);
+            entry.isStatic = object->IsStatic();
+            ForEachMaterial(*object,
+                            [&ids, &entry](const CPMaterial* material)
+                            {
+                                const std::size_t id =
+                                    ids.emplace(material, ids.size()).first->second;
+                                if (std::find(entry.materials.begin(), entry.materials.end(), id) ==
+                                    entry.materials.end())
+                                    entry.materials.push_back(id);
+                            });
+            m_entries.push_back(std::move(entry));
+        }
+        m_marks.assign(ids.size(), 0);
+    }
+
+    CPGameObject& Object(std::size_t i) const { return *m_entries[i].object; }
+    const D3DXVECTOR3& Centre(std::size_t i) const { return m_entries[i].centre; }
+    bool IsStatic(std::size_t i) const { return m_entries[i].isStatic; }
+    // The box, or null when a coordinate of it is not finite.
+    const CPAABox* Box(std::size_t i) const
+    {
+        return m_entries[i].boxIsFinite ? &m_entries[i].box : nullptr;
+    }
+
+    // The distinct materials of the objects' trees.
+    int CountMaterials(const Indices& indices)
+    {
+        ++m_mark;
+        int count = 0;
+        for (const std::size_t i : indices)
+        {
+            for (const std::size_t id : m_entries[i].materials)
+            {
+                if (m_marks[id] != m_mark)
+                {
+                    m_marks[id] = m_mark;
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+    // The middle of the finite centres; false when there are none.
+    bool MiddleOfCentres(const Indices& indices, D3DXVECTOR3& middle) const
+    {
+        constexpr float kFar = std::numeric_limits<float>::max();
+        D3DXVECTOR3 low(kFar, kFar, kFar);
+        D3DXVECTOR3 high(-kFar, -kFar, -kFar);
+        bool any = false;
+        for (const std::size_t i : indices)
+        {
+            const D3DXVECTOR3& centre = Centre(i);
+            if (!IsFinite(centre))
+                continue;
+            any = true;
+            low = D3DXVECTOR3(std::min(low.x, centre.x), std::min(low.y, centre.y),
+                              std::min(low.z, centre.z));
+            high = D3DXVECTOR3(std::max(high.x, centre.x), std::max(high.y, centre.y),
+                               std::max(high.z, centre.z));
+        }
+        // Halves first, so two centres near the float limit do not overflow.
+        middle = low * 0.5f + high * 0.5f;
+        return any;
+    }
+
+private:
+    struct Entry
+    {
+        CPGameObject* object = nullptr;
+        CPAABox box;
+        D3DXVECTOR3 centre{0.0f, 0.0f, 0.0f};
+        bool boxIsFinite = false;
+        bool isStatic = false;
+        std::vector<std::size_t> materials;
+    };
+
+    std::vector<Entry> m_entries;
+    // A material counts once per call: its mark is set to the call's.
+    std::vector<std::uint32_t> m_marks;
+    std::uint32_t m_mark = 0;
+};
+
+namespace
+{
+
+// One axis's split at the middle: upper holds the centres above it, lower the
+// rest (equal and non-finite included), both in the objects' order.
+struct Split
+{
+    std::vector<std::size_t> upper;
+    std::vector<std::size_t> lower;
+    int upperMaterials = 0;
+    int lowerMaterials = 0;
+
+    bool IsPair() const { return !upper.empty() && !lower.empty(); }
+    int Materials() const { return upperMaterials + lowerMaterials; }
+};
 
 } // namespace
 
@@ -250,23 +314,34 @@ std::pair<CPLevelBranch*, CPLevelBranch*> CPLevelBranch::LiveChildren() const
 
 void CPLevelBranch::Build()
 {
-    BuildAt(0);
+    const std::vector<CPGameObject*> objects = LiveObjects(m_objects);
+    BuildTable table(objects);
+    Indices all(objects.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    BuildAt(table, all, 0);
 }
 
 // Of the axes that split the objects, the first with the fewest materials in
 // its two halves becomes the children; each child is built one level deeper.
-void CPLevelBranch::BuildAt(int depth)
+void CPLevelBranch::BuildAt(BuildTable& table, const Indices& indices, int depth)
 {
     DeleteChildren();
-    const CPGameObject::ObjectList objects = LiveList(m_objects);
     D3DXVECTOR3 middle;
-    if (depth >= kMaxDepth || objects.size() < 2 || !MiddleOfCentres(objects, middle))
+    if (depth >= kMaxDepth || indices.size() < 2 || !table.MiddleOfCentres(indices, middle))
         return;
     Split best;
     for (int axis = 0; axis < kAxes; ++axis)
     {
-        Split candidate = SplitAlong(objects, axis, Coordinate(middle, axis));
-        if (candidate.IsPair() && (!best.IsPair() || candidate.materials < best.materials))
+        Split candidate;
+        const float cut = Coordinate(middle, axis);
+        for (const std::size_t i : indices)
+            (Coordinate(table.Centre(i), axis) > cut ? candidate.upper : candidate.lower)
+                .push_back(i);
+        if (!candidate.IsPair())
+            continue;
+        candidate.upperMaterials = table.CountMaterials(candidate.upper);
+        candidate.lowerMaterials = table.CountMaterials(candidate.lower);
+        if (!best.IsPair() || candidate.Materials() < best.Materials())
             best = std::move(candidate);
     }
     if (!best.IsPair())
@@ -275,10 +350,29 @@ void CPLevelBranch::BuildAt(int depth)
     auto* second = new CPLevelBranch;
     m_first = first;
     m_second = second;
-    first->Assign(best.upper, false);
-    second->Assign(best.lower, false);
-    first->BuildAt(depth + 1);
-    second->BuildAt(depth + 1);
+    first->AssignFrom(table, best.upper, best.upperMaterials);
+    second->AssignFrom(table, best.lower, best.lowerMaterials);
+    first->BuildAt(table, best.upper, depth + 1);
+    second->BuildAt(table, best.lower, depth + 1);
+}
+
+// As Assign without the static batch, from what the table read.
+void CPLevelBranch::AssignFrom(const BuildTable& table, const Indices& indices, int materials)
+{
+    m_objects.clear();
+    m_dynamicObjects.clear();
+    m_staticObjects.clear();
+    CPAABox box;
+    for (const std::size_t i : indices)
+    {
+        CPGameObject& object = table.Object(i);
+        m_objects.emplace_back(&object);
+        if (const CPAABox* drawn = table.Box(i))
+            box.Merge(*drawn);
+        (table.IsStatic(i) ? m_staticObjects : m_dynamicObjects).emplace_back(&object);
+    }
+    m_box = box;
+    m_materialCount = materials;
 }
 
 void CPLevelBranch::Cull(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink) const

@@ -21,6 +21,7 @@
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <utility>
@@ -94,9 +95,14 @@ public:
 private:
     using HeldObjects = std::vector<CPHeldRef<CPGameObject>>;
     using ObjectSpan = std::span<const CPRefPtrT<CPGameObject>>;
+    // What the build reads of each object once: its centre, box, static
+    // flag and the materials of its tree.
+    class BuildTable;
+    using Indices = std::vector<std::size_t>;
 
     void Assign(ObjectSpan objects, bool addToBatch);
-    void BuildAt(int depth);
+    void BuildAt(BuildTable& table, const Indices& indices, int depth);
+    void AssignFrom(const BuildTable& table, const Indices& indices, int materials);
     void DeleteChildren();
     // Both live children, or both null.
     std::pair<CPLevelBranch*, CPLevelBranch*> LiveChildren() const;
