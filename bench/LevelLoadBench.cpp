@@ -1,0 +1,543 @@
+// Loading a level of 5,000 object records through CPLevel::Load, the whole
+// load: the level file, 4,988 placements of 50 kinds of scene (each a scene
+// description, a mesh file of a node with up to three children, 24 triangles
+// and a part box each, an XML description, a texture and a shared effect),
+// the small fixture level's starts, posts, checkpoints, numbered object and
+// cars, three track splines of about 600 lines each laid onto the road, a
+// road collision mesh of 8,192 triangles, a level mesh of 16 nodes and the
+// ground plane. Every load starts cold: a fresh renderer with empty texture,
+// effect and material caches, a fresh physics world and scene loader. A
+// smoke run ("--smoke") loads a level of 1,000 records once.
+//
+// "LoadLevel" times CPLevel::Load alone (making the host and ending the
+// level are outside the timing). "ReadLevelFiles" reads, through the
+// data-file layer, every file the load reads, as often as it reads it.
+// "BuildTree" builds the spatial tree (SetObjects and Build) over the
+// objects of a loaded level, as the load does; the load without the tree
+// is LoadLevel - BuildTree. Prints the work done (objects, bytes, files,
+// tree branches and depth) and the load time per level against the goal
+// of one second.
+
+#include "Render/PEffect.h"
+#include "Render/PSceneLoader.h"
+#include "Render/PTexture.h"
+#include "career/PGameState.h"
+#include "core/Globals.h"
+#include "core/PDataFile.h"
+#include "core/PGameObject.h"
+#include "level/LevelObjectNames.h"
+#include "level/PLevel.h"
+#include "level/PLevelBranch.h"
+#include "level/PLevelFile.h"
+#include "world/PPhysicsWorld.h"
+
+#include "bench/BenchSmoke.h"
+#include "bench/RatioReporter.h"
+#include "tests/support/LevelFileBuilder.h"
+#include "tests/support/LittleEndianBytes.h"
+#include "tests/support/MeshFileBuilder.h"
+#include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedRuntime.h"
+#include "tests/support/SplineRecordBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kObjectRecords = 5000;
+// A smoke run only shows that the benchmark still works.
+constexpr int kSmokeObjectRecords = 1000;
+constexpr int kKinds = 50;
+constexpr int kTrianglesPerNode = 24;
+constexpr int kLevelMeshNodes = 16;
+constexpr int kLevelMeshCells = 32;
+constexpr int kRoadCells = 64;
+constexpr float kSpread = 1400.0f;
+constexpr int kTextureSide = 64;
+constexpr int kSplinePoints = 32;
+constexpr int kRepetitions = 5;
+constexpr double kGoalSeconds = 1.0;
+constexpr const char* kEffect = "plain.fx";
+constexpr const char* kLevelName = LevelFileBuilder::kSmallLevelName;
+constexpr const char* kPlayerCar = "jeep";
+constexpr const char* kDescriptionFolder = "Data\\Descriptions\\";
+
+// Kind names end in a letter: the level takes a name's trailing digits off
+// to find its kind.
+std::string KindName(int kind)
+{
+    return std::string("prop") + static_cast<char>('a' + kind % 26) +
+           static_cast<char>('a' + kind / 26);
+}
+
+int ChildrenOf(int kind)
+{
+    return kind % 4;
+}
+
+std::string MeshPath(const std::string& file)
+{
+    return std::string(CPSceneLoader::kMeshFolder) + "\\" + file;
+}
+
+MeshFileBuilder::Node PropNode(const std::string& name, int kind)
+{
+    MeshFileBuilder::Node node;
+    node.name = name;
+    for (int i = 0; i < kTrianglesPerNode; ++i)
+    {
+        const float x = static_cast<float>(i % 6) - 3.0f;
+        const float z = static_cast<float>(i / 6 + kind % 3);
+        const auto first = static_cast<std::uint16_t>(node.vertices.size());
+        node.vertices.push_back(FixtureVertex(x, -1.0f, z));
+        node.vertices.push_back(FixtureVertex(x + 1.0f, 1.0f, z));
+        node.vertices.push_back(FixtureVertex(x, 1.0f, z + 1.0f));
+        node.indices.insert(node.indices.end(), {first, static_cast<std::uint16_t>(first + 1),
+                                                 static_cast<std::uint16_t>(first + 2)});
+    }
+    node.partBoxes.push_back({{0.0f, 0.0f, 2.0f}, {3.0f, 1.0f, 2.0f}});
+    return node;
+}
+
+// A flat grid of cells x cells squares, `half` to each side of its centre.
+MeshFileBuilder::Node Grid(const std::string& name, int cells, float half, float x, float y)
+{
+    MeshFileBuilder::Node node;
+    node.name = name;
+    const float step = 2.0f * half / static_cast<float>(cells);
+    for (int row = 0; row <= cells; ++row)
+    {
+        for (int column = 0; column <= cells; ++column)
+            node.vertices.push_back(FixtureVertex(x - half + static_cast<float>(column) * step,
+                                                  y - half + static_cast<float>(row) * step, 0.0f));
+    }
+    for (int row = 0; row < cells; ++row)
+    {
+        for (int column = 0; column < cells; ++column)
+        {
+            const auto corner = static_cast<std::uint16_t>(row * (cells + 1) + column);
+            const auto above = static_cast<std::uint16_t>(corner + cells + 1);
+            node.indices.insert(node.indices.end(), {corner, static_cast<std::uint16_t>(corner + 1),
+                                                     static_cast<std::uint16_t>(above + 1), corner,
+                                                     static_cast<std::uint16_t>(above + 1), above});
+        }
+    }
+    return node;
+}
+
+std::string Section(const std::string& name, const std::string& texture)
+{
+    return "[" + name + "]\neffectfile=" + kEffect + "\ntexturefile1=" + texture + "\n";
+}
+
+// An uncompressed 32-bit TGA of one colour.
+std::string Tga(int side, std::uint32_t argb)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = static_cast<char>(side & 0xFF);
+    bytes[13] = static_cast<char>(side >> 8);
+    bytes[14] = static_cast<char>(side & 0xFF);
+    bytes[15] = static_cast<char>(side >> 8);
+    bytes[16] = 32;
+    bytes[17] = 8;
+    for (int i = 0; i < side * side; ++i)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<char>((argb >> shift) & 0xFF));
+    }
+    return bytes;
+}
+
+// A closed loop of straight segments through kSplinePoints points of an
+// ellipse around the origin.
+std::vector<SplineSegmentPoints> EllipseLoop(float halfWidth, float halfDepth)
+{
+    std::vector<SplineSegmentPoints> loop;
+    const auto at = [&](int i)
+    {
+        const double angle = 2.0 * M_PI * static_cast<double>(i) / kSplinePoints;
+        return D3DXVECTOR3(halfWidth * static_cast<float>(std::cos(angle)),
+                           halfDepth * static_cast<float>(std::sin(angle)), 0.0f);
+    };
+    for (int i = 0; i < kSplinePoints; ++i)
+        loop.push_back(StraightSegment(at(i), at(i + 1)));
+    return loop;
+}
+
+// The scene a record of the level file loads, as the level reads its names;
+// empty for starts, posts and source points.
+std::string SceneOfRecord(const std::string& name)
+{
+    const std::string kind = LevelObjectKind(name);
+    const auto startsWith = [&kind](const char* prefix) { return kind.rfind(prefix, 0) == 0; };
+    if (kind == "player" || startsWith("enemy") || startsWith("src") ||
+        kind == "stolb_start_left" || kind == "stolb_start_right")
+        return {};
+    if (startsWith("che"))
+        return ParseCheckpointName(name).kind + ".rdf";
+    CPNumberedName numbered;
+    if (startsWith("chk"))
+        return ParseNumberedName(name, numbered) ? numbered.kind + ".rdf" : std::string();
+    return kind + ".rdf";
+}
+
+// The game folder with the level and every file it names, and the files a
+// load reads, each as often as the load reads it: every scene description
+// with its mesh file and XML description, the level file, and each texture
+// and effect the scenes name once (the managers keep them).
+class LevelFiles
+{
+public:
+    explicit LevelFiles(int objectRecords)
+    {
+        LevelFileBuilder::WriteSmallLevelScenes(m_folder);
+        m_folder.WriteFile(std::string("Data/Effects/") + kEffect,
+                           "texture tex0;\ntechnique Plain { pass P0 { } }\n");
+        for (int kind = 0; kind < kKinds; ++kind)
+            WriteKind(kind);
+        WriteRoad();
+        WriteLevelMesh();
+        const LevelFileBuilder level = WriteLevel(objectRecords);
+        RecordReads(level);
+    }
+
+    const std::vector<std::string>& Reads() const { return m_reads; }
+    int ObjectRecords() const { return m_objectRecords; }
+
+private:
+    void WriteKind(int kind) const
+    {
+        const std::string name = KindName(kind);
+        MeshFileBuilder::Node root = PropNode(name, kind);
+        std::string description = "type=" + name + ".msh\ndescription=" + name + ".xml\n";
+        description += Section(name, name + ".tga");
+        for (int child = 0; child < ChildrenOf(kind); ++child)
+        {
+            const std::string part = "part" + std::to_string(child);
+            root.children.push_back(PropNode(part, kind));
+            description += Section(part, name + ".tga");
+        }
+        m_folder.WriteFile("Data/Meshes/" + name + ".rdf", description);
+        m_folder.WriteFile("Data/Meshes/" + name + ".msh",
+                           MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(root).Bytes());
+        m_folder.WriteFile("Data/Descriptions/" + name + ".xml", "<object kind=\"" + name + "\"/>");
+        m_folder.WriteFile("Data/Textures/" + name + ".tga",
+                           Tga(kTextureSide, 0xFF000000u | static_cast<std::uint32_t>(kind * 5)));
+    }
+
+    void WriteRoad() const
+    {
+        m_folder.WriteFile("Data/Meshes/road.msh",
+                           MeshFileBuilder(MeshFileBuilder::Variant::kPlain)
+                               .Add(Grid("road", kRoadCells, 1500.0f, 0.0f, 0.0f))
+                               .Bytes());
+    }
+
+    void WriteLevelMesh() const
+    {
+        const int side = 4;
+        const float half = 1500.0f / side;
+        MeshFileBuilder mesh(MeshFileBuilder::Variant::kPlain);
+        std::string description = std::string("type=") + kLevelName + ".msh\n";
+        for (int node = 0; node < kLevelMeshNodes; ++node)
+        {
+            const std::string name = "ground" + std::to_string(node);
+            const float x = -1500.0f + half * static_cast<float>(2 * (node % side) + 1);
+            const float y = -1500.0f + half * static_cast<float>(2 * (node / side) + 1);
+            mesh.Add(Grid(name, kLevelMeshCells, half, x, y));
+            description += Section(name, "ground.tga");
+        }
+        m_folder.WriteFile(std::string("Data/Meshes/") + kLevelName + ".rdf", description);
+        m_folder.WriteFile(std::string("Data/Meshes/") + kLevelName + ".msh", mesh.Bytes());
+        m_folder.WriteFile("Data/Textures/ground.tga", Tga(256, 0xFF406020u));
+    }
+
+    // The small level's records and its cars, with longer track splines, then
+    // placements of the kinds in turn, scattered by a multiplicative step (no
+    // random source, so every run loads the same level).
+    LevelFileBuilder WriteLevel(int objectRecords)
+    {
+        const LevelFileBuilder small = LevelFileBuilder::SmallLevel();
+        LevelFileBuilder level;
+        for (const LevelFileBuilder::Object& object : small.Objects())
+            level.Add(object);
+        level.AddSpline(SplineRecord("c_path", true, EllipseLoop(1200.0f, 800.0f)))
+            .AddSpline(SplineRecord("left", true, EllipseLoop(1208.0f, 808.0f)))
+            .AddSpline(SplineRecord("right", true, EllipseLoop(1192.0f, 792.0f)));
+        const int props = objectRecords - static_cast<int>(small.Objects().size());
+        std::map<int, int> placements;
+        for (int i = 0; i < props; ++i)
+        {
+            constexpr int kStep = 7919;
+            const int kind = i % kKinds;
+            const int cell = i * kStep % 4000000;
+            const float x = static_cast<float>(cell % 2000) / 2000.0f * 2.0f * kSpread - kSpread;
+            const float y = static_cast<float>(cell / 2000) / 2000.0f * 2.0f * kSpread - kSpread;
+            const float turn = static_cast<float>(i % 8) * 0.3926991f;
+            level.Add({KindName(kind) + std::to_string(++placements[kind]),
+                       {x, y, 0.0f},
+                       {0.0f, 0.0f, std::sin(turn), std::cos(turn)},
+                       {1.0f, 1.0f, 1.0f}});
+        }
+        m_objectRecords = static_cast<int>(level.Objects().size());
+        m_folder.WriteFile(std::string("Data/Levels/") + kLevelName + ".lvl", level.Bytes());
+        return level;
+    }
+
+    // The scenes in the order the level loads them: the records' scenes, the
+    // level mesh, the ground plane, the road, the opponents' cars, the
+    // player's car.
+    void RecordReads(const LevelFileBuilder& level)
+    {
+        m_reads.push_back(std::string(CPLevelFile::kFolder) + "\\" + kLevelName +
+                          CPLevelFile::kExtension);
+        int opponents = 0;
+        for (const LevelFileBuilder::Object& object : level.Objects())
+        {
+            if (const std::string scene = SceneOfRecord(object.name); !scene.empty())
+                RecordScene(scene);
+            opponents += LevelObjectKind(object.name).rfind("enemy", 0) == 0 ? 1 : 0;
+        }
+        RecordScene(std::string(kLevelName) + ".rdf");
+        RecordScene("land.rdf");
+        RecordScene("road_phys" + std::to_string(LevelNumberOf(kLevelName)) + ".rdf");
+        const std::string car = OpponentCarName(LevelNumberOf(kLevelName), false, kPlayerCar);
+        for (int i = 1; i <= opponents; ++i)
+            RecordScene(car + std::to_string(i) + "_enemy.rdf");
+        RecordScene(std::string(kPlayerCar) + ".rdf");
+        for (const std::string& texture : m_textures)
+            m_reads.push_back(std::string(CPTexture::kFolder) + "\\" + texture);
+        for (const std::string& effect : m_effects)
+            m_reads.push_back(std::string(CPEffect::kFolder) + "\\" + effect);
+    }
+
+    // The description, the mesh file its type line names and its XML
+    // description; its textures and effects are kept for once per load.
+    void RecordScene(const std::string& scene)
+    {
+        m_reads.push_back(MeshPath(scene));
+        std::istringstream lines(m_folder.ReadFile("Data/Meshes/" + scene));
+        for (std::string line; std::getline(lines, line);)
+        {
+            const std::size_t equals = line.find('=');
+            const std::string key = line.substr(0, equals);
+            const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
+            if (key == "type" && value != "empty" && value.rfind("anim", 0) != 0)
+                m_reads.push_back(MeshPath(value));
+            else if (key == "description")
+                m_reads.push_back(kDescriptionFolder + value);
+            else if (key.rfind("texturefile", 0) == 0)
+                m_textures.insert(value);
+            else if (key == "effectfile")
+                m_effects.insert(value);
+        }
+    }
+
+    TempFolder m_folder;
+    std::vector<std::string> m_reads;
+    std::set<std::string> m_textures;
+    std::set<std::string> m_effects;
+    int m_objectRecords = 0;
+};
+
+// Written on the first call, with that call's record count.
+LevelFiles& Files(int objectRecords = kObjectRecords)
+{
+    static LevelFiles files(objectRecords);
+    return files;
+}
+
+// What a level needs from its host, made fresh for every load so that no
+// cache of an earlier load helps: renderer and resource managers, task list,
+// scene loader, physics world and game state with the player car "jeep".
+class LevelHost
+{
+public:
+    LevelHost()
+    {
+        g_SceneLoader = &m_loader;
+        g_PhysicsWorld = &m_world;
+        g_GameState = &m_gameState;
+        m_gameState.SetPlayerName(kPlayerCar);
+        m_level->SetClock([] { return DWORD{1234}; });
+    }
+    ~LevelHost()
+    {
+        m_level.reset();
+        g_GameState = nullptr;
+        g_PhysicsWorld = nullptr;
+        g_SceneLoader = nullptr;
+    }
+    LevelHost(const LevelHost&) = delete;
+    LevelHost& operator=(const LevelHost&) = delete;
+
+    bool Load() { return m_level->Load(kLevelName, false, false); }
+    CPLevel& Level() { return *m_level; }
+
+private:
+    RenderTestHost m_host;
+    ScopedRuntime m_runtime;
+    CPSceneLoader m_loader;
+    CPPhysicsWorld m_world;
+    CPGameState m_gameState;
+    std::unique_ptr<CPLevel> m_level = std::make_unique<CPLevel>();
+};
+
+std::int64_t CountGameObjects(const CPLevel& level)
+{
+    CPGameObject::ObjectList trees;
+    for (const CPRefPtrT<CPGameObject>& object : level.GetDynamicObjects())
+        object->CollectTree(trees);
+    return static_cast<std::int64_t>(trees.size());
+}
+
+void LoadLevel(benchmark::State& state)
+{
+    Files();
+    std::int64_t sceneObjects = 0;
+    std::int64_t gameObjects = 0;
+    int pathLines = 0;
+    int branches = 0;
+    int depth = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto host = std::make_unique<LevelHost>();
+        state.ResumeTiming();
+        if (!host->Load())
+        {
+            state.SkipWithError("the level did not load");
+            break;
+        }
+        state.PauseTiming();
+        const CPLevel& level = host->Level();
+        sceneObjects = static_cast<std::int64_t>(level.GetDynamicObjects().size());
+        gameObjects = CountGameObjects(level);
+        pathLines = 0;
+        for (const CPRefPtrT<CPSpline>& spline :
+             {level.GetPathSpline(), level.GetLeftSpline(), level.GetRightSpline()})
+            pathLines += spline.IsSet() ? spline->GetLineCount() : 0;
+        branches = level.GetTree() != nullptr ? level.GetTree()->CountBranches() : 0;
+        depth = level.GetTree() != nullptr ? level.GetTree()->GetDepth() : 0;
+        host.reset();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = Files().ObjectRecords();
+    state.counters["scene_objects"] = static_cast<double>(sceneObjects);
+    state.counters["game_objects"] = static_cast<double>(gameObjects);
+    state.counters["spline_lines"] = pathLines;
+    state.counters["branches"] = branches;
+    state.counters["depth"] = depth;
+}
+
+void ReadLevelFiles(benchmark::State& state)
+{
+    Files();
+    std::int64_t bytes = 0;
+    for (auto _ : state)
+    {
+        bytes = 0;
+        for (const std::string& path : Files().Reads())
+        {
+            CPDataFile file(path);
+            if (FAILED(file.Load()))
+            {
+                state.SkipWithError(("cannot read " + path).c_str());
+                return;
+            }
+            bytes += file.GetLength();
+            benchmark::DoNotOptimize(file.GetData());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["files"] = static_cast<double>(Files().Reads().size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The tree over the loaded level's objects, built as the load builds it;
+// ending it is outside the timing.
+void BuildTree(benchmark::State& state)
+{
+    Files();
+    LevelHost host;
+    if (!host.Load())
+    {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    const std::vector<CPRefPtrT<CPGameObject>>& objects = host.Level().GetDynamicObjects();
+    int branches = 0;
+    int depth = 0;
+    for (auto _ : state)
+    {
+        auto root = std::make_unique<CPLevelBranch>();
+        root->SetObjects(objects);
+        root->Build();
+        state.PauseTiming();
+        branches = root->CountBranches();
+        depth = root->GetDepth();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects.size());
+    state.counters["branches"] = branches;
+    state.counters["depth"] = depth;
+}
+
+void PrintSummary(const RatioReporter& reporter)
+{
+    const double load = reporter.MedianCpuSeconds("LoadLevel");
+    const double read = reporter.MedianCpuSeconds("ReadLevelFiles");
+    const double tree = reporter.MedianCpuSeconds("BuildTree");
+    if (load <= 0.0 || tree <= 0.0 || tree >= load)
+        return;
+    const double withoutTree = load - tree;
+    std::cout << "ratio LoadLevel / LoadLevel without the tree build (median CPU time): "
+              << load / withoutTree << "\n";
+    std::cout << "level of " << Files().ObjectRecords() << " object records: load " << load * 1e3
+              << " ms (without the tree " << withoutTree * 1e3 << " ms, the tree " << tree * 1e3
+              << " ms = " << tree / load * 100.0 << " %), reading its " << Files().Reads().size()
+              << " files " << read * 1e3 << " ms";
+    if (Files().ObjectRecords() == kObjectRecords)
+        std::cout << "; goal under " << kGoalSeconds * 1e3 << " ms "
+                  << (load < kGoalSeconds ? "met" : "missed");
+    std::cout << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const BenchOptions options = TakeBenchOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Files(options.smoke ? kSmokeObjectRecords : kObjectRecords);
+    for (auto [name, function] :
+         {std::pair{"LoadLevel", &LoadLevel}, std::pair{"ReadLevelFiles", &ReadLevelFiles},
+          std::pair{"BuildTree", &BuildTree}})
+    {
+        auto* benchmark = benchmark::RegisterBenchmark(name, function);
+        benchmark->Unit(benchmark::kMillisecond);
+        if (options.smoke)
+            benchmark->Iterations(1);
+        options.SetRepetitions(benchmark, kRepetitions);
+    }
+    RatioReporter reporter({RatioReporter::Pair{"LoadLevel", "ReadLevelFiles"},
+                            RatioReporter::Pair{"BuildTree", "LoadLevel"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
