@@ -397,16 +397,21 @@ TEST_F(VehicleTest, ADefeatTickBeyondTwentySecondsSendsNoDefeat)
 
 // ---- Drift bonus and track arrows
 
+// The car model still steers during the tick after the driver lets go, so
+// that tick counts too: `ticks` + 1 ticks of `dt` in all.
 TEST_F(VehicleTest, ADriftEarnsItsTimeInTenthsOnlyWhenLongerThanHalfASecond)
 {
     struct Case
     {
         int ticks;
+        float dt;
+        float drift;
         Strings bonus;
     };
-    for (const Case& c : {Case{24, {}}, Case{76, {"bonus_points2 time,Drift,1.200000"}}})
+    for (const Case& c :
+         {Case{23, kStep, 0.4f, {}}, Case{9, 0.127f, 1.27f, {"bonus_points2 time,Drift,1.200000"}}})
     {
-        SCOPED_TRACE(c.ticks);
+        SCOPED_TRACE(c.drift);
         VehicleRig rig(folder);
         rig.car->SetMainCar(true);
         g_FrameTime = 3.0f;
@@ -416,10 +421,11 @@ TEST_F(VehicleTest, ADriftEarnsItsTimeInTenthsOnlyWhenLongerThanHalfASecond)
         rig.Tick();
         Commands("game_interface");
         for (int i = 0; i < c.ticks; ++i)
-            rig.Tick();
-        EXPECT_NEAR(rig.car->GetDriftTime(), c.ticks * kStep, 1e-4f);
+            rig.Tick(c.dt);
         rig.car->SetBrakeLights(false);
         rig.car->SetControls(0.0f, 0.0f);
+        rig.Tick(c.dt);
+        EXPECT_NEAR(rig.car->GetDriftTime(), c.drift, 1e-4f);
         Strings bonus;
         for (int i = 0; i < 30; ++i)
         {
