@@ -42,9 +42,13 @@ public:
     static constexpr float kFarDistance = 25.0f;
     static constexpr int kMinLookAhead = 2;
     static constexpr int kMaxLookAhead = 6;
-    // Lines beyond the aimed one whose turn sets the speed.
-    static constexpr int kBrakeLines = 5;
+    // Lines ahead whose turns set the speed.
+    static constexpr int kBrakeLines = 8;
     static constexpr float kMinCornerSpeed = 6.0f;
+    // The sideways acceleration the driver takes a corner with, and the
+    // deceleration it plans its braking with.
+    static constexpr float kCorneringGrip = 5.0f;
+    static constexpr float kBrakingDeceleration = 4.0f;
     static constexpr float kStuckSpeed = 0.6f;
     static constexpr float kStuckTime = 1.5f;
     static constexpr float kReverseTime = 1.2f;
@@ -71,12 +75,16 @@ public:
     // The sum of the absolute turns between consecutive lines over `count`
     // lines on from `line`, in radians.
     static float TurnAhead(const CPLine* line, bool reversed, int count);
-    // The speed to hold before a turn of `turn` radians.
+    // The speed for a turn of `turn` radians from one line to the next,
+    // kMinCornerSpeed to the cruise speed.
     static float CornerSpeed(float turn, float cruiseSpeed);
+    // The speed from which the car can still brake to the corner speed of
+    // each of the `count` lines on from `line`.
+    static float SafeSpeed(const CPLine* line, bool reversed, int count, float cruiseSpeed);
 
 private:
     const CPLine* FindLine(const D3DXVECTOR3& position, const std::vector<CPLine*>& route) const;
-    CPAIInputs Recover(const CPAIInputs& ahead, float dt);
+    CPAIInputs Recover(const CPAIInputs& ahead, float forwardSpeed, float dt);
 
     const CPLine* m_line = nullptr;
     float m_stuckTime = 0.0f;
