@@ -138,7 +138,9 @@ void AI_Vehicle::Drive(float dt)
     const float lookAhead = std::max(m_distance * 0.5f, m_speed * 0.8f);
     const CPAIInputs inputs =
         m_driver.Step(StateOf(*car), RouteLines(), m_reversed, CruiseSpeed(), lookAhead, dt);
-    g_PhysicsWorld->DriveCar(car, inputs.throttle, inputs.steering);
+    car->SetControls(inputs.throttle, inputs.steering);
+    if (!car->IsLocked())
+        g_PhysicsWorld->DriveCar(car, car->GetThrottle(), car->GetSteering());
 }
 
 std::vector<CPLine*> AI_Vehicle::RouteLines() const

@@ -53,8 +53,10 @@ public:
     // Lets the held car go; nothing when there is none.
     void ReleaseCar();
 
-    // One frame of driving: the driver's inputs for the held car go to the
-    // physics world. Nothing without a live car or a physics world.
+    // One frame of driving: the driver's inputs become the held car's
+    // controls (which a locked car refuses) and, unless the car is locked,
+    // go to its car model at once. Nothing without a live car or a physics
+    // world.
     void Drive(float dt);
 
     float GetScale() const { return m_scale; }

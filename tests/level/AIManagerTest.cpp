@@ -498,6 +498,25 @@ TEST_F(AIManagerTest, TrafficControllersDriveOnlyWhileTheTrafficFlagIsSet)
     EXPECT_GT(car->GetCar()->GetThrottle(), 0.0f) << "a car at rest sets off";
 }
 
+TEST_F(AIManagerTest, TheInputsBecomeTheCarsControlsAndALockedCarStaysStill)
+{
+    Load();
+    ASSERT_FALSE(level->GetOpponents().empty());
+    CPVehicle* car = level->GetOpponents()[0].Get();
+    HandOverPath();
+    car->SetLocked(true);
+    g_FrameTime = kStep;
+    Frame();
+    EXPECT_EQ(car->GetThrottle(), 0.0f);
+    EXPECT_EQ(car->GetCar()->GetThrottle(), 0.0f) << "locked";
+    car->SetLocked(false);
+    Frame();
+    EXPECT_GT(car->GetThrottle(), 0.0f);
+    EXPECT_EQ(car->GetCar()->GetThrottle(), car->GetThrottle());
+    EXPECT_EQ(car->GetCar()->GetSteering(),
+              std::clamp(car->GetSteering(), -CPCar::kMaxSteering, CPCar::kMaxSteering));
+}
+
 TEST(AIDriverTest, SteersTowardAPointOnEitherSide)
 {
     const CPAICarState car = CarHeadingSouth(10.0f);
