@@ -23,6 +23,7 @@
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "tests/world/PhysicsTestObjects.h"
+#include "world/KitConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -718,6 +719,39 @@ TEST_F(VehicleLevelTest, NoRespawnWithinASecondNorWhileLocked)
     car.SetLocked(false);
     EXPECT_TRUE(car.Respawn(true));
     EXPECT_FALSE(car.IsFadingOut()) << "only the camera's car fades";
+}
+
+// A car falls when it drops faster than 5 and steeper than the 1.5 ratio.
+TEST_F(VehicleLevelTest, AFallingCarRespawnsButOneOnTheRoadDoesNot)
+{
+    Load();
+    CPVehicle& player = *level->GetPlayerCar();
+    ASSERT_NE(player.GetPhysicData(), nullptr);
+    PhysicsKitRigidBody* body = player.GetPhysicData()->GetRigidBody();
+    ASSERT_NE(body, nullptr);
+    PhysicsKitSimulator& kit = *world.GetSimulator();
+    for (int i = 0; i < 240; ++i)
+        kit.Advance(PhysicsKitSimulator::kStepTime);
+    ASSERT_GT(player.GetPhysicData()->GetTerrainCandidates().count, 0);
+    struct Case
+    {
+        const char* name;
+        D3DXVECTOR3 velocity;
+        bool respawns;
+    };
+    const Case cases[] = {
+        {"resting", {0.0f, 0.0f, 0.0f}, false},
+        {"dropping slowly", {0.0f, 0.0f, -4.0f}, false},
+        {"flying across", {20.0f, 0.0f, -6.0f}, false},
+        {"falling", {0.0f, 0.0f, -10.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        body->SetVelocity(ToKit(c.velocity));
+        kit.Advance(PhysicsKitSimulator::kStepTime);
+        EXPECT_EQ(player.Respawn(false), c.respawns);
+    }
 }
 
 TEST_F(VehicleLevelTest, ATiltedCarRespawnsButOneOnItsSideDoesNot)
