@@ -557,7 +557,7 @@ void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& s
     car->Activate(kObjectTaskKey);
     Place(*car, start.position + D3DXVECTOR3(0.0f, 0.0f, 2.0f), start.rotation);
     car->UpdateTransforms();
-    AddToPhysics(*car, false);
+    BuildVehicle(*car, false);
     m_opponents.push_back(car);
     CPCameraSettings settings = m_camera->GetSettings();
     if (const TiXmlElement* camera = car->GetDescription().FirstChildElement("camera"))
@@ -629,13 +629,16 @@ CPRefPtrT<CPVehicle> CPLevel::MakeVehicle(const std::string& scene, const std::s
     return car;
 }
 
-void CPLevel::AddToPhysics(CPVehicle& car, bool withSounds)
+// The car joins the physics world with its car model, then gets its shadow.
+void CPLevel::BuildVehicle(CPVehicle& car, bool withSounds)
 {
-    if (g_PhysicsWorld == nullptr)
-        return;
-    g_PhysicsWorld->RegisterObject(&car);
-    g_PhysicsWorld->AddObject(&car, true, CPPhysicsWorld::kCarMaterial);
-    g_PhysicsWorld->CreateCar(&car, withSounds);
+    if (g_PhysicsWorld != nullptr)
+    {
+        g_PhysicsWorld->RegisterObject(&car);
+        g_PhysicsWorld->AddObject(&car, true, CPPhysicsWorld::kCarMaterial);
+        g_PhysicsWorld->CreateCar(&car, withSounds);
+    }
+    car.CreateShadow();
 }
 
 void CPLevel::CreatePlayerCar()
@@ -678,7 +681,7 @@ void CPLevel::CreatePlayerCar()
     const float heading = static_cast<float>(SafeAcos(forward.x));
     m_playerHeading = forward.y < 0.0f ? -heading : heading;
     m_camera->SetYaw(m_playerHeading);
-    AddToPhysics(car, true);
+    BuildVehicle(car, true);
     if (CPRenderNode* node = car.GetRenderNode())
         node->SetShared(false);
     car.BuildDeformation();

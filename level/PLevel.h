@@ -299,7 +299,7 @@ private:
     void DeleteSpatialStructures();
     void CreateOpponentCar(const std::string& sceneName, const Placement& start, int controller);
     CPRefPtrT<CPVehicle> MakeVehicle(const std::string& scene, const std::string& carName);
-    static void AddToPhysics(CPVehicle& car, bool withSounds);
+    static void BuildVehicle(CPVehicle& car, bool withSounds);
     void CreatePlayerCar();
     static void StopOpponentManager();
     void GiveControllerLines(int controller);

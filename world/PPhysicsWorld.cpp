@@ -361,6 +361,7 @@ void CPPhysicsWorld::FollowBody(CPGameObject& object)
     if (data == nullptr || data->GetRigidBody() == nullptr || !data->GetRigidBody()->IsActive())
         return;
     data->PlaceObjectAtBody(object);
+    object.UpdateTransforms();
 }
 
 void CPPhysicsWorld::AddMesh(CPRenderNode* mesh)

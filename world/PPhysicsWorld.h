@@ -6,7 +6,8 @@
 // through g_PhysicsWorld.
 //
 // As a task (key 400) it advances the kit by the frame time and then moves
-// every registered object to the pose of its active rigid body; the pose the
+// every registered object to the pose of its active rigid body, its world
+// matrix brought up to date at once; the pose the
 // simulation gave the body is not written back into it. A frame time
 // that is not finite or is negative advances nothing and moves nothing; the
 // first such frame of a level is logged.

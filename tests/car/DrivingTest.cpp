@@ -1,11 +1,19 @@
+#include "Render/PRenderObject.h"
+#include "Render/PRenderQueue.h"
 #include "Render/PSceneLoader.h"
+#include "Sound/PSoundLibrary.h"
+#include "Sound/PSoundManager.h"
 #include "car/PCar.h"
+#include "car/PShadowDecal.h"
 #include "car/PVehicle.h"
 #include "career/PGameState.h"
+#include "core/ConfigSettings.h"
 #include "core/Globals.h"
+#include "level/PCamera.h"
 #include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSimulator.h"
+#include "tests/sound/SoundFixture.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
@@ -18,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -27,26 +36,40 @@ constexpr float kStep = PhysicsKitSimulator::kStepTime;
 constexpr float kGravity = 9.8f;
 
 // The small level loaded with its player car "jeep" and two opponents, all
-// on the physics world of the test; Steps advances the world a kit step at
-// a time, as the frame task does.
-class DrivingTest : public testing::Test
+// on the physics world of the test, with a sound manager that has "slam";
+// Steps advances the world a kit step at a time, as the frame task does.
+class DrivingTest : public SoundFixture
 {
 protected:
-    DrivingTest()
+    void SetUp() override
     {
+        SoundFixture::SetUp();
         g_SceneLoader = &loader;
         g_PhysicsWorld = &world;
         g_GameState = &gameState;
         gameState.SetPlayerName("jeep");
         LevelFileBuilder::WriteSmallLevel(folder);
         level->SetClock([] { return DWORD{1234}; });
+        WriteSquareWave("slam.wav", 16, 22050 * 5, 500);
+        library = std::make_unique<CPSoundLibrary>(device.Get());
+        sounds = std::make_unique<CPSoundManager>(library.get());
+        slam = sounds->LoadSound("slam.wav", 0, true);
+        ASSERT_TRUE(slam.IsSet());
+        sounds->BindSound("slam", slam.Get());
+        g_SoundManager = sounds.get();
     }
-    ~DrivingTest() override
+    void TearDown() override
     {
         level.reset();
+        g_SoundManager = nullptr;
+        slam = CPRefPtrT<CNSound>();
+        sounds.reset();
+        library.reset();
         g_GameState = nullptr;
         g_PhysicsWorld = nullptr;
         g_SceneLoader = nullptr;
+        g_Rolling = m_rolling;
+        SoundFixture::TearDown();
     }
 
     void Load() { ASSERT_TRUE(level->Load(LevelFileBuilder::kSmallLevelName, false, false)); }
@@ -80,23 +103,62 @@ protected:
         world.DriveCar(&car, throttle, steering);
     }
 
-    TempFolder folder;
     RenderTestHost host;
     ScopedRuntime runtime;
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
     std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
+    std::unique_ptr<CPSoundLibrary> library;
+    std::unique_ptr<CPSoundManager> sounds;
+    CPRefPtrT<CNSound> slam;
+
+private:
+    std::int32_t m_rolling = g_Rolling;
 };
+
+int DentedVertices(const CPVehicle& car)
+{
+    int dented = 0;
+    for (const CPRenderVertex& vertex : car.GetRenderObject()->GetVertices())
+        dented += vertex.diffuse == CPDeformableBody::kDentColour ? 1 : 0;
+    return dented;
+}
 
 bool IsFinite(const D3DXVECTOR3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Each front wheel carries a quarter of the weight on spring1, each rear one
-// on spring2; the body sits "length" - "y" of the car description above the
-// road.
+// The decal's texture coordinates at the point (x, y), from the first of its
+// triangles that holds it; nothing when none does.
+std::optional<D3DXVECTOR2> DecalCoordinatesAt(const CPGameObject& shadow, float x, float y)
+{
+    const CPRenderObject& decal = *shadow.GetRenderObject();
+    const std::vector<CPRenderVertex>& v = decal.GetVertices();
+    const std::vector<CPRenderIndex>& index = decal.GetIndices();
+    for (std::size_t i = 0; i + 2 < index.size(); i += 3)
+    {
+        const CPRenderVertex& a = v.at(index[i]);
+        const CPRenderVertex& b = v.at(index[i + 1]);
+        const CPRenderVertex& c = v.at(index[i + 2]);
+        const float d = (b.position.y - c.position.y) * (a.position.x - c.position.x) +
+                        (c.position.x - b.position.x) * (a.position.y - c.position.y);
+        if (d == 0.0f)
+            continue;
+        const float wa = ((b.position.y - c.position.y) * (x - c.position.x) +
+                          (c.position.x - b.position.x) * (y - c.position.y)) /
+                         d;
+        const float wb = ((c.position.y - a.position.y) * (x - c.position.x) +
+                          (a.position.x - c.position.x) * (y - c.position.y)) /
+                         d;
+        const float wc = 1.0f - wa - wb;
+        if (wa >= 0.0f && wb >= 0.0f && wc >= 0.0f)
+            return a.texture0 * wa + b.texture0 * wb + c.texture0 * wc;
+    }
+    return std::nullopt;
+}
+
 TEST_F(DrivingTest, EveryCarOfTheLevelSettlesOnItsSpringsOnTheRoad)
 {
     Load();
@@ -190,6 +252,71 @@ TEST_F(DrivingTest, TheSameInputsGiveTheSameRaceOnEveryLoad)
         const D3DXVECTOR3 travelled = first[i] - start;
         EXPECT_GT(D3DXVec3Length(&travelled), 20.0f) << "car " << i << " drove";
     }
+}
+
+// Whole frames, as the host runs them: the physics world, the level's tick
+// (the player car steered through its inputs) and the frame draw.
+TEST_F(DrivingTest, ACrashIntoAWallDentsThePlayerAndSlams)
+{
+    g_Rolling = 0;
+    LevelFileBuilder::WriteRoadWithWall(folder);
+    Load();
+    level->Start();
+    const auto frame = [this]
+    {
+        ++g_FrameCounter;
+        g_FrameTime = kStep;
+        world.Update();
+        level->Tick();
+        host.DrawFrame();
+    };
+    for (int i = 0; i < 240; ++i)
+        frame();
+    ASSERT_EQ(DentedVertices(Player()), 0);
+    ASSERT_FALSE(slam->IsPlaying());
+    Player().SetControls(1.0f, 0.0f);
+    for (int i = 0; DentedVertices(Player()) == 0 && i < 900; ++i)
+        frame();
+    EXPECT_GT(DentedVertices(Player()), 0) << "dented by the wall";
+    EXPECT_TRUE(slam->IsPlaying());
+    EXPECT_LT(Player().GetPosition().x, LevelFileBuilder::kWallX) << "stopped by the wall";
+    for (const CPRefPtrT<CPVehicle>& opponent : level->GetOpponents())
+        EXPECT_EQ(DentedVertices(*opponent), 0) << "only the player's body dents";
+}
+
+// The decal lies on the road and lays the middle of the shadow image, (-0.5,
+// 0.5), under the car wherever it drives.
+TEST_F(DrivingTest, TheShadowDecalFollowsTheGroundUnderTheCar)
+{
+    Load();
+    Steps(240);
+    CPGameObject* shadow = Player().GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    CPRenderQueue queue;
+    level->SetCameraMode(CPCamera::kMainViewMode);
+    const auto expectUnderTheCar = [&]
+    {
+        CPCameraFrame frame;
+        frame.frameTime = 0.1f;
+        ASSERT_TRUE(level->GetCamera()->Follow(CPCameraFollowInputs()));
+        level->GetCamera()->Update(frame);
+        Player().Render(queue, *level->GetCamera());
+        ASSERT_FALSE(shadow->GetRenderObject()->GetVertices().empty());
+        for (const CPRenderVertex& vertex : shadow->GetRenderObject()->GetVertices())
+            EXPECT_NEAR(vertex.position.z, CPShadowDecal::kHeightOffset, 1e-4f) << "on the road";
+        const D3DXVECTOR3& car = Player().GetPosition();
+        const std::optional<D3DXVECTOR2> middle = DecalCoordinatesAt(*shadow, car.x, car.y);
+        ASSERT_TRUE(middle.has_value());
+        EXPECT_NEAR(middle->x, -0.5f, 0.05f);
+        EXPECT_NEAR(middle->y, 0.5f, 0.05f);
+    };
+    expectUnderTheCar();
+    const D3DXVECTOR3 start = Player().GetPosition();
+    Drive(Player(), 1.0f, 0.3f);
+    Steps(120);
+    const D3DXVECTOR3 moved = Player().GetPosition() - start;
+    ASSERT_GT(D3DXVec3Length(&moved), 5.0f);
+    expectUnderTheCar();
 }
 
 } // namespace

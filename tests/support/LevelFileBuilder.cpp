@@ -6,6 +6,9 @@
 #include "tests/support/SplineRecordBuilder.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -58,15 +61,45 @@ void WriteCarScene(const TempFolder& folder, const std::string& scene)
     WriteScene(folder, scene, "type=car.p3d\ndescription=car.xml\n");
 }
 
-// A closed box of 12 triangles from -half to +half.
-void AddBoxMesh(MeshFileBuilder::Node& node, const D3DXVECTOR3& half)
+// A closed box from -half to +half whose faces are grids of squares about
+// `step` wide, so the body has vertices all over its surface to dent.
+void AddBoxMesh(MeshFileBuilder::Node& node, const D3DXVECTOR3& half, float step)
 {
-    for (int corner = 0; corner < 8; ++corner)
-        node.vertices.push_back(FixtureVertex((corner & 1) != 0 ? half.x : -half.x,
-                                              (corner & 2) != 0 ? half.y : -half.y,
-                                              (corner & 4) != 0 ? half.z : -half.z));
-    node.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    const float extent[] = {half.x, half.y, half.z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        const int cellsU = std::max(1, static_cast<int>(std::lround(2.0f * extent[u] / step)));
+        const int cellsV = std::max(1, static_cast<int>(std::lround(2.0f * extent[v] / step)));
+        for (const float side : {-1.0f, 1.0f})
+        {
+            const auto first = static_cast<std::uint16_t>(node.vertices.size());
+            for (int i = 0; i <= cellsU; ++i)
+            {
+                for (int j = 0; j <= cellsV; ++j)
+                {
+                    float point[3];
+                    point[axis] = side * extent[axis];
+                    point[u] = -extent[u] + 2.0f * extent[u] * static_cast<float>(i) / cellsU;
+                    point[v] = -extent[v] + 2.0f * extent[v] * static_cast<float>(j) / cellsV;
+                    node.vertices.push_back(FixtureVertex(point[0], point[1], point[2]));
+                }
+            }
+            for (int i = 0; i < cellsU; ++i)
+            {
+                for (int j = 0; j < cellsV; ++j)
+                {
+                    const auto corner = [&](int di, int dj) {
+                        return static_cast<std::uint16_t>(first + (i + di) * (cellsV + 1) + j + dj);
+                    };
+                    node.indices.insert(node.indices.end(),
+                                        {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 0),
+                                         corner(1, 1), corner(0, 1)});
+                }
+            }
+        }
+    }
 }
 
 // The car body: a box of the small level's car size with its mass and shape,
@@ -79,7 +112,7 @@ MeshFileBuilder::Node CarBody()
     MeshFileBuilder::Node body;
     body.name = "body";
     body.body = {size.z, size.x, size.y, mass};
-    AddBoxMesh(body, size * 0.5f);
+    AddBoxMesh(body, size * 0.5f, 0.5f);
     CPMeshGeometry shape;
     shape.kind = CPMeshGeometry::kBox;
     shape.size1 = size.x;
@@ -203,7 +236,7 @@ void LevelFileBuilder::WriteSmallLevel(const TempFolder& folder, const LevelFile
 void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
 {
     for (const char* name :
-         {"house", "arrow_blue", "checkpoint", "checkpoint_a", "flag", "level1", "land"})
+         {"house", "arrow_blue", "checkpoint", "checkpoint_a", "flag", "level1", "land", "shadow"})
         WriteTriangleScene(folder, name);
     folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
@@ -220,4 +253,20 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
     for (const char* scene : {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf",
                               "jeep_.rdf", "jeep1_enemy.rdf", "jeep2_enemy.rdf"})
         WriteCarScene(folder, scene);
+}
+
+void LevelFileBuilder::WriteRoadWithWall(const TempFolder& folder)
+{
+    MeshFileBuilder::Node road = FlatSquare("road", kRoadHalfSide);
+    const float y0 = -kPathDepth * 0.5f - 20.0f;
+    const float y1 = -kPathDepth * 0.5f + 20.0f;
+    const auto first = static_cast<std::uint16_t>(road.vertices.size());
+    for (const D3DXVECTOR3& corner :
+         {D3DXVECTOR3(kWallX, y0, 0.0f), D3DXVECTOR3(kWallX, y1, 0.0f),
+          D3DXVECTOR3(kWallX, y1, kWallHeight), D3DXVECTOR3(kWallX, y0, kWallHeight)})
+        road.vertices.push_back(FixtureVertex(corner.x, corner.y, corner.z));
+    // Both windings, so the wall stands in the way from either side.
+    for (const int index : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+        road.indices.push_back(static_cast<std::uint16_t>(first + index));
+    folder.WriteFile("Data/Meshes/road.msh", PlainMesh(road));
 }

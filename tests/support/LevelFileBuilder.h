@@ -10,7 +10,7 @@
 // point, a closed "c_path" with "left" and "right", a flat road mesh, the
 // level mesh, the cars' scenes and the car description of FourWheelCar
 // (with the camera distances 9 and 12 and the camera height 3) on cars with
-// physics bodies and four wheels.
+// physics bodies and four wheels, and the cars' "shadow.rdf".
 
 #include "platform/d3dx/D3DX9Math.h"
 
@@ -69,6 +69,11 @@ public:
     static void WriteSmallLevel(const TempFolder& folder) { WriteSmallLevel(folder, SmallLevel()); }
     // Writes only the scenes, meshes and descriptions.
     static void WriteSmallLevelScenes(const TempFolder& folder);
+    // Rewrites the small level's road with a wall of kWallHeight standing
+    // across the start straight at x = kWallX, in the player's way.
+    static constexpr float kWallX = 40.0f;
+    static constexpr float kWallHeight = 3.0f;
+    static void WriteRoadWithWall(const TempFolder& folder);
 
 private:
     float m_halfWidth = 500.0f;

@@ -63,7 +63,9 @@ TEST_F(PhysicsWorldFrames, TheObjectFollowsItsBodyFrameByFrame)
     const PhysicsKitVector3 body = crate.data->GetRigidBody()->GetPosition();
     EXPECT_LT(body.z, 4.0f);
     ExpectNear(body, crate.object->GetPosition(), 0.0f);
-    EXPECT_TRUE(crate.object->AreTransformsDirty());
+    EXPECT_FALSE(crate.object->AreTransformsDirty()) << "the world matrix is up to date";
+    const D3DXMATRIX& placed = crate.object->GetWorldMatrix();
+    ExpectNear(body, D3DXVECTOR3(placed._41, placed._42, placed._43), 0.0f);
 }
 
 // The pose the simulation gave a registered object's body stays the body's
