@@ -142,7 +142,7 @@ protected:
 class VehicleRig
 {
 public:
-    explicit VehicleRig(TempFolder& folder)
+    explicit VehicleRig(TempFolder& folder, bool withSounds = false)
     {
         TestMesh ground;
         ground.Square(-200.0f, -200.0f, 200.0f, 200.0f, 0.0f);
@@ -164,7 +164,7 @@ public:
             car->AddChild(wheels.back().get());
         }
         world.AddObject(car.get(), true, CPPhysicsWorld::kCarMaterial);
-        world.CreateCar(car.get(), false);
+        world.CreateCar(car.get(), withSounds);
         g_PhysicsWorld = &world;
     }
     ~VehicleRig() { g_PhysicsWorld = nullptr; }
@@ -970,13 +970,13 @@ TEST_F(VehicleTest, TheShadowIsAStaticVisibleObjectWithoutPhysics)
     g_SceneLoader = nullptr;
 }
 
-// ---- Collision sound
+// ---- Sounds
 
 namespace
 {
 
-// The host's sound manager with "slam" bound and playing in a loop.
-class VehicleSlamTest : public SoundFixture
+// The host's sound manager, with "slam" bound and playing in a loop.
+class VehicleSoundTest : public SoundFixture
 {
 protected:
     void SetUp() override
@@ -1008,7 +1008,7 @@ protected:
 
 } // namespace
 
-TEST_F(VehicleSlamTest, TheMainCarStopsSlamForTheNextHitAfterHalfASecond)
+TEST_F(VehicleSoundTest, TheMainCarStopsSlamForTheNextHitAfterHalfASecond)
 {
     CPVehicle car;
     car.SetMainCar(true);
@@ -1018,10 +1018,40 @@ TEST_F(VehicleSlamTest, TheMainCarStopsSlamForTheNextHitAfterHalfASecond)
     EXPECT_FALSE(slam->IsPlaying());
 }
 
-TEST_F(VehicleSlamTest, OtherCarsLeaveSlamAlone)
+TEST_F(VehicleSoundTest, OtherCarsLeaveSlamAlone)
 {
     CPVehicle car;
     for (int i = 0; i < 10; ++i)
         car.Update(0.3f);
     EXPECT_TRUE(slam->IsPlaying());
+}
+
+TEST_F(VehicleSoundTest, TheEngineVolumeReachesTheCarsThreeSounds)
+{
+    for (const char* name : {"main.wav", "vizg.wav", "nitro.wav"})
+        WriteSquareWave(name, 16, 2000, 500);
+    VehicleRig rig(folder, true);
+    const CPCar& model = rig.Model();
+    ASSERT_TRUE(model.HasSounds());
+    const CNSound* sounds[] = {model.GetEngineSound(), model.GetSkidSound(), model.GetNitroSound()};
+    rig.car->SetEngineVolume(1.0f);
+    std::vector<LONG> loud;
+    for (const CNSound* sound : sounds)
+        loud.push_back(VolumeOf(*sound));
+    rig.car->SetEngineVolume(0.1f);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_LT(VolumeOf(*sounds[i]), loud[i]) << i;
+}
+
+TEST_F(VehicleSoundTest, NoNitroStopsTheNitroSound)
+{
+    for (const char* name : {"main.wav", "vizg.wav", "nitro.wav"})
+        WriteSquareWave(name, 16, 2000, 500);
+    VehicleRig rig(folder, true);
+    CNSound& nitro = *rig.Model().GetNitroSound();
+    ASSERT_GE(nitro.Play(0, 1), 0);
+    rig.car->SetNitro(0.5f);
+    EXPECT_TRUE(nitro.IsPlaying());
+    rig.car->SetNitro(0.0f);
+    EXPECT_FALSE(nitro.IsPlaying());
 }
