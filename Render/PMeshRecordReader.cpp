@@ -17,6 +17,17 @@ std::string LowerCaseUpToZero(const char* bytes, int count)
     return name;
 }
 
+D3DXVECTOR3 Vector3At(const char* bytes)
+{
+    return D3DXVECTOR3(DecodeFloat(bytes), DecodeFloat(bytes + 4), DecodeFloat(bytes + 8));
+}
+
+CPRenderIndex IndexAt(const char* bytes)
+{
+    return static_cast<CPRenderIndex>(static_cast<unsigned char>(bytes[0]) |
+                                      (static_cast<unsigned char>(bytes[1]) << 8));
+}
+
 } // namespace
 
 CPMeshRecordReader::CPMeshRecordReader(const CPDataFile& file)
@@ -132,16 +143,18 @@ std::vector<CPRenderVertex> CPMeshRecordReader::ReadVertices(int count, D3DCOLOR
 {
     if (!HasItems(count, kVertexBytes))
         return {};
+    const char* bytes = Take(count * kVertexBytes);
     std::vector<CPRenderVertex> vertices(static_cast<std::size_t>(count));
     for (CPRenderVertex& vertex : vertices)
     {
-        vertex.position = ReadVector3();
-        vertex.normal = ReadVector3();
-        ReadInt(); // the stored diffuse colour gives way to `colour`
+        vertex.position = Vector3At(bytes);
+        vertex.normal = Vector3At(bytes + 12);
+        // The stored diffuse colour at 24 gives way to `colour`.
         vertex.diffuse = colour;
-        vertex.specular = static_cast<D3DCOLOR>(ReadInt());
-        vertex.texture0 = ReadVector2();
-        vertex.texture1 = ReadVector2();
+        vertex.specular = static_cast<D3DCOLOR>(DecodeInt32(bytes + 28));
+        vertex.texture0 = D3DXVECTOR2(DecodeFloat(bytes + 32), DecodeFloat(bytes + 36));
+        vertex.texture1 = D3DXVECTOR2(DecodeFloat(bytes + 40), DecodeFloat(bytes + 44));
+        bytes += kVertexBytes;
     }
     return vertices;
 }
@@ -149,22 +162,21 @@ std::vector<CPRenderVertex> CPMeshRecordReader::ReadVertices(int count, D3DCOLOR
 CPRenderIndex CPMeshRecordReader::ReadIndex()
 {
     const char* bytes = Take(kIndexBytes);
-    if (bytes == nullptr)
-        return 0;
-    return static_cast<CPRenderIndex>(static_cast<unsigned char>(bytes[0]) |
-                                      (static_cast<unsigned char>(bytes[1]) << 8));
+    return bytes != nullptr ? IndexAt(bytes) : CPRenderIndex{0};
 }
 
 std::vector<CPRenderIndex> CPMeshRecordReader::ReadIndices(int count, int vertexCount)
 {
     if (!HasItems(count, kIndexBytes))
         return {};
+    const char* bytes = Take(count * kIndexBytes);
     std::vector<CPRenderIndex> indices(static_cast<std::size_t>(count));
     for (CPRenderIndex& index : indices)
     {
-        index = ReadIndex();
+        index = IndexAt(bytes);
         if (index >= vertexCount)
             m_failed = true;
+        bytes += kIndexBytes;
     }
     if (m_failed)
         return {};
