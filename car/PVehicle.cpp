@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -77,18 +78,11 @@ bool BoxesOverlap(const CPAABox& a, const CPAABox& b)
            std::fabs(gap.z) <= reach.z;
 }
 
-std::string FormatInt(std::int32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", static_cast<int>(value));
-    return text;
-}
-
 std::string DriftBonusText(float driftTime)
 {
     const std::string info =
         g_GameState != nullptr ? g_GameState->GetInfoText("drift_time") : std::string();
-    const float tenths = static_cast<float>(static_cast<int>(driftTime * 10.0f)) * 0.1f;
+    const float tenths = std::floor(driftTime * 10.0f) * 0.1f;
     std::vector<char> text(info.size() + 64);
     std::snprintf(text.data(), text.size(), "time,%s,%f", info.c_str(),
                   static_cast<double>(tenths));
@@ -108,6 +102,8 @@ CPVehicle::~CPVehicle()
     DeleteShadow();
 }
 
+// The shadow's tree is the vehicle's own: its objects, visuals and physics
+// data end here.
 void CPVehicle::DeleteShadow()
 {
     if (!m_shadow.IsSet())
@@ -223,7 +219,7 @@ void CPVehicle::UpdateArrowsAndDrift(float dt)
         m_lastArrowSide = side;
         m_driftTime = 0.0f;
     }
-    Send("game_interface", "update_arrows", FormatInt(side));
+    Send("game_interface", "update_arrows", std::to_string(side));
 }
 
 // -1 or 1 when the road a few lines ahead turns away from the track direction
