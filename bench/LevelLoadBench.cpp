@@ -72,6 +72,7 @@ constexpr double kGoalSeconds = 1.0;
 constexpr const char* kEffect = "plain.fx";
 constexpr const char* kLevelName = LevelFileBuilder::kSmallLevelName;
 constexpr const char* kPlayerCar = "jeep";
+constexpr const char* kShadowScene = "shadow.rdf";
 constexpr const char* kDescriptionFolder = "Data\\Descriptions\\";
 
 // Kind names end in a letter: the level takes a name's trailing digits off
@@ -299,7 +300,8 @@ private:
 
     // The scenes in the order the level loads them: the records' scenes, the
     // level mesh, the ground plane, the road, the opponents' cars, the
-    // player's car.
+    // player's car. Checked against the files a load opens (strace): the same
+    // files as often, besides a probe of each texture that reads nothing.
     void RecordReads(const LevelFileBuilder& level)
     {
         m_reads.push_back(std::string(CPLevelFile::kFolder) + "\\" + kLevelName +
@@ -316,12 +318,21 @@ private:
         RecordScene("road_phys" + std::to_string(LevelNumberOf(kLevelName)) + ".rdf");
         const std::string car = OpponentCarName(LevelNumberOf(kLevelName), false, kPlayerCar);
         for (int i = 1; i <= opponents; ++i)
-            RecordScene(car + std::to_string(i) + "_enemy.rdf");
-        RecordScene(std::string(kPlayerCar) + ".rdf");
+            RecordCar(car + std::to_string(i) + "_enemy.rdf");
+        RecordCar(std::string(kPlayerCar) + ".rdf");
         for (const std::string& texture : m_textures)
             m_reads.push_back(std::string(CPTexture::kFolder) + "\\" + texture);
         for (const std::string& effect : m_effects)
             m_reads.push_back(std::string(CPEffect::kFolder) + "\\" + effect);
+    }
+
+    // A car's scene and its blob shadow's, which the car reads whole to see
+    // that it is there before loading it.
+    void RecordCar(const std::string& scene)
+    {
+        RecordScene(scene);
+        m_reads.push_back(MeshPath(kShadowScene));
+        RecordScene(kShadowScene);
     }
 
     // The description, the mesh file its type line names and its XML
