@@ -58,9 +58,9 @@ CPAIInputs CPAIDriver::Step(const CPAICarState& car, const std::vector<CPLine*>&
         Reset();
         return {};
     }
-    const int lookAhead =
-        std::clamp(static_cast<int>(std::ceil(Finite(lookAheadDistance) / CPSpline::kLineSpacing)),
-                   kMinLookAhead, kMaxLookAhead);
+    const float lines = std::ceil(Finite(lookAheadDistance) / CPSpline::kLineSpacing);
+    const int lookAhead = static_cast<int>(
+        std::clamp(lines, static_cast<float>(kMinLookAhead), static_cast<float>(kMaxLookAhead)));
     const CPLine* aim = Ahead(m_line, reversed, lookAhead);
     CPAIInputs inputs;
     inputs.steering = SteeringToward(car, aim->centre);

@@ -621,6 +621,11 @@ TEST(AIDriverTest, NoLinesOrNoNumbersGiveQuietInputs)
     const CPAIInputs inputs = driver.Step(lost, chain.route, false, NAN, NAN, NAN);
     EXPECT_TRUE(std::isfinite(inputs.throttle));
     EXPECT_TRUE(std::isfinite(inputs.steering));
+
+    const CPAIInputs huge =
+        driver.Step(CarHeadingSouth(-1e30f), chain.route, false, 1e30f, 1e30f, 1e30f);
+    EXPECT_TRUE(std::isfinite(huge.throttle));
+    EXPECT_TRUE(std::isfinite(huge.steering));
 }
 
 TEST(AIDriverTest, ALineTheRouteNoLongerHoldsIsDropped)
