@@ -87,6 +87,8 @@ public:
     bool IsBuilt() const { return m_built; }
     bool HasSounds() const { return m_withSounds; }
     const CPCarDescription& GetDescription() const { return m_description; }
+    // The live parameters, changed in place by tuning tools.
+    CPCarDescription& EditDescription() { return m_description; }
     int GetWheelCount() const { return m_description.wheelCount; }
     // i in 0 .. GetWheelCount() - 1.
     const CPCarWheel& GetWheel(int i) const { return m_wheels.at(static_cast<std::size_t>(i)); }

@@ -169,6 +169,16 @@ public:
         m_brakeFlashTimer = 0.0f;
     }
 
+    // Script state: the health that the scripts' damage lowers, whether the
+    // car's death was reported to the scripts, and whether the defeat
+    // message was shown.
+    static constexpr float kFullHealth = 100.0f;
+    float GetHealth() const { return m_health; }
+    void SetHealth(float health) { m_health = health; }
+    bool IsDeathReported() const { return m_deathReported; }
+    void SetDeathReported(bool reported) { m_deathReported = reported; }
+    bool IsDefeatMessageSent() const { return m_defeatMessageSent; }
+
 private:
     void UpdateWreck(float dt);
     void EmitWreckSmoke();
@@ -234,4 +244,6 @@ private:
     bool m_dead = false;
     bool m_contact = false;
     CPDeformableBody m_body;
+    float m_health = kFullHealth;
+    bool m_deathReported = false;
 };
