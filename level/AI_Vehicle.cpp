@@ -87,6 +87,7 @@ void AI_Vehicle::SetTarget(int slot, const std::vector<CPLine*>* lines)
     if (slot >= 0 && slot < kTargetCount)
         m_targets[static_cast<std::size_t>(slot)] =
             lines != nullptr ? *lines : std::vector<CPLine*>();
+    m_pathRing.clear();
     if (g_CurrentLevel == nullptr)
     {
         m_pathSpline = nullptr;
@@ -97,6 +98,9 @@ void AI_Vehicle::SetTarget(int slot, const std::vector<CPLine*>* lines)
     m_pathSpline = g_CurrentLevel->GetPathSpline().Get();
     m_leftSpline = g_CurrentLevel->GetLeftSpline().Get();
     m_rightSpline = g_CurrentLevel->GetRightSpline().Get();
+    if (const CPSpline* path = m_pathSpline.Get())
+        for (int i = 0; i < path->GetLineCount(); ++i)
+            m_pathRing.push_back(path->GetLine(i));
 }
 
 void AI_Vehicle::ReleaseCar()
@@ -137,25 +141,19 @@ void AI_Vehicle::Drive(float dt)
         return;
     const float lookAhead = std::max(m_distance * 0.5f, m_speed * 0.8f);
     const CPAIInputs inputs =
-        m_driver.Step(StateOf(*car), RouteLines(), m_reversed, CruiseSpeed(), lookAhead, dt);
+        m_driver.Step(StateOf(*car), Route(), m_reversed, CruiseSpeed(), lookAhead, dt);
     car->SetControls(inputs.throttle, inputs.steering);
     if (!car->IsLocked())
         g_PhysicsWorld->DriveCar(car, car->GetThrottle(), car->GetSteering());
 }
 
-std::vector<CPLine*> AI_Vehicle::RouteLines() const
+CPAIRoute AI_Vehicle::Route() const
 {
-    std::vector<CPLine*> route;
     const CPSpline* spline = m_pathSpline.Get();
     if (spline == nullptr)
-        return route;
-    for (CPLine* line : m_targets[0])
-        if (spline->ContainsLine(line))
-            route.push_back(line);
-    if (route.empty())
-        for (int i = 0; i < spline->GetLineCount(); ++i)
-            route.push_back(spline->GetLine(i));
-    return route;
+        return {};
+    return {m_targets[0].empty() ? &m_pathRing : &m_targets[0],
+            [spline](const CPLine* line) { return spline->ContainsLine(line); }};
 }
 
 // A positive upper driving limit caps the cruise speed; both stay within the

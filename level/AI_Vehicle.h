@@ -80,9 +80,9 @@ public:
     const CPAIDriver& GetDriver() const { return m_driver; }
 
 private:
-    // The lines the driver may follow: target 0's lines that the live path
-    // spline owns, or the path spline's whole ring when target 0 has none.
-    std::vector<CPLine*> RouteLines() const;
+    // The driver's route: target 0's lines, or the path spline's ring when
+    // target 0 has none, each followed only while the live path spline owns it.
+    CPAIRoute Route() const;
     float CruiseSpeed() const;
 
     float m_scale = kScale;
@@ -96,6 +96,8 @@ private:
     CPWeakRef<CPSpline> m_pathSpline;
     CPWeakRef<CPSpline> m_leftSpline;
     CPWeakRef<CPSpline> m_rightSpline;
+    // The path spline's lines when the splines were taken.
+    std::vector<CPLine*> m_pathRing;
     float m_startTime = 0.0f;
     bool m_reversed = false;
     std::int32_t m_drivingLimitMin = 0;

@@ -35,9 +35,9 @@ float TurnBetween(const CPLine& a, const CPLine& b)
     return Finite(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
 }
 
-bool Holds(const std::vector<CPLine*>& route, const CPLine* line)
+bool IsLive(const CPAIRoute& route, const CPLine* line)
 {
-    return line != nullptr && std::find(route.begin(), route.end(), line) != route.end();
+    return line != nullptr && route.isLive && route.isLive(line);
 }
 
 } // namespace
@@ -49,8 +49,8 @@ void CPAIDriver::Reset()
     m_reverseTime = 0.0f;
 }
 
-CPAIInputs CPAIDriver::Step(const CPAICarState& car, const std::vector<CPLine*>& route,
-                            bool reversed, float cruiseSpeed, float lookAheadDistance, float dt)
+CPAIInputs CPAIDriver::Step(const CPAICarState& car, const CPAIRoute& route, bool reversed,
+                            float cruiseSpeed, float lookAheadDistance, float dt)
 {
     m_line = FindLine(car.position, route);
     if (m_line == nullptr)
@@ -72,8 +72,7 @@ CPAIInputs CPAIDriver::Step(const CPAICarState& car, const std::vector<CPLine*>&
     return Recover(inputs, Finite(car.forwardSpeed), std::max(0.0f, Finite(dt)));
 }
 
-const CPLine* CPAIDriver::FindLine(const D3DXVECTOR3& position,
-                                   const std::vector<CPLine*>& route) const
+const CPLine* CPAIDriver::FindLine(const D3DXVECTOR3& position, const CPAIRoute& route) const
 {
     const CPLine* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
@@ -86,7 +85,7 @@ const CPLine* CPAIDriver::FindLine(const D3DXVECTOR3& position,
             best = line;
         }
     };
-    if (Holds(route, m_line))
+    if (IsLive(route, m_line))
     {
         consider(m_line);
         for (const bool reversed : {false, true})
@@ -101,8 +100,10 @@ const CPLine* CPAIDriver::FindLine(const D3DXVECTOR3& position,
         if (bestDistance <= kFarDistance * kFarDistance)
             return best;
     }
-    for (const CPLine* line : route)
-        if (line != nullptr)
+    if (route.candidates == nullptr)
+        return best;
+    for (const CPLine* line : *route.candidates)
+        if (IsLive(route, line))
             consider(line);
     return best;
 }

@@ -6,14 +6,25 @@
 // down (negative throttle) before sharp turns and above the cruise speed, and
 // backs up for a moment when the car has not moved for a while.
 //
-// The driver keeps the line of the last frame only as long as the caller's
-// route still holds it, so it never follows a line of an ended spline.
+// The driver follows a line only while the route's check accepts it (the
+// check never reads the line), so it never follows a line of an ended
+// spline.
 
 #include "platform/d3dx/D3DX9Math.h"
 
+#include <functional>
 #include <vector>
 
 class CPLine;
+
+// The lines a driver may follow: the candidates searched when the car has no
+// line near it, and the check that a line still belongs to a live ring (it
+// compares the address only). No check accepts nothing.
+struct CPAIRoute
+{
+    const std::vector<CPLine*>* candidates = nullptr;
+    std::function<bool(const CPLine*)> isLive;
+};
 
 // The car as the driver sees it. `forward` is the unit heading of the car.
 struct CPAICarState
@@ -55,13 +66,13 @@ public:
 
     // Forgets the line and the recovery state.
     void Reset();
-    // The inputs for one frame of `dt` seconds. `route` holds the lines the
-    // driver may follow (all of one ring); `reversed` drives along the next
-    // links instead of the previous ones. No lines: zero inputs.
-    CPAIInputs Step(const CPAICarState& car, const std::vector<CPLine*>& route, bool reversed,
+    // The inputs for one frame of `dt` seconds on the route's ring;
+    // `reversed` drives along the next links instead of the previous ones.
+    // No live line: zero inputs.
+    CPAIInputs Step(const CPAICarState& car, const CPAIRoute& route, bool reversed,
                     float cruiseSpeed, float lookAheadDistance, float dt);
 
-    // The line found in the last step, while the route held it.
+    // The line found in the last step.
     const CPLine* GetLine() const { return m_line; }
     bool IsRecovering() const { return m_reverseTime > 0.0f; }
 
@@ -83,7 +94,7 @@ public:
     static float SafeSpeed(const CPLine* line, bool reversed, int count, float cruiseSpeed);
 
 private:
-    const CPLine* FindLine(const D3DXVECTOR3& position, const std::vector<CPLine*>& route) const;
+    const CPLine* FindLine(const D3DXVECTOR3& position, const CPAIRoute& route) const;
     CPAIInputs Recover(const CPAIInputs& ahead, float forwardSpeed, float dt);
 
     const CPLine* m_line = nullptr;

@@ -72,6 +72,14 @@ public:
             route.push_back(line.get());
     }
 
+    // The chain's lines, each live while the chain lives.
+    CPAIRoute Route() const
+    {
+        const std::vector<CPLine*>* lines = &route;
+        return {lines, [lines](const CPLine* line)
+                { return std::find(lines->begin(), lines->end(), line) != lines->end(); }};
+    }
+
     std::vector<CPLine*> route;
 
 private:
@@ -517,6 +525,36 @@ TEST_F(AIManagerTest, TheInputsBecomeTheCarsControlsAndALockedCarStaysStill)
               std::clamp(car->GetSteering(), -CPCar::kMaxSteering, CPCar::kMaxSteering));
 }
 
+TEST_F(AIManagerTest, WithoutTargetLinesTheControllerFollowsThePathRing)
+{
+    Load();
+    manager.CreateControllers(1, 0);
+    manager.SetTarget(0, 0, nullptr);
+    CPVehicle car;
+    manager.SetUp(0, &car, D3DXVECTOR3(0.0f, -1.0f, 0.0f), 0.0f, &car, 0, 0);
+    g_FrameTime = kStep;
+    manager.Update();
+    const CPLine* line = manager.GetController(0)->GetDriver().GetLine();
+    EXPECT_TRUE(level->GetPathSpline()->ContainsLine(line));
+    EXPECT_GT(car.GetThrottle(), 0.0f);
+}
+
+TEST_F(AIManagerTest, TheLinesOfAnEndedLevelAreNeverFollowed)
+{
+    Load();
+    HandOverPath();
+    CPVehicle car;
+    manager.SetUp(0, &car, D3DXVECTOR3(0.0f, -1.0f, 0.0f), 0.0f, &car, 0, 0);
+    g_FrameTime = kStep;
+    manager.Update();
+    ASSERT_GT(car.GetThrottle(), 0.0f);
+    level.reset();
+    manager.Update();
+    EXPECT_EQ(car.GetThrottle(), 0.0f);
+    EXPECT_EQ(car.GetSteering(), 0.0f);
+    EXPECT_EQ(manager.GetController(0)->GetDriver().GetLine(), nullptr);
+}
+
 TEST(AIDriverTest, SteersTowardAPointOnEitherSide)
 {
     const CPAICarState car = CarHeadingSouth(10.0f);
@@ -539,7 +577,7 @@ TEST(AIDriverTest, FollowsTheLineAheadInDrivingOrder)
     const LineChain chain(Straight({4.0f, 20.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 20));
     CPAIDriver driver;
     const CPAIInputs inputs =
-        driver.Step(CarHeadingSouth(5.0f), chain.route, false, 20.0f, 15.0f, kStep);
+        driver.Step(CarHeadingSouth(5.0f), chain.Route(), false, 20.0f, 15.0f, kStep);
     ASSERT_NE(driver.GetLine(), nullptr);
     EXPECT_LT(std::fabs(driver.GetLine()->centre.y), 5.3f) << "the nearest line";
     EXPECT_LT(inputs.steering * CPAIDriver::kRightTurn, 0.0f) << "toward the line on the left";
@@ -547,7 +585,7 @@ TEST(AIDriverTest, FollowsTheLineAheadInDrivingOrder)
 
     CPAIDriver backwards;
     const CPAIInputs reversed =
-        backwards.Step(CarHeadingSouth(5.0f), chain.route, true, 20.0f, 15.0f, kStep);
+        backwards.Step(CarHeadingSouth(5.0f), chain.Route(), true, 20.0f, 15.0f, kStep);
     EXPECT_EQ(std::fabs(reversed.steering), CPAIDriver::kMaxSteering) << "the way back is behind";
 }
 
@@ -566,8 +604,9 @@ TEST(AIDriverTest, BrakesBeforeASharpTurnAndNotOnAStraight)
         CPAIDriver beforeCorner;
         const CPAICarState car = CarHeadingSouth(speed);
         const CPAIInputs cruising =
-            onStraight.Step(car, straight.route, false, 20.0f, 15.0f, kStep);
-        const CPAIInputs braking = beforeCorner.Step(car, sharp.route, false, 20.0f, 15.0f, kStep);
+            onStraight.Step(car, straight.Route(), false, 20.0f, 15.0f, kStep);
+        const CPAIInputs braking =
+            beforeCorner.Step(car, sharp.Route(), false, 20.0f, 15.0f, kStep);
         EXPECT_GE(cruising.throttle, 0.0f) << speed;
         EXPECT_LT(braking.throttle, 0.0f) << speed;
     }
@@ -585,25 +624,25 @@ TEST(AIDriverTest, BacksUpForAMomentWhenStuckThenDrivesOn)
     CPAIDriver driver;
     const CPAICarState stuck = CarHeadingSouth(0.0f);
     float time = 0.0f;
-    CPAIInputs inputs = driver.Step(stuck, chain.route, false, 20.0f, 15.0f, kStep);
+    CPAIInputs inputs = driver.Step(stuck, chain.Route(), false, 20.0f, 15.0f, kStep);
     while (!driver.IsRecovering() && time < 10.0f)
     {
         EXPECT_GT(inputs.throttle, 0.0f);
-        inputs = driver.Step(stuck, chain.route, false, 20.0f, 15.0f, kStep);
+        inputs = driver.Step(stuck, chain.Route(), false, 20.0f, 15.0f, kStep);
         time += kStep;
     }
     ASSERT_TRUE(driver.IsRecovering());
     EXPECT_NEAR(time, CPAIDriver::kStuckTime, 2.0f * kStep);
-    inputs = driver.Step(stuck, chain.route, false, 20.0f, 15.0f, kStep);
+    inputs = driver.Step(stuck, chain.Route(), false, 20.0f, 15.0f, kStep);
     EXPECT_EQ(inputs.throttle, -1.0f);
     float reversing = kStep;
     while (driver.IsRecovering() && reversing < 10.0f)
     {
-        inputs = driver.Step(stuck, chain.route, false, 20.0f, 15.0f, kStep);
+        inputs = driver.Step(stuck, chain.Route(), false, 20.0f, 15.0f, kStep);
         reversing += kStep;
     }
     EXPECT_NEAR(reversing, CPAIDriver::kReverseTime, 2.0f * kStep);
-    inputs = driver.Step(CarHeadingSouth(3.0f), chain.route, false, 20.0f, 15.0f, kStep);
+    inputs = driver.Step(CarHeadingSouth(3.0f), chain.Route(), false, 20.0f, 15.0f, kStep);
     EXPECT_GT(inputs.throttle, 0.0f) << "drives on";
 }
 
@@ -618,12 +657,12 @@ TEST(AIDriverTest, NoLinesOrNoNumbersGiveQuietInputs)
     const LineChain chain(Straight({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5));
     CPAICarState lost = CarHeadingSouth(NAN);
     lost.position.x = INFINITY;
-    const CPAIInputs inputs = driver.Step(lost, chain.route, false, NAN, NAN, NAN);
+    const CPAIInputs inputs = driver.Step(lost, chain.Route(), false, NAN, NAN, NAN);
     EXPECT_TRUE(std::isfinite(inputs.throttle));
     EXPECT_TRUE(std::isfinite(inputs.steering));
 
     const CPAIInputs huge =
-        driver.Step(CarHeadingSouth(-1e30f), chain.route, false, 1e30f, 1e30f, 1e30f);
+        driver.Step(CarHeadingSouth(-1e30f), chain.Route(), false, 1e30f, 1e30f, 1e30f);
     EXPECT_TRUE(std::isfinite(huge.throttle));
     EXPECT_TRUE(std::isfinite(huge.steering));
 }
@@ -632,11 +671,11 @@ TEST(AIDriverTest, ALineTheRouteNoLongerHoldsIsDropped)
 {
     auto chain = std::make_unique<LineChain>(Straight({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5));
     CPAIDriver driver;
-    driver.Step(CarHeadingSouth(5.0f), chain->route, false, 20.0f, 15.0f, kStep);
+    driver.Step(CarHeadingSouth(5.0f), chain->Route(), false, 20.0f, 15.0f, kStep);
     ASSERT_NE(driver.GetLine(), nullptr);
     chain.reset();
     const LineChain other(Straight({100.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5));
-    driver.Step(CarHeadingSouth(5.0f), other.route, false, 20.0f, 15.0f, kStep);
+    driver.Step(CarHeadingSouth(5.0f), other.Route(), false, 20.0f, 15.0f, kStep);
     EXPECT_NE(std::find(other.route.begin(), other.route.end(), driver.GetLine()),
               other.route.end());
 }
