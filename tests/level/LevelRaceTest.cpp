@@ -12,6 +12,7 @@
 #include "level/PCamera.h"
 #include "level/PLevel.h"
 #include "tests/support/LevelFileBuilder.h"
+#include "tests/support/RaceHost.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
@@ -20,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -356,6 +359,70 @@ TEST_F(LevelRaceTest, TheChaseCameraFollowsThePlayerFromBehind)
     EXPECT_GT(fromCar.z, 0.0f) << "above";
     EXPECT_GT(D3DXVec3Dot(&looking, &forward), 0.9f) << "looking ahead";
     EXPECT_GT(view.GetUp().z, 0.9f) << "upright";
+}
+
+// A whole race: two opponents and the player, each driven along the racing
+// line, run three laps; the laps, the place and the end of the race are
+// posted as they happen, and a second race goes the same way.
+TEST(LevelWholeRaceTest, ThreeLapsWithTwoOpponentsRunToTheFinish)
+{
+    const auto race = []
+    {
+        RaceHost host(2, 3);
+        std::vector<std::unique_ptr<CPScriptTask>> receivers;
+        for (const char* name : {"game_interface", "jeep"})
+        {
+            receivers.push_back(std::make_unique<CPScriptTask>());
+            receivers.back()->Begin();
+            host.Runtime().Dispatcher().RegisterName(name, receivers.back().get());
+        }
+        Strings events;
+        const auto collect = [&]
+        {
+            for (std::size_t i = 0; i < receivers.size(); ++i)
+            {
+                while (receivers[i]->SetNextCommand())
+                {
+                    const CPCommand& command = *receivers[i]->GetCurrentCommand();
+                    const std::string parameter =
+                        command.GetParams().empty() ? "" : " " + command.GetParams()[0];
+                    if (command.GetName() == "show_message" || command.GetName() == "place" ||
+                        command.GetName() == "game_over")
+                        events.push_back(command.GetName() + parameter);
+                }
+            }
+        };
+        EXPECT_TRUE(host.Start());
+        float seconds = 0.0f;
+        for (; seconds < 600.0f && !host.EveryCarFinished(); seconds += RaceHost::kFrameTime)
+        {
+            host.Frame();
+            collect();
+        }
+        EXPECT_TRUE(host.EveryCarFinished()) << "after " << seconds << " s";
+        EXPECT_EQ(host.PlayerLapsDone(), 3);
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_GE(host.OpponentLapsDone(i), 3) << i;
+        EXPECT_TRUE(host.Level().IsRaceOver());
+        const std::array<std::int32_t, 3> order = host.Level().GetFinishingOrder();
+        std::array<std::int32_t, 3> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::array<std::int32_t, 3>{0, 1, CPLevel::kPlayerFinisherId}));
+        static const char* const kPlaces[] = {"1st", "2nd", "3rd"};
+        const auto place = std::find(order.begin(), order.end(), CPLevel::kPlayerFinisherId);
+        const bool won = place == order.begin();
+        EXPECT_EQ(events,
+                  (Strings{"show_message krug_proiden!", "show_message posledniy_krug!",
+                           std::string("place ") + kPlaces[place - order.begin()],
+                           won ? "show_message finish!" : "show_message lost!", "game_over"}));
+        for (std::int32_t lap = 1; lap <= 3; ++lap)
+            EXPECT_GT(host.GameState().GetLapTime(lap), 5.0f) << lap;
+        return std::make_pair(order, host.Level().GetPlayerCar()->GetPosition());
+    };
+    const auto first = race();
+    const auto second = race();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
 }
 
 } // namespace

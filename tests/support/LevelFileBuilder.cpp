@@ -13,16 +13,20 @@ namespace
 {
 
 // A closed loop of straight segments around the rectangle of the given half
-// sides centred on the origin, counter-clockwise seen from above.
-std::vector<SplineSegmentPoints> CentredLoop(float halfWidth, float halfDepth)
+// sides centred on the origin, counter-clockwise seen from above unless
+// `clockwise`.
+std::vector<SplineSegmentPoints> CentredLoop(float halfWidth, float halfDepth,
+                                             bool clockwise = false)
 {
-    const D3DXVECTOR3 corners[] = {{-halfWidth, -halfDepth, 0.0f},
-                                   {halfWidth, -halfDepth, 0.0f},
-                                   {halfWidth, halfDepth, 0.0f},
-                                   {-halfWidth, halfDepth, 0.0f}};
+    std::vector<D3DXVECTOR3> corners = {{-halfWidth, -halfDepth, 0.0f},
+                                        {halfWidth, -halfDepth, 0.0f},
+                                        {halfWidth, halfDepth, 0.0f},
+                                        {-halfWidth, halfDepth, 0.0f}};
+    if (clockwise)
+        std::reverse(corners.begin(), corners.end());
     std::vector<SplineSegmentPoints> loop;
-    for (int i = 0; i < 4; ++i)
-        loop.push_back(StraightSegment(corners[i], corners[(i + 1) % 4]));
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        loop.push_back(StraightSegment(corners[i], corners[(i + 1) % corners.size()]));
     return loop;
 }
 
@@ -227,6 +231,31 @@ LevelFileBuilder LevelFileBuilder::SmallLevel()
     return level;
 }
 
+LevelFileBuilder LevelFileBuilder::RaceLevel(int opponents)
+{
+    const float halfWidth = kPathWidth * 0.5f;
+    const float halfDepth = kPathDepth * 0.5f;
+    const D3DXQUATERNION alongX(0.0f, 0.0f, 0.7071068f, 0.7071068f);
+    const D3DXVECTOR3 grid[kMaxRaceOpponents] = {{-30.0f, -halfDepth + 4.0f, 0.5f},
+                                                 {-30.0f, -halfDepth - 4.0f, 0.5f},
+                                                 {-40.0f, -halfDepth + 4.0f, 0.5f},
+                                                 {-40.0f, -halfDepth - 4.0f, 0.5f},
+                                                 {-50.0f, -halfDepth, 0.5f}};
+    LevelFileBuilder level;
+    level.Add({"player", {-20.0f, -halfDepth, 0.5f}, alongX});
+    for (int i = 0; i < std::clamp(opponents, 0, kMaxRaceOpponents); ++i)
+        level.Add({"enemy" + std::to_string(i + 1), grid[i], alongX});
+    level.Add({"stolb_start_left", {0.0f, -halfDepth - 6.0f, 0.0f}})
+        .Add({"stolb_start_right", {0.0f, -halfDepth + 6.0f, 0.0f}})
+        .Add({"arrow_blue1", {60.0f, -halfDepth, 0.0f}});
+    level.AddSpline(SplineRecord("c_path", true, CentredLoop(halfWidth, halfDepth, true)))
+        .AddSpline(
+            SplineRecord("left", true, CentredLoop(halfWidth + 8.0f, halfDepth + 8.0f, true)))
+        .AddSpline(
+            SplineRecord("right", true, CentredLoop(halfWidth - 8.0f, halfDepth - 8.0f, true)));
+    return level;
+}
+
 void LevelFileBuilder::WriteSmallLevel(const TempFolder& folder, const LevelFileBuilder& level)
 {
     WriteSmallLevelScenes(folder);
@@ -250,8 +279,9 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
                          .Set("camera", "height", "3")
                          .Set("camera2", "distance", "12")
                          .Text());
-    for (const char* scene : {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "jeep.rdf", "jeep_enemy.rdf",
-                              "jeep_.rdf", "jeep1_enemy.rdf", "jeep2_enemy.rdf"})
+    for (const char* scene :
+         {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "tvr3_enemy.rdf", "tvr4_enemy.rdf", "tvr5_enemy.rdf",
+          "jeep.rdf", "jeep_enemy.rdf", "jeep_.rdf", "jeep1_enemy.rdf", "jeep2_enemy.rdf"})
         WriteCarScene(folder, scene);
 }
 

@@ -63,6 +63,12 @@ public:
 
     // The small level's file contents.
     static LevelFileBuilder SmallLevel();
+    // The small level for races: its loops run the other way round, so that
+    // their driving order (along the previous links) goes the way the cars
+    // face at the start (+x along the near straight), and `opponents` (0 to
+    // 5) opponents start behind the player, facing the same way.
+    static constexpr int kMaxRaceOpponents = 5;
+    static LevelFileBuilder RaceLevel(int opponents);
     // Writes "Data\Levels\level1.lvl" (from `level`) and the scenes, meshes
     // and descriptions the small level names.
     static void WriteSmallLevel(const TempFolder& folder, const LevelFileBuilder& level);

@@ -1,0 +1,110 @@
+#include "tests/support/RaceHost.h"
+
+#include "car/PCar.h"
+#include "core/ConfigSettings.h"
+#include "core/Globals.h"
+#include "tests/support/LevelFileBuilder.h"
+
+#include <string>
+
+RaceHost::RaceHost(int opponents, std::int32_t laps) : m_laps(laps), m_previousRolling(g_Rolling)
+{
+    g_Rolling = 0;
+    g_SceneLoader = &m_loader;
+    g_PhysicsWorld = &m_world;
+    g_GameState = &m_gameState;
+    g_AIManager = &m_manager;
+    m_gameState.SetPlayerName("jeep");
+    m_gameState.SetLapCount(laps);
+    m_gameState.ClearRaceData();
+    LevelFileBuilder::WriteSmallLevel(m_folder, LevelFileBuilder::RaceLevel(opponents));
+    m_level = std::make_unique<CPLevel>();
+    m_level->SetClock([] { return DWORD{1234}; });
+}
+
+RaceHost::~RaceHost()
+{
+    m_playerDriver.reset();
+    m_level.reset();
+    g_AIManager = nullptr;
+    g_GameState = nullptr;
+    g_PhysicsWorld = nullptr;
+    g_SceneLoader = nullptr;
+    g_Rolling = m_previousRolling;
+}
+
+bool RaceHost::Start()
+{
+    if (!m_level->Load(LevelFileBuilder::kSmallLevelName, false, false) ||
+        m_level->GetPlayerCar() == nullptr)
+        return false;
+    m_level->Start();
+    m_level->SetRaceRunning(true);
+    m_playerDriver->SetTarget(0, &m_level->GetPathLines());
+    return true;
+}
+
+void RaceHost::Frame()
+{
+    ++g_FrameCounter;
+    g_FrameTime = kFrameTime;
+    g_TotalTime += kFrameTime;
+    m_manager.Update();
+    DrivePlayer();
+    m_world.Update();
+    m_level->Tick();
+    m_host.DrawFrame();
+}
+
+void RaceHost::DrivePlayer()
+{
+    CPVehicle* player = m_level->GetPlayerCar();
+    if (player == nullptr)
+        return;
+    const CPRefPtrT<CPCar> model = player->GetCar();
+    const float speed = model.IsSet() ? model->GetSpeed() : 0.0f;
+    D3DXMATRIX turn;
+    D3DXMatrixRotationQuaternion(&turn, &player->GetRotation());
+    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
+    D3DXVECTOR3 forward;
+    D3DXVec3TransformNormal(&forward, &back, &turn);
+    m_playerDriver->Setup(player, forward, speed, player, 0, 0);
+    m_playerDriver->Drive(kFrameTime);
+}
+
+float RaceHost::RunRace(float maxSeconds)
+{
+    float seconds = 0.0f;
+    while (seconds < maxSeconds && !EveryCarFinished())
+    {
+        Frame();
+        seconds += kFrameTime;
+    }
+    return seconds;
+}
+
+std::int32_t RaceHost::PlayerLapsDone() const
+{
+    return m_gameState.GetCurrentLap() - 1;
+}
+
+std::int32_t RaceHost::OpponentLapsDone(std::size_t i) const
+{
+    const auto& opponents = m_level->GetOpponents();
+    if (i >= opponents.size())
+        return 0;
+    const std::string key = opponents[i]->GetCarName() + std::to_string(i);
+    return m_gameState.FindRaceProgress(key).lap - 1;
+}
+
+bool RaceHost::EveryCarFinished() const
+{
+    if (PlayerLapsDone() < m_laps)
+        return false;
+    for (std::size_t i = 0; i < m_level->GetOpponents().size(); ++i)
+    {
+        if (OpponentLapsDone(i) < m_laps)
+            return false;
+    }
+    return true;
+}

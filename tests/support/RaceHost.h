@@ -1,0 +1,65 @@
+#pragma once
+// A headless race on the race level of LevelFileBuilder: the host's objects
+// (game folder, renderer, task list and dispatcher, scene loader, physics
+// world, game state, opponents' manager), the level loaded with its player
+// and opponents, and a driver of the same kind as the opponents' at the
+// player's wheel. Frame runs one frame as the host does: the opponents'
+// manager, the player's driver, the physics world, the level's tick and the
+// frame draw.
+
+#include "Render/PSceneLoader.h"
+#include "career/PGameState.h"
+#include "level/AI_Vehicle.h"
+#include "level/PAIManager.h"
+#include "level/PLevel.h"
+#include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedRuntime.h"
+#include "tests/support/TempFolder.h"
+#include "world/PPhysicsWorld.h"
+
+#include <cstdint>
+#include <memory>
+
+class RaceHost
+{
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    // Writes the race level with `opponents` opponents; `laps` laps.
+    RaceHost(int opponents, std::int32_t laps);
+    ~RaceHost();
+    RaceHost(const RaceHost&) = delete;
+    RaceHost& operator=(const RaceHost&) = delete;
+
+    // Loads the level and starts the race with the lap timing on. False when
+    // the level did not load.
+    bool Start();
+    void Frame();
+    // Frames until every car finished its laps or `maxSeconds` passed;
+    // the simulated seconds run.
+    float RunRace(float maxSeconds);
+    // Laps the player and opponent i finished.
+    std::int32_t PlayerLapsDone() const;
+    std::int32_t OpponentLapsDone(std::size_t i) const;
+    bool EveryCarFinished() const;
+
+    CPLevel& Level() const { return *m_level; }
+    CPGameState& GameState() { return m_gameState; }
+    ScopedRuntime& Runtime() { return m_runtime; }
+    const TempFolder& Folder() const { return m_folder; }
+
+private:
+    void DrivePlayer();
+
+    std::int32_t m_laps;
+    std::int32_t m_previousRolling;
+    TempFolder m_folder;
+    RenderTestHost m_host;
+    ScopedRuntime m_runtime;
+    CPSceneLoader m_loader;
+    CPPhysicsWorld m_world;
+    CPGameState m_gameState;
+    CPAIManager m_manager;
+    std::unique_ptr<AI_Vehicle> m_playerDriver = std::make_unique<AI_Vehicle>();
+    std::unique_ptr<CPLevel> m_level;
+};
