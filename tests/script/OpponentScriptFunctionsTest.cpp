@@ -264,6 +264,10 @@ TEST_F(OpponentScriptFunctionsTest, SingleCarFunctionsActOnTheCarGiven)
     EXPECT_NEAR(direction[1], 0.0, 1e-5);
     EXPECT_NEAR(direction[2], 0.0, 1e-5);
 
+    const float nan = std::nanf("");
+    car.SetRotation(nan, nan, nan, nan);
+    EXPECT_EQ(Numbers("GetPlayerDirectionAI(car)"), std::vector<double>({0.0, 0.0, 0.0}));
+
     EXPECT_FALSE(car.IsNitroAI());
     Run("PlayerNitroAI(car) PlayerNitroAI(car, 1, 2)");
     EXPECT_TRUE(car.IsNitroAI());
