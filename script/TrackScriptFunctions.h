@@ -21,7 +21,7 @@ int GetSplineLinePoint(lua_State* L);
 // centre x, y, 0.5 and its heading - pi/2; nothing when no line is near.
 int GetClosestLineCenter(lua_State* L);
 // GetPlayerSplineAngle(reset): the level's player heading and the heading of
-// the line nearest to the followed car, in [0, 2 pi). The search starts from
+// the line nearest to the followed car, in [0, 2 pi]. The search starts from
 // the line it found last time; that hint belongs to one track line and is
 // taken afresh from it (its last found line) when the track line changes,
 // on the first call and when `reset` is given and true.
