@@ -12,7 +12,7 @@ namespace
 
 // How much the throttle answers a speed difference, per unit of speed.
 constexpr float kThrottleGain = 0.4f;
-// The target's angle beyond which the car slows to the corner speed.
+// The angle to the aim at which the car is down to the corner speed.
 constexpr float kWideAngle = 0.8f;
 
 float Finite(float value)
@@ -65,9 +65,11 @@ CPAIInputs CPAIDriver::Step(const CPAICarState& car, const CPAIRoute& route, boo
     CPAIInputs inputs;
     inputs.steering = SteeringToward(car, aim->centre);
 
-    float speed = SafeSpeed(m_line, reversed, kBrakeLines, cruiseSpeed);
-    if (std::fabs(AngleTo(car, aim->centre)) > kWideAngle)
-        speed = std::min(speed, kMinCornerSpeed);
+    // The further the car has to turn to its aim, the slower it goes.
+    const float heading = std::fabs(AngleTo(car, aim->centre));
+    const float turning =
+        std::max(kMinCornerSpeed, Finite(cruiseSpeed) * (1.0f - heading / kWideAngle));
+    const float speed = std::min(SafeSpeed(m_line, reversed, kBrakeLines, cruiseSpeed), turning);
     inputs.throttle = std::clamp((speed - Finite(car.forwardSpeed)) * kThrottleGain, -1.0f, 1.0f);
     return Recover(inputs, Finite(car.forwardSpeed), std::max(0.0f, Finite(dt)));
 }

@@ -746,4 +746,18 @@ TEST_F(AIManagerTest, TheOpponentsTakeTheSharpCornersOfTheFixtureLevelTheSameWay
     EXPECT_EQ(first, second);
 }
 
+TEST_F(AIManagerTest, OnAReversedLevelTheOpponentsDriveTheOtherWayRound)
+{
+    Load();
+    level->SetReversed(true);
+    HandOverPath();
+    const std::vector<Track> tracks = DriveOpponents(60.0f, 10.0f);
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_LT(tracks[i].linesDriven, -static_cast<int>(pathLines.size())) << "a whole lap";
+        EXPECT_LT(tracks[i].farthest, 8.0f) << "near the racing line";
+    }
+}
+
 } // namespace
