@@ -106,24 +106,7 @@ CPVehicle::~CPVehicle()
 // data end here.
 void CPVehicle::DeleteShadow()
 {
-    if (!m_shadow.IsSet())
-        return;
-    CPGameObject::ObjectList objects;
-    m_shadow->CollectTree(objects);
-    m_shadow = nullptr;
-    std::vector<CPWeakRef<CPObject>> parts;
-    std::vector<CPWeakRef<CPGameObject>> owned;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-    {
-        parts.emplace_back(object->GetVisual());
-        parts.emplace_back(object->GetPhysicData());
-        owned.emplace_back(object.Get());
-    }
-    objects.clear();
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        delete it->Get();
-    for (const CPWeakRef<CPObject>& part : parts)
-        delete part.Get();
+    DeleteTree(m_shadow);
 }
 
 void CPVehicle::Update(float dt)

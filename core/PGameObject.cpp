@@ -928,6 +928,28 @@ void CPGameObject::CopyFrom(CPRefPtrT<CPGameObject> source)
     UpdateTransforms();
 }
 
+void CPGameObject::DeleteTree(CPRefPtrT<CPGameObject>& root)
+{
+    if (!root.IsSet())
+        return;
+    ObjectList objects;
+    root->CollectTree(objects);
+    root = nullptr;
+    std::vector<CPWeakRef<CPObject>> parts;
+    std::vector<CPWeakRef<CPGameObject>> owned;
+    for (const CPRefPtrT<CPGameObject>& object : objects)
+    {
+        parts.emplace_back(object->GetVisual());
+        parts.emplace_back(object->GetPhysicData());
+        owned.emplace_back(object.Get());
+    }
+    objects.clear();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        delete it->Get();
+    for (const CPWeakRef<CPObject>& part : parts)
+        delete part.Get();
+}
+
 void CPGameObject::CopyOwnPartsFrom(const CPGameObject& source)
 {
     CopyBoxesFrom(source);

@@ -110,6 +110,10 @@ public:
     // key points are not copied. Nothing for a null source or the object
     // itself.
     virtual void CopyFrom(CPRefPtrT<CPGameObject> source);
+    // Deletes the tree below `root`, which its holder owns: every object
+    // (children before their parents), then their visuals and physics data.
+    // `root` is emptied first; nothing for an empty root.
+    static void DeleteTree(CPRefPtrT<CPGameObject>& root);
     // Posts "animation_end" to the receiver.
     virtual void OnAnimationEnd();
 

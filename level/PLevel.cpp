@@ -143,12 +143,12 @@ void CPLevel::Unload()
     DeleteSpatialStructures();
     DeleteSceneObjects();
     for (NumberedObject& numbered : m_numberedObjects)
-        DeleteTree(numbered.object);
+        CPGameObject::DeleteTree(numbered.object);
     m_numberedObjects.clear();
-    DeleteTree(m_levelMesh);
-    DeleteTree(m_roadObject);
-    DeleteTree(m_terrain);
-    DeleteTree(m_recordObject);
+    CPGameObject::DeleteTree(m_levelMesh);
+    CPGameObject::DeleteTree(m_roadObject);
+    CPGameObject::DeleteTree(m_terrain);
+    CPGameObject::DeleteTree(m_recordObject);
     DeleteOpponents();
     DeleteTree(m_playerCar);
     DeleteSplines();
@@ -185,7 +185,7 @@ void CPLevel::Stop()
     StopOpponentManager();
     if (g_PhysicsWorld != nullptr)
         g_PhysicsWorld->Finish();
-    DeleteTree(m_recordObject);
+    CPGameObject::DeleteTree(m_recordObject);
     m_stopped = true;
     DeleteTree(m_playerCar);
     if (g_ParticleManager != nullptr)
@@ -257,7 +257,7 @@ void CPLevel::DeleteSceneObjects()
     for (CPRefPtrT<CPGameObject>& object : m_dynamicObjects)
     {
         object->Deactivate();
-        DeleteTree(object);
+        CPGameObject::DeleteTree(object);
     }
     m_dynamicObjects.clear();
 }
@@ -623,7 +623,7 @@ CPRefPtrT<CPVehicle> CPLevel::MakeVehicle(const std::string& scene, const std::s
         return {};
     CPRefPtrT<CPVehicle> car(new CPVehicle);
     car->CopyFrom(loaded);
-    DeleteTree(loaded);
+    CPGameObject::DeleteTree(loaded);
     car->SetLoadName(scene);
     car->SetCarName(carName);
     return car;
@@ -783,33 +783,11 @@ CPRefPtrT<CPGameObject> CPLevel::LoadScene(const std::string& scene, int materia
     return g_SceneLoader->LoadObject(scene, materialBase);
 }
 
-void CPLevel::DeleteTree(CPRefPtrT<CPGameObject>& root)
-{
-    if (!root.IsSet())
-        return;
-    CPGameObject::ObjectList objects;
-    root->CollectTree(objects);
-    root = nullptr;
-    std::vector<CPWeakRef<CPObject>> parts;
-    std::vector<CPWeakRef<CPGameObject>> owned;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-    {
-        parts.emplace_back(object->GetVisual());
-        parts.emplace_back(object->GetPhysicData());
-        owned.emplace_back(object.Get());
-    }
-    objects.clear();
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        delete it->Get();
-    for (const CPWeakRef<CPObject>& part : parts)
-        delete part.Get();
-}
-
 void CPLevel::DeleteTree(CPRefPtrT<CPVehicle>& root)
 {
     CPRefPtrT<CPGameObject> object(root.Get());
     root = nullptr;
-    DeleteTree(object);
+    CPGameObject::DeleteTree(object);
 }
 
 int CPLevel::GetCameraMode() const

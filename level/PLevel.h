@@ -354,7 +354,7 @@ private:
     void BuildStaticStructure(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void FinishLoad();
     CPRefPtrT<CPGameObject> LoadScene(const std::string& scene, int materialBase);
-    static void DeleteTree(CPRefPtrT<CPGameObject>& root);
+    // The car's tree, as CPGameObject::DeleteTree deletes it.
     static void DeleteTree(CPRefPtrT<CPVehicle>& root);
 
     Clock m_clock;

@@ -53,29 +53,6 @@ CPDataFile LoadedFile(const std::string& path)
     return file;
 }
 
-// Deletes the tree and the visuals and physics data of its objects.
-void DeleteTree(CPGameObject* root)
-{
-    if (root == nullptr)
-        return;
-    CPGameObject::ObjectList objects;
-    root->CollectTree(objects);
-    std::vector<CPWeakRef<CPObject>> parts;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-    {
-        parts.emplace_back(object->GetVisual());
-        parts.emplace_back(object->GetPhysicData());
-    }
-    std::vector<CPGameObject*> owned;
-    for (const CPRefPtrT<CPGameObject>& object : objects)
-        owned.push_back(object.Get());
-    objects.clear();
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        delete *it;
-    for (const CPWeakRef<CPObject>& part : parts)
-        delete part.Get();
-}
-
 void FuzzStaticNode(CPMeshNodeReader::Variant variant)
 {
     const CPDataFile file = LoadedFile(kMeshFile);
@@ -84,10 +61,10 @@ void FuzzStaticNode(CPMeshNodeReader::Variant variant)
     if (!reader.Read(record))
         return;
     const CPMeshNodeBuilder builder(nullptr);
-    CPGameObject* root = (variant == CPMeshNodeReader::Variant::kP3d ? builder.BuildP3d(record)
-                                                                     : builder.BuildPlain(record))
-                             .Get();
-    DeleteTree(root);
+    CPRefPtrT<CPGameObject> root = variant == CPMeshNodeReader::Variant::kP3d
+                                       ? builder.BuildP3d(record)
+                                       : builder.BuildPlain(record);
+    CPGameObject::DeleteTree(root);
 }
 
 // The tree of the file's record, then the same records merged into it.
@@ -113,7 +90,8 @@ void FuzzAnimatedNode()
 {
     CPAnimationManager manager;
     g_AnimationManager = &manager;
-    DeleteTree(BuildAnimated());
+    CPRefPtrT<CPGameObject> root = BuildAnimated();
+    CPGameObject::DeleteTree(root);
 }
 
 void FuzzPartAnimations(CPSceneLoader& loader)
