@@ -55,11 +55,16 @@ BenchTerrain::BenchTerrain()
 }
 
 void BenchTerrain::Answer(const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
-                          PhysicsKitTerrainCandidates& answer)
+                          std::size_t body, PhysicsKitTerrainCandidates& answer)
 {
-    m_Grid.CollectCandidates(FromKit(minimum), FromKit(maximum), m_Candidates);
-    answer.candidates = m_Candidates.indices.data();
-    answer.candidateCount = m_Candidates.count;
+    if (body >= m_Candidates.size())
+    {
+        m_Candidates.resize(body + 1);
+    }
+    CPTerrainCandidates& candidates = m_Candidates[body];
+    m_Grid.CollectCandidates(FromKit(minimum), FromKit(maximum), candidates);
+    answer.candidates = candidates.indices.data();
+    answer.candidateCount = candidates.count;
     answer.triangles = m_Grid.GetTriangles().data();
     answer.triangleCount = static_cast<int32_t>(m_Grid.GetTriangles().size());
     answer.vertices = m_Grid.GetVertices().data();

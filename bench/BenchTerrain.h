@@ -4,11 +4,14 @@
 #include "world/PTerrainCandidates.h"
 #include "world/PTerrainGrid.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A straight flat road of 8 x 8-unit quads, two triangles each, built as a level's ground mesh
 // into the game's terrain grid. The grid answers the kit's terrain query as the physics world
-// does; the raw Bullet scenes take the same vertices and triangles as one mesh.
+// does, into candidates kept per body as the world keeps them in each body's physics data; the raw
+// Bullet scenes take the same vertices and triangles as one mesh.
 class BenchTerrain
 {
 public:
@@ -20,12 +23,13 @@ public:
 
     BenchTerrain();
 
-    // The kit's terrain query, answered from the grid.
+    // The kit's terrain query for the body of that index, answered from the grid.
     void Answer(const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
-                PhysicsKitTerrainCandidates& answer);
+                std::size_t body, PhysicsKitTerrainCandidates& answer);
     const CPTerrainGrid& GetGrid() const { return m_Grid; }
 
 private:
     CPTerrainGrid m_Grid;
-    CPTerrainCandidates m_Candidates;
+    // By body index.
+    std::vector<CPTerrainCandidates> m_Candidates;
 };

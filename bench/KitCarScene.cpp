@@ -48,8 +48,8 @@ KitCarScene::KitCarScene(BenchTerrain& terrain, const BenchSceneLayout& layout)
                                       { ++m_ContactsThisStep; });
     m_Simulator->SetTerrainTriangleQueryCallback(
         [this](const PhysicsKitVector3& minimum, const PhysicsKitVector3& maximum,
-               PhysicsKitRigidBody&, PhysicsKitTerrainCandidates& answer)
-        { m_Terrain.Answer(minimum, maximum, answer); });
+               PhysicsKitRigidBody& body, PhysicsKitTerrainCandidates& answer)
+        { m_Terrain.Answer(minimum, maximum, IndexOf(body), answer); });
     for (int32_t index = 0; index < m_Layout.carCount; ++index)
     {
         AddCar(index);
@@ -73,10 +73,15 @@ void KitCarScene::Step()
     m_Work.wheelsTouchingInLastStep = m_WheelsThisStep;
 }
 
+size_t KitCarScene::IndexOf(const PhysicsKitRigidBody& body)
+{
+    return static_cast<size_t>(reinterpret_cast<intptr_t>(body.GetUserData()));
+}
+
 void KitCarScene::ControllerCallback(PhysicsKitController& controller, float)
 {
     PhysicsKitRigidBody& body = controller.GetRigidBody();
-    const Car& car = m_Cars[reinterpret_cast<intptr_t>(body.GetUserData())];
+    const Car& car = m_Cars[IndexOf(body)];
     const PhysicsKitMatrix4 pose = body.GetTransform();
     const btVector3 forward(pose.m[1][0], pose.m[1][1], pose.m[1][2]);
     const btVector3 centre = ToBullet(body.GetPosition());
@@ -104,7 +109,6 @@ void KitCarScene::AddCar(int32_t index)
     Car car;
     car.body = &AddBoxBody(BenchSceneLayout::kChassisSize, BenchSceneLayout::kCarMass, kCarMaterial,
                            m_Layout.CarStart(index));
-    car.body->SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
     for (int32_t wheel = 0; wheel < BenchSceneLayout::kWheelCount; ++wheel)
     {
         car.wheels[wheel] = car.body->AddSensor();
@@ -121,10 +125,13 @@ void KitCarScene::AddBox(int32_t index)
 }
 
 // Placed before its shape makes it collide, so that it never overlaps the bodies made before it.
+// Its user data is its index among the scene's bodies; the cars come first, so a car's body index
+// is its car index.
 PhysicsKitRigidBody& KitCarScene::AddBoxBody(const PhysicsKitVector3& size, float mass,
                                              int32_t material, const PhysicsKitVector3& position)
 {
     PhysicsKitRigidBody& body = *m_Simulator->CreateRigidBody();
+    body.SetUserData(reinterpret_cast<void*>(static_cast<intptr_t>(m_BodyCount++)));
     body.SetPosition(position);
     PhysicsKitGeometry& shape = *body.AddGeometry();
     shape.SetBoxSize(size);

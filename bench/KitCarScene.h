@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsKitSimulator.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@ private:
         std::array<PhysicsKitSensor*, BenchSceneLayout::kWheelCount> wheels{};
     };
 
+    static size_t IndexOf(const PhysicsKitRigidBody& body);
     void AddCar(int32_t index);
     void AddBox(int32_t index);
     PhysicsKitRigidBody& AddBoxBody(const PhysicsKitVector3& size, float mass, int32_t material,
@@ -43,6 +45,7 @@ private:
     BenchSceneLayout m_Layout;
     std::unique_ptr<PhysicsKitSimulator> m_Simulator;
     std::vector<Car> m_Cars;
+    int32_t m_BodyCount = 0;
     SceneWork m_Work;
     int64_t m_ContactsThisStep = 0;
     int64_t m_WheelsThisStep = 0;

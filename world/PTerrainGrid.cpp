@@ -3,6 +3,7 @@
 #include "world/KitConversions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -10,6 +11,8 @@ namespace
 constexpr float kZeroDistanceSquared = 1.0e-6f;
 
 const CPTerrainCell kEmptyCell;
+
+std::atomic<std::uint64_t> g_lastBuild{0};
 
 // The point placed by a row-vector matrix, without a perspective divide.
 D3DXVECTOR3 Placed(const D3DXVECTOR3& p, const D3DXMATRIX& m)
@@ -57,6 +60,7 @@ void CPTerrainGrid::Build(std::span<const CPRenderVertex> vertices,
     MakeTriangles(indices);
     for (std::size_t triangle = 0; triangle < m_triangles.size(); ++triangle)
         FileTriangle(static_cast<std::int32_t>(triangle));
+    m_build = g_lastBuild.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void CPTerrainGrid::Clear()
@@ -67,6 +71,7 @@ void CPTerrainGrid::Clear()
     m_cellSize = kBaseCellSize;
     m_columns = 0;
     m_rows = 0;
+    m_build = 0;
     m_cells.clear();
 }
 
@@ -166,8 +171,17 @@ CellSquare CPTerrainGrid::SquareOf(std::int32_t column, std::int32_t row) const
 
 CPTerrainCellIndex CPTerrainGrid::GetCellOf(const D3DXVECTOR3& point) const
 {
-    return {ClampedCell((point.x - m_origin.x) / m_cellSize, m_columns),
-            ClampedCell((point.y - m_origin.y) / m_cellSize, m_rows)};
+    return {ColumnOf(point.x), RowOf(point.y)};
+}
+
+std::int32_t CPTerrainGrid::ColumnOf(float x) const
+{
+    return ClampedCell((x - m_origin.x) / m_cellSize, m_columns);
+}
+
+std::int32_t CPTerrainGrid::RowOf(float y) const
+{
+    return ClampedCell((y - m_origin.y) / m_cellSize, m_rows);
 }
 
 // Clamped as a float first, so that no far or undefined offset is converted
@@ -232,27 +246,57 @@ float CPTerrainGrid::GetGroundHeight(const D3DXVECTOR3& point) const
 void CPTerrainGrid::CollectCandidates(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
                                       CPTerrainCandidates& candidates) const
 {
-    candidates.count = 0;
     if (IsEmpty())
+    {
+        candidates.count = 0;
+        candidates.sourceBuild = 0;
         return;
+    }
+    const std::array<float, 4> bounds = {minimum.x, minimum.y, maximum.x, maximum.y};
+    const bool current =
+        candidates.sourceBuild == m_build && candidates.sourceCount == candidates.count;
+    // Equal bounds lie in the same cells (NaN never compares equal).
+    if (current && candidates.sourceBounds == bounds)
+        return;
+    candidates.sourceBounds = bounds;
+    const CPTerrainQueryRegion region = RegionOf(minimum, maximum);
+    if (current && candidates.sourceRegion == region)
+        return;
+    FillCandidates(region, candidates);
+    candidates.sourceBuild = m_build;
+    candidates.sourceRegion = region;
+    candidates.sourceCount = candidates.count;
+}
+
+// The cells of the box's minimum, maximum and centre; a cell's column depends
+// on x alone and its row on y alone.
+CPTerrainQueryRegion CPTerrainGrid::RegionOf(const D3DXVECTOR3& minimum,
+                                             const D3DXVECTOR3& maximum) const
+{
+    const D3DXVECTOR3 centre = minimum + (maximum - minimum) * 0.5f;
+    return {{ColumnOf(minimum.x), ColumnOf(maximum.x), ColumnOf(centre.x)},
+            {RowOf(minimum.y), RowOf(maximum.y), RowOf(centre.y)}};
+}
+
+void CPTerrainGrid::FillCandidates(const CPTerrainQueryRegion& region,
+                                   CPTerrainCandidates& candidates) const
+{
+    candidates.count = 0;
     ProbeCells probes;
-    const std::size_t probeCount = CollectProbeCells(minimum, maximum, probes);
+    const std::size_t probeCount = CollectProbeCells(region, probes);
     const auto probesEnd = probes.begin() + static_cast<std::ptrdiff_t>(probeCount);
     for (auto probe = probes.begin(); probe != probesEnd; ++probe)
     {
         if (!AppendCell(*probe, candidates))
             return;
     }
-    const auto [columnLow, columnHigh] =
-        std::minmax_element(probes.begin(), probesEnd,
-                            [](const auto& a, const auto& b) { return a.column < b.column; });
-    const auto [rowLow, rowHigh] = std::minmax_element(
-        probes.begin(), probesEnd, [](const auto& a, const auto& b) { return a.row < b.row; });
-    const std::int32_t columnEnd = std::min(m_columns - 1, columnHigh->column + 1);
-    const std::int32_t rowEnd = std::min(m_rows - 1, rowHigh->row + 1);
-    for (std::int32_t column = std::max(0, columnLow->column - 1); column <= columnEnd; ++column)
+    const auto [columnLow, columnHigh] = std::ranges::minmax(region.columns);
+    const auto [rowLow, rowHigh] = std::ranges::minmax(region.rows);
+    const std::int32_t columnEnd = std::min(m_columns - 1, columnHigh + 1);
+    const std::int32_t rowEnd = std::min(m_rows - 1, rowHigh + 1);
+    for (std::int32_t column = std::max(0, columnLow - 1); column <= columnEnd; ++column)
     {
-        for (std::int32_t row = std::max(0, rowLow->row - 1); row <= rowEnd; ++row)
+        for (std::int32_t row = std::max(0, rowLow - 1); row <= rowEnd; ++row)
         {
             const CPTerrainCellIndex cell{column, row};
             if (std::find(probes.begin(), probesEnd, cell) != probesEnd)
@@ -263,18 +307,24 @@ void CPTerrainGrid::CollectCandidates(const D3DXVECTOR3& minimum, const D3DXVECT
     }
 }
 
-// The cells of the box's minimum, maximum, (min x, max y, min z),
-// (max x, min y, max z) and centre, each cell once, in that order.
-std::size_t CPTerrainGrid::CollectProbeCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
-                                             ProbeCells& cells) const
+// The cells of the box's minimum, maximum, (min x, max y), (max x, min y) and
+// centre, each cell once, in that order.
+std::size_t CPTerrainGrid::CollectProbeCells(const CPTerrainQueryRegion& region, ProbeCells& cells)
 {
-    const std::array<D3DXVECTOR3, kProbeCount> points = {
-        minimum, maximum, D3DXVECTOR3(minimum.x, maximum.y, minimum.z),
-        D3DXVECTOR3(maximum.x, minimum.y, maximum.z), minimum + (maximum - minimum) * 0.5f};
-    std::size_t count = 0;
-    for (const D3DXVECTOR3& point : points)
+    enum Corner : std::size_t
     {
-        const CPTerrainCellIndex cell = GetCellOf(point);
+        kMinimum,
+        kMaximum,
+        kCentre
+    };
+    const ProbeCells points = {CPTerrainCellIndex{region.columns[kMinimum], region.rows[kMinimum]},
+                               CPTerrainCellIndex{region.columns[kMaximum], region.rows[kMaximum]},
+                               CPTerrainCellIndex{region.columns[kMinimum], region.rows[kMaximum]},
+                               CPTerrainCellIndex{region.columns[kMaximum], region.rows[kMinimum]},
+                               CPTerrainCellIndex{region.columns[kCentre], region.rows[kCentre]}};
+    std::size_t count = 0;
+    for (const CPTerrainCellIndex& cell : points)
+    {
         const auto end = cells.begin() + static_cast<std::ptrdiff_t>(count);
         if (std::find(cells.begin(), end, cell) == end)
             cells[count++] = cell;

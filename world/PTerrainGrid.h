@@ -68,7 +68,8 @@ public:
     // Refills the candidates with the triangles of the cells around the box:
     // the cells of its corners and centre, then the ring of cells around them,
     // each cell's triangles whole; the first cell that would fill the list up
-    // ends it.
+    // ends it. A list last filled by this build of the grid for a box in the
+    // same cells is left as it is, since the answer would be the same.
     void CollectCandidates(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
                            CPTerrainCandidates& candidates) const;
 
@@ -90,11 +91,14 @@ private:
     bool HasUsableVertices(const PhysicsKitTerrainTriangle& triangle) const;
     D3DXVECTOR3 VertexAt(std::int32_t index) const;
     CellSquare SquareOf(std::int32_t column, std::int32_t row) const;
+    std::int32_t ColumnOf(float x) const;
+    std::int32_t RowOf(float y) const;
     std::int32_t ClampedCell(float offset, std::int32_t count) const;
     bool IsInGrid(std::int32_t column, std::int32_t row) const;
     CPTerrainCell& CellAt(std::int32_t column, std::int32_t row);
-    std::size_t CollectProbeCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
-                                  ProbeCells& cells) const;
+    CPTerrainQueryRegion RegionOf(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) const;
+    void FillCandidates(const CPTerrainQueryRegion& region, CPTerrainCandidates& candidates) const;
+    static std::size_t CollectProbeCells(const CPTerrainQueryRegion& region, ProbeCells& cells);
     bool AppendCell(const CPTerrainCellIndex& cell, CPTerrainCandidates& candidates) const;
 
     std::vector<PhysicsKitVector3> m_vertices;
@@ -103,6 +107,8 @@ private:
     float m_cellSize = kBaseCellSize;
     std::int32_t m_columns = 0;
     std::int32_t m_rows = 0;
+    // Unique to each Build in the process; 0 while empty.
+    std::uint64_t m_build = 0;
     // Column by column, each column `m_rows` cells long.
     std::vector<CPTerrainCell> m_cells;
 };

@@ -465,6 +465,114 @@ TEST(TerrainGrid, HugeOrFarBoundsStayWithinTheGridAndTheList)
     }
 }
 
+namespace
+{
+std::vector<std::int32_t> ListOf(const CPTerrainCandidates& candidates)
+{
+    return {candidates.indices.begin(), candidates.indices.begin() + candidates.count};
+}
+
+// The candidates a list that has never been used gets.
+std::vector<std::int32_t> FreshCandidates(const CPTerrainGrid& grid, const D3DXVECTOR3& minimum,
+                                          const D3DXVECTOR3& maximum)
+{
+    CPTerrainCandidates candidates;
+    grid.CollectCandidates(minimum, maximum, candidates);
+    return ListOf(candidates);
+}
+
+// Squares of 2 units over 40 x 40 units on a slope, every fifth one left out
+// (which ones depends on `gaps`), so that neighbouring cells hold different
+// triangles.
+TestMesh SlopedMesh(float rise, int gaps)
+{
+    TestMesh mesh;
+    for (int x = 0; x < 20; ++x)
+    {
+        for (int y = 0; y < 20; ++y)
+        {
+            if ((x * 7 + y * 3 + gaps) % 5 == 0)
+                continue;
+            mesh.Square(2.0f * static_cast<float>(x), 2.0f * static_cast<float>(y),
+                        2.0f * static_cast<float>(x + 1), 2.0f * static_cast<float>(y + 1),
+                        rise * static_cast<float>(x));
+        }
+    }
+    return mesh;
+}
+} // namespace
+
+TEST(TerrainGrid, AReusedListAlwaysHoldsWhatAFreshListWouldGet)
+{
+    const CPTerrainGrid flat = GridOf(SlopedMesh(0.0f, 0));
+    const CPTerrainGrid sloped = GridOf(SlopedMesh(0.5f, 2));
+    CPTerrainCandidates reused;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](float range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return range * static_cast<float>((seed >> 8) & 0xFFFF) / 65536.0f;
+    };
+    for (int query = 0; query < 2000; ++query)
+    {
+        // Mostly small steps, so that many queries stay in the cells of the one before.
+        const bool jump = query % 16 == 0;
+        const CPTerrainGrid& grid = (query / 300) % 2 == 0 ? flat : sloped;
+        const D3DXVECTOR3 minimum(next(jump ? 60.0f : 1.0f) - 10.0f,
+                                  next(jump ? 60.0f : 1.0f) - 10.0f, next(50.0f) - 20.0f);
+        const D3DXVECTOR3 maximum = minimum + D3DXVECTOR3(next(9.0f), next(9.0f), next(3.0f));
+        grid.CollectCandidates(minimum, maximum, reused);
+        ASSERT_EQ(ListOf(reused), FreshCandidates(grid, minimum, maximum)) << query;
+        // The very same box again, on the other grid.
+        const CPTerrainGrid& other = &grid == &flat ? sloped : flat;
+        other.CollectCandidates(minimum, maximum, reused);
+        ASSERT_EQ(ListOf(reused), FreshCandidates(other, minimum, maximum)) << query;
+    }
+}
+
+TEST(TerrainGrid, AListChangedByItsHolderOrBuiltForAnotherGridIsFilledAfresh)
+{
+    TestMesh first;
+    AddTrianglesInCell(first, 5, 5, 2);
+    TestMesh second;
+    AddTrianglesInCell(second, 5, 5, 3);
+    CPTerrainGrid grid = GridOf(first);
+    const D3DXVECTOR3 minimum(21.0f, 21.0f, 0.0f);
+    const D3DXVECTOR3 maximum(22.0f, 22.0f, 1.0f);
+    CPTerrainCandidates candidates;
+    grid.CollectCandidates(minimum, maximum, candidates);
+    ASSERT_EQ(candidates.count, 2);
+
+    candidates.count = 1;
+    grid.CollectCandidates(minimum, maximum, candidates);
+    EXPECT_EQ(candidates.count, 2);
+
+    grid.Build(second.vertices, second.indices, Identity());
+    grid.CollectCandidates(minimum, maximum, candidates);
+    EXPECT_EQ(candidates.count, 3);
+
+    grid.Clear();
+    grid.CollectCandidates(minimum, maximum, candidates);
+    EXPECT_EQ(candidates.count, 0);
+}
+
+// The list does not depend on height: a body high above the ground or below
+// it keeps the ground under it as candidates.
+TEST(TerrainGrid, CandidatesDoNotDependOnTheHeightOfTheBox)
+{
+    const CPTerrainGrid grid = GridOf(SlopedMesh(0.5f, 0));
+    const std::vector<std::int32_t> onGround =
+        FreshCandidates(grid, D3DXVECTOR3(11.0f, 13.0f, 0.0f), D3DXVECTOR3(12.0f, 14.0f, 1.0f));
+    ASSERT_FALSE(onGround.empty());
+    for (const float height : {2000.0f, -2000.0f})
+    {
+        EXPECT_EQ(FreshCandidates(grid, D3DXVECTOR3(11.0f, 13.0f, height),
+                                  D3DXVECTOR3(12.0f, 14.0f, height + 1.0f)),
+                  onGround)
+            << height;
+    }
+}
+
 TEST(TerrainQuery, FillsTheBodysPhysicsDataAndHandsOverTheWorldsArrays)
 {
     ScopedWeightDiv weightDiv(1);
