@@ -210,12 +210,14 @@ TEST_F(LevelBranchTest, TheAxisWithFewerMaterialsWinsAndXStaysOnATie)
         const char* what;
         int materialOf[4]; // corners (0,0), (10,0), (0,10), (10,10)
         const char* firstChild[2];
+        int childMaterials[2];
     };
     const Case cases[] = {
-        {"no materials: a tie", {-1, -1, -1, -1}, {"c10", "c11"}},
-        {"rows share a material: y", {0, 0, 1, 1}, {"c01", "c11"}},
-        {"columns share a material: x", {0, 1, 0, 1}, {"c10", "c11"}},
-        {"all the same: a tie", {0, 0, 0, 0}, {"c10", "c11"}},
+        {"no materials: a tie", {-1, -1, -1, -1}, {"c10", "c11"}, {0, 0}},
+        {"rows share a material: y", {0, 0, 1, 1}, {"c01", "c11"}, {1, 1}},
+        {"columns share a material: x", {0, 1, 0, 1}, {"c10", "c11"}, {1, 1}},
+        {"all the same: a tie", {0, 0, 0, 0}, {"c10", "c11"}, {1, 1}},
+        {"one corner apart: x", {0, 1, 0, 0}, {"c10", "c11"}, {2, 1}},
     };
     CPMaterial* materials[2] = {new CPMaterial, new CPMaterial};
     for (const Case& c : cases)
@@ -236,6 +238,8 @@ TEST_F(LevelBranchTest, TheAxisWithFewerMaterialsWinsAndXStaysOnATie)
         EXPECT_THAT(Names(branch.GetFirstChild()->GetObjects()),
                     ElementsAre(c.firstChild[0], c.firstChild[1]))
             << c.what;
+        EXPECT_EQ(branch.GetFirstChild()->GetMaterialCount(), c.childMaterials[0]) << c.what;
+        EXPECT_EQ(branch.GetSecondChild()->GetMaterialCount(), c.childMaterials[1]) << c.what;
     }
 }
 
