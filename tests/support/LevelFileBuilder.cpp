@@ -106,6 +106,21 @@ void AddBoxMesh(MeshFileBuilder::Node& node, const D3DXVECTOR3& half, float step
     }
 }
 
+// A gate the cars drive through: a box of kGateSide across and kGateHeight
+// high around its position ("p3d", so its box is the box of its vertices),
+// named after the scene.
+void WriteGateScene(const TempFolder& folder, const std::string& name)
+{
+    const D3DXVECTOR3 half(LevelFileBuilder::kGateSide * 0.5f, LevelFileBuilder::kGateSide * 0.5f,
+                           LevelFileBuilder::kGateHeight * 0.5f);
+    MeshFileBuilder::Node gate;
+    gate.name = name;
+    AddBoxMesh(gate, half, LevelFileBuilder::kGateSide);
+    folder.WriteFile("Data/Meshes/" + name + ".p3d",
+                     MeshFileBuilder(MeshFileBuilder::Variant::kP3d).Add(gate).Bytes());
+    WriteScene(folder, name + ".rdf", "type=" + name + ".p3d\n");
+}
+
 // The car body: a box of the small level's car size with its mass and shape,
 // and the wheels "w0" to "w3" at the corners of its underside.
 MeshFileBuilder::Node CarBody()
@@ -264,9 +279,10 @@ void LevelFileBuilder::WriteSmallLevel(const TempFolder& folder, const LevelFile
 
 void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
 {
-    for (const char* name :
-         {"house", "arrow_blue", "checkpoint", "checkpoint_a", "flag", "level1", "land", "shadow"})
+    for (const char* name : {"house", "arrow_blue", "flag", "level1", "land", "shadow"})
         WriteTriangleScene(folder, name);
+    for (const char* name : {"checkpoint", "checkpoint_a"})
+        WriteGateScene(folder, name);
     folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
     folder.WriteFile("Data/Meshes/car.p3d",

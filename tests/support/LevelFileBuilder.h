@@ -47,6 +47,9 @@ public:
     static constexpr float kCarMass = 40.0f;
     static constexpr float kCarSpring1 = 400.0f;
     static constexpr float kCarSpring2 = 420.0f;
+    // The checkpoints are gates: boxes this wide and high around their place.
+    static constexpr float kGateSide = 10.0f;
+    static constexpr float kGateHeight = 6.0f;
 
     LevelFileBuilder& HalfWidth(float halfWidth);
     // `count` transform records; the first holds `first`.

@@ -1,0 +1,170 @@
+// A race run by a Lua script, as a game script runs one: it makes and starts
+// the level, drives the player car with its own inputs every frame, reads the
+// race events the engine posts, and ends with the times of its laps.
+
+#include "core/PScriptTask.h"
+#include "level/PAIManager.h"
+#include "tests/script/LevelScriptFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The script's part: the race events it was sent, and a driver that aims a
+// few lines ahead on the racing line and brakes into sharp turns.
+constexpr const char* kRaceScript = R"(
+events = {}
+driving = true
+local told = {show_message = true, place = true, game_over = true, checkpoint = true,
+              level_failed = true}
+function race(task)
+    while SetNextCommand(task) do
+        local name = GetCurrentCommand(task)
+        if told[name] then
+            events[#events + 1] = name .. ' ' .. table.concat({GetCurrentParams(task)}, ',')
+        end
+    end
+    if not driving then
+        return
+    end
+    local x, y, z = GetPlayerPosition()
+    local cx, cy = GetClosestLineCenter(x, y, z, 4)
+    if cx == nil then
+        return
+    end
+    local fx, fy = GetPlayerDirection()
+    local dx, dy = cx - x, cy - y
+    local angle = math.atan2(fx * dy - fy * dx, fx * dx + fy * dy)
+    local speed = GetPlayerSpeed()
+    local throttle = 0
+    if speed < 16 then
+        throttle = 1
+    end
+    if speed > 22 or (math.abs(angle) > 0.4 and speed > 12) then
+        throttle = -1
+    end
+    SetCarParams(player, throttle, math.max(-0.7, math.min(0.7, -1.5 * angle)))
+end
+)";
+
+class RaceScriptTest : public LevelScriptTest
+{
+protected:
+    RaceScriptTest()
+    {
+        g_AIManager = &manager;
+        LevelFileBuilder::WriteSmallLevel(folder, LevelFileBuilder::RaceLevel(2));
+    }
+    ~RaceScriptTest() override
+    {
+        delete g_CurrentLevel;
+        g_AIManager = nullptr;
+    }
+
+    // Starts the three-lap race from the script, with its task receiving what
+    // "game_interface" and "jeep" are sent.
+    void StartRace()
+    {
+        Run(kRaceScript);
+        Run("SetNumRounds(3) InitLevel('level1', false)");
+        ASSERT_NE(g_CurrentLevel, nullptr);
+        ASSERT_NE(g_CurrentLevel->GetPlayerCar(), nullptr);
+        runner.SetGlobalObject("player", g_CurrentLevel->GetPlayerCar());
+        CPScriptTask& task = runner.AddScriptTask("race");
+        runner.Dispatcher().RegisterName("game_interface", &task);
+        runner.Dispatcher().RegisterName("jeep", &task);
+        runner.Dispatcher().AddToCategory("main", &task);
+        Run("SetUpdateTime(true) StartLevel()");
+    }
+    // Frames until the script was told the game is over and both opponents
+    // finished, at most ten simulated minutes.
+    void RunToTheEnd()
+    {
+        for (int second = 0; second < 600 && !Ended(); ++second)
+            ASSERT_TRUE(runner.StepFrames(60)) << runner.Error();
+    }
+    bool Ended()
+    {
+        const Texts events = runner.GlobalList("events");
+        if (events.empty() || events.back() != "game_over ")
+            return false;
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            const CPVehicle& car = *g_CurrentLevel->GetOpponents()[i];
+            if (state.FindRaceProgress(car.GetCarName() + std::to_string(i)).lap <= 3)
+                return false;
+        }
+        return true;
+    }
+
+    CPAIManager manager;
+};
+
+} // namespace
+
+TEST_F(RaceScriptTest, AScriptDrivesThreeLapsAgainstTwoOpponentsToTheFinish)
+{
+    StartRace();
+    RunToTheEnd();
+    ASSERT_TRUE(Ended()) << "the race did not end within ten minutes";
+    EXPECT_EQ(Numbers("GetCurrentRound()"), std::vector<double>{4.0});
+
+    const std::array<std::int32_t, 3>& order = g_CurrentLevel->GetFinishingOrder();
+    const auto place = std::find(order.begin(), order.end(), CPLevel::kPlayerFinisherId);
+    ASSERT_NE(place, order.end());
+    static const char* const kPlaces[] = {"1st", "2nd", "3rd"};
+    const bool won = place == order.begin();
+    EXPECT_EQ(runner.GlobalList("events"),
+              (Texts{"show_message krug_proiden!", "show_message posledniy_krug!",
+                     std::string("place ") + kPlaces[place - order.begin()],
+                     won ? "show_message finish!" : "show_message lost!", "game_over "}));
+    std::array<std::int32_t, 3> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::array<std::int32_t, 3>{0, 1, CPLevel::kPlayerFinisherId}));
+
+    // UpdateRoundsTime: minutes, seconds, hundredths and done for laps 1 to 10.
+    Run("count, laps = UpdateRoundsTime()");
+    for (int lap = 1; lap <= 3; ++lap)
+    {
+        const std::string entry = "laps[" + std::to_string(4 * lap - 3) + "] * 60 + laps[" +
+                                  std::to_string(4 * lap - 2) + "]";
+        const std::vector<double> seconds = Numbers(entry);
+        ASSERT_EQ(seconds.size(), 1u);
+        EXPECT_GT(seconds[0], 5.0) << "lap " << lap;
+        EXPECT_EQ(Numbers("laps[" + std::to_string(4 * lap) + "]"), std::vector<double>{1.0});
+    }
+}
+
+TEST_F(RaceScriptTest, TheLevelTimeRunningOutFailsTheLevelOnce)
+{
+    StartRace();
+    Run("SetLevelTime(2)");
+    ASSERT_TRUE(runner.StepFrames(240)) << runner.Error();
+    const Texts events = runner.GlobalList("events");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "level_failed "), 1);
+    EXPECT_EQ(Numbers("GetCheckpointTime()").size(), 3u);
+}
+
+// On the small level, whose gates are checkpoints: the player stands in the
+// first gate (20 + 9 seconds to the next) and never reaches the second.
+TEST_F(RaceScriptTest, ACheckpointMissedInTimeLosesTheRace)
+{
+    LevelFileBuilder::WriteSmallLevel(folder);
+    StartRace();
+    Run("driving = false SetLevelStarted(true) SetPosition(player, 120, 0, 1)");
+    ASSERT_TRUE(runner.StepFrames(60)) << runner.Error();
+    EXPECT_EQ(runner.GlobalList("events"), Texts{"checkpoint checkpoint!,0"});
+    ASSERT_TRUE(runner.StepFrames(27 * 60)) << runner.Error();
+    EXPECT_EQ(runner.GlobalList("events").size(), 1u) << "time is left";
+    ASSERT_TRUE(runner.StepFrames(3 * 60)) << runner.Error();
+    EXPECT_EQ(runner.GlobalList("events"),
+              (Texts{"checkpoint checkpoint!,0", "checkpoint timeout!,1", "show_message lost!",
+                     "game_over "}));
+    EXPECT_TRUE(g_CurrentLevel->IsRaceOver());
+}
