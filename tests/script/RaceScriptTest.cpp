@@ -67,12 +67,14 @@ protected:
         g_AIManager = nullptr;
     }
 
-    // Starts the three-lap race from the script, with its task receiving what
-    // "game_interface" and "jeep" are sent.
-    void StartRace()
+    // Starts the race of `laps` laps from the script (a time attack when
+    // `timeAttack`), with its task receiving what "game_interface", "jeep"
+    // and the category "main" are sent.
+    void StartRace(int laps = 3, bool timeAttack = false)
     {
         Run(kRaceScript);
-        Run("SetNumRounds(3) InitLevel('level1', false)");
+        Run("SetNumRounds(" + std::to_string(laps) + ") InitLevel('level1', false, " +
+            (timeAttack ? "true" : "false") + ")");
         ASSERT_NE(g_CurrentLevel, nullptr);
         ASSERT_NE(g_CurrentLevel->GetPlayerCar(), nullptr);
         runner.SetGlobalObject("player", g_CurrentLevel->GetPlayerCar());
@@ -167,4 +169,37 @@ TEST_F(RaceScriptTest, ACheckpointMissedInTimeLosesTheRace)
               (Texts{"checkpoint checkpoint!,0", "checkpoint timeout!,1", "show_message lost!",
                      "game_over "}));
     EXPECT_TRUE(g_CurrentLevel->IsRaceOver());
+}
+
+// A time attack of one lap: the lap becomes the level's best run, and the
+// next time attack on the level races against that run's car.
+TEST_F(RaceScriptTest, ATimeAttackLapBecomesTheBestRunThatTheNextAttackReplays)
+{
+    StartRace(1, true);
+    ASSERT_TRUE(g_CurrentLevel->GetOpponents().empty()) << "alone against the clock";
+    for (int second = 0; second < 300 && runner.GlobalList("events").empty(); ++second)
+        ASSERT_TRUE(runner.StepFrames(60)) << runner.Error();
+    for (int second = 0; second < 300 && runner.GlobalList("events").back() != "game_over ";
+         ++second)
+        ASSERT_TRUE(runner.StepFrames(60)) << runner.Error();
+    EXPECT_EQ(runner.GlobalList("events"), (Texts{"show_message finish!", "game_over "}));
+    Run("minutes, seconds, hundredths = GetBestTimeAttack()");
+    const double best = runner.Global<double>("minutes") * 60.0 + runner.Global<double>("seconds") +
+                        runner.Global<double>("hundredths") * 0.01;
+    EXPECT_GT(best, 10.0);
+    const PLevelRecord* record = state.GetLevelRecord(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->run.empty());
+    EXPECT_EQ(record->carName, "jeep");
+
+    Run("DeleteLevel() events = {} SetNumRounds(1) InitLevel('level1', false, true) "
+        "StartLevel()");
+    ASSERT_NE(g_CurrentLevel, nullptr);
+    const CPGameObject* bestRun = g_CurrentLevel->GetRecordObject();
+    ASSERT_NE(bestRun, nullptr) << "the best run's car races along";
+    ASSERT_TRUE(runner.StepFrames(120)) << runner.Error();
+    const D3DXVECTOR3 twoSeconds = bestRun->GetPosition();
+    ASSERT_TRUE(runner.StepFrames(120)) << runner.Error();
+    const D3DXVECTOR3 moved = bestRun->GetPosition() - twoSeconds;
+    EXPECT_GT(D3DXVec3Length(&moved), 10.0f) << "it follows the recorded run";
 }
