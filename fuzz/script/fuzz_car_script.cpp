@@ -1,0 +1,253 @@
+// Calls the car and driving script functions on a loaded level whose cars
+// have physics bodies and wheels, with arguments decoded from the input (see
+// ScriptArguments.h): cars and other objects of the level, destroyed cars,
+// forged addresses and every other kind of value. An input is a sequence of
+// at most kMaxCalls steps; each step calls one function or advances the
+// physics world by a few steps. Each input loads the level afresh.
+//
+// A Lua error is a fine outcome. Findings are crashes, sanitizer reports,
+// leaks, an exception other than Lua's leaving a function, a function that
+// returns more results than its stack holds, and a car whose body's velocity
+// is no longer finite.
+
+#include "Render/PSceneLoader.h"
+#include "car/PVehicle.h"
+#include "career/PGameState.h"
+#include "core/Globals.h"
+#include "core/PLog.h"
+#include "fuzz/script/FuzzGameFolder.h"
+#include "fuzz/script/FuzzInput.h"
+#include "fuzz/script/FuzzerArguments.h"
+#include "fuzz/script/ScriptArguments.h"
+#include "level/PLevel.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
+#include "script/ScriptFunctionTables.h"
+#include "tests/support/LevelFileBuilder.h"
+#include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedRuntime.h"
+#include "tests/support/TempFolder.h"
+#include "world/PPhysicData.h"
+#include "world/PPhysicsWorld.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <lua.hpp>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr std::size_t kMaxCalls = 24;
+constexpr std::size_t kMaxArguments = 8;
+constexpr int kStackRoom = static_cast<int>(kMaxArguments) + 8;
+constexpr int kMaxWorldSteps = 8;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+constexpr std::array kCarFunctions = {"PlayerApplyImpulse",
+                                      "PlayerNitro",
+                                      "GetPlayerSpeed",
+                                      "SetCarParams",
+                                      "GetPlayerPosition",
+                                      "IsPlayerMoveForward",
+                                      "StopPlayerCar",
+                                      "GetPlayerDirection",
+                                      "GetPlayerMass",
+                                      "SetAbilitiesCount",
+                                      "LockPlayers",
+                                      "LockPlayer",
+                                      "CheckIntersection",
+                                      "ThrowPlayer",
+                                      "ApplyImpulse",
+                                      "GetPlayerDamage",
+                                      "IsPlayerDead",
+                                      "SetTimeBonus",
+                                      "Pup",
+                                      "Pdown",
+                                      "Pleft",
+                                      "Pright",
+                                      "IsPlayerMovingBackwards",
+                                      "IsDead",
+                                      "IsInGloom",
+                                      "IsDamageMsg",
+                                      "GetPlayerSlide",
+                                      "GetNitro",
+                                      "IsNitro",
+                                      "ActivateAbilities",
+                                      "SetBrake",
+                                      "Jump",
+                                      "KillPlayer",
+                                      "DamagePlayer",
+                                      "Spawn"};
+
+[[noreturn]] void Finding(const char* what, const char* name)
+{
+    std::fprintf(stderr, "fuzz_car_script: %s: %s\n", name, what);
+    std::abort();
+}
+
+// The game folder holding the small level. Made once; calls run inside it
+// (FolderScope), and libFuzzer's own folder is current otherwise.
+const TempFolder& GameFolder()
+{
+    static const TempFolder& folder = []() -> const TempFolder&
+    {
+        const std::filesystem::path start = std::filesystem::current_path();
+        static const TempFolder made;
+        LevelFileBuilder::WriteSmallLevel(made);
+        std::filesystem::current_path(start);
+        return made;
+    }();
+    return folder;
+}
+
+int OpenState(lua_State* L)
+{
+    RegisterScriptFunctions(L);
+    return 0;
+}
+
+int CallCounted(lua_State* L)
+{
+    const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
+    const int results = function(L);
+    if (results < 0 || results > lua_gettop(L))
+        Finding("returns more results than its stack holds", lua_tostring(L, lua_upvalueindex(2)));
+    return results;
+}
+
+// The host's objects for one input: the renderer, the runtime, the scene
+// loader, the physics world, a game state and the loaded level.
+class CarScriptHost
+{
+public:
+    CarScriptHost()
+    {
+        g_SceneLoader = &m_loader;
+        g_PhysicsWorld = &m_world;
+        g_GameState = &m_gameState;
+        g_FrameTime = kFrameTime;
+        m_gameState.SetPlayerName("jeep");
+        auto* level = new CPLevel;
+        level->SetClock([] { return DWORD{1}; });
+        if (!level->Load(LevelFileBuilder::kSmallLevelName, false, false))
+            Finding("cannot load the small level", "host");
+        m_lua = luaL_newstate();
+        if (m_lua == nullptr || lua_cpcall(m_lua, OpenState, nullptr) != 0)
+            Finding("cannot open the Lua state", "host");
+        CollectAddresses(*level);
+    }
+    ~CarScriptHost()
+    {
+        lua_close(m_lua);
+        delete g_CurrentLevel;
+        g_GameState = nullptr;
+        g_PhysicsWorld = nullptr;
+        g_SceneLoader = nullptr;
+        GetLog().ClearReports();
+    }
+    CarScriptHost(const CarScriptHost&) = delete;
+    CarScriptHost& operator=(const CarScriptHost&) = delete;
+
+    lua_State* State() const { return m_lua; }
+    const std::vector<const void*>& Addresses() const { return m_addresses; }
+
+    void StepWorld(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            m_world.Update();
+    }
+
+    // Every car body of the level moves at a finite velocity.
+    static void CheckCars()
+    {
+        const CPLevel* level = GetCurrentLevel();
+        std::vector<const CPVehicle*> cars{level->GetPlayerCar()};
+        for (const CPRefPtrT<CPVehicle>& car : level->GetOpponents())
+            cars.push_back(car.Get());
+        for (const CPVehicle* car : cars)
+        {
+            const CPPhysicData* data = car != nullptr ? car->GetPhysicData() : nullptr;
+            const PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr;
+            if (body == nullptr)
+                continue;
+            const PhysicsKitVector3 v = body->GetVelocity();
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+                Finding("left a car with a velocity that is not finite", "host");
+        }
+    }
+
+private:
+    void CollectAddresses(const CPLevel& level)
+    {
+        m_addresses.push_back(nullptr);
+        m_addresses.push_back(level.GetPlayerCar());
+        for (const CPRefPtrT<CPVehicle>& car : level.GetOpponents())
+            m_addresses.push_back(car.Get());
+        m_addresses.push_back(level.GetLevelMesh());
+        m_addresses.push_back(&m_world);
+        {
+            const auto ended = std::make_unique<CPVehicle>();
+            m_addresses.push_back(static_cast<const CPObject*>(ended.get()));
+        }
+        m_addresses.push_back(&m_addresses);
+    }
+
+    ScopedRuntime m_runtime;
+    CPSceneLoader m_loader;
+    CPPhysicsWorld m_world;
+    CPGameState m_gameState;
+    lua_State* m_lua = nullptr;
+    std::vector<const void*> m_addresses;
+};
+
+void CallFunction(const CarScriptHost& host, const char* name, FuzzInput& input)
+{
+    lua_State* L = host.State();
+    if (lua_checkstack(L, kStackRoom) == 0)
+        Finding("no room on the stack for the call", name);
+    lua_getglobal(L, name);
+    if (lua_tocfunction(L, -1) == nullptr)
+        Finding("is not registered as a C function", name);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, CallCounted, 2);
+    const int count = static_cast<int>(input.Choice(kMaxArguments + 1));
+    for (int i = 0; i < count; ++i)
+        PushArgument(L, input, host.Addresses());
+    const int status = lua_pcall(L, count, LUA_MULTRET, 0);
+    if (status != 0 && status != LUA_ERRRUN && status != LUA_ERRMEM)
+        Finding("let an exception other than Lua's escape", name);
+    lua_settop(L, 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    AnchorArtifactPaths(*argc, *argv);
+    static const RenderTestHost renderHost;
+    GameFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const FolderScope inGameFolder(GameFolder().Path());
+    CarScriptHost host;
+    FuzzInput input(data, size);
+    for (std::size_t call = 0; call < kMaxCalls && !input.AtEnd(); ++call)
+    {
+        const std::size_t choice = input.Choice(kCarFunctions.size() + 1);
+        if (choice == kCarFunctions.size())
+            host.StepWorld(1 + static_cast<int>(input.Choice(kMaxWorldSteps)));
+        else
+            CallFunction(host, kCarFunctions[choice], input);
+        CarScriptHost::CheckCars();
+    }
+    return 0;
+}
