@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/PLog.h"
 #include "fuzz/script/FuzzGameFolder.h"
+#include "level/PLevel.h"
 #include "platform/win32/Shell.h"
 #include "script/ScriptFunctionTables.h"
 #include "script/ScriptObjectOwner.h"
@@ -84,6 +85,7 @@ ScriptFuzzHost::ScriptFuzzHost() : m_inputManager(SharedInputManager())
     g_InputManager = &m_inputManager;
     g_GlobalTimer = &m_globalTimer;
     g_SceneLoader = &m_sceneLoader;
+    g_GameState = &m_gameState;
     SetProcessStarter(StartNothing);
     m_dispatcher.RegisterName("Script", &m_scriptTask);
     m_taskList.AddTask(CPRefPtrT<CPTask>(&m_scriptTask));
@@ -95,9 +97,11 @@ ScriptFuzzHost::ScriptFuzzHost() : m_inputManager(SharedInputManager())
 ScriptFuzzHost::~ScriptFuzzHost()
 {
     lua_close(m_state);
+    delete g_CurrentLevel;
     g_ScriptObjectOwner().EndAll();
     DeleteQueuedObjects();
     SetProcessStarter({});
+    g_GameState = nullptr;
     g_SceneLoader = nullptr;
     g_TaskList = nullptr;
     g_CommandDispatcher = nullptr;

@@ -2,13 +2,14 @@
 // The shared objects a game host creates for the script function set, made
 // afresh for each fuzz input so that inputs do not depend on each other: the
 // task list, the command dispatcher, the scripts' global timer task, a script
-// task and two game objects, a scene loader (the game folder holds no scene,
-// so its loads fall back and fail), and a Lua state with the function set
-// registered as the engine registers it. The objects that scripts made (copies
-// and loads) end with the host. The input manager, whose key tables cost more
-// to build than all the rest, is one for the process: it holds the bindings
-// of the game folder's actions file at the start of every input. Programs
-// that scripts ask the shell to open are never started.
+// task and two game objects, an empty game state, a scene loader (the game
+// folder holds no scene, so its loads fall back and fail), and a Lua state
+// with the function set registered as the engine registers it. The objects
+// that scripts made (copies and loads) and the level they made end with the
+// host. The input manager, whose key tables cost more to build than all the
+// rest, is one for the process: it holds the bindings of the game folder's
+// actions file at the start of every input. Programs that scripts ask the
+// shell to open are never started.
 //
 // Everything it set is put back when it ends, and the log's reports are
 // dropped: libFuzzer looks for leaks in an input that allocates more than it
@@ -19,6 +20,7 @@
 // real things that are not engine objects.
 
 #include "Render/PSceneLoader.h"
+#include "career/PGameState.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
 #include "core/PInputManager.h"
@@ -63,6 +65,7 @@ private:
     CPGameObject m_parent{"parent"};
     CPGameObject m_child{"child"};
     CPSceneLoader m_sceneLoader;
+    CPGameState m_gameState;
     std::vector<const void*> m_addresses;
     lua_State* m_state = nullptr;
 };
