@@ -13,22 +13,6 @@
 namespace
 {
 
-bool IsEmpty(const CPAABox& box)
-{
-    return !(box.minimum.x <= box.maximum.x && box.minimum.y <= box.maximum.y &&
-             box.minimum.z <= box.maximum.z);
-}
-
-// The object's box around its subtree, or the point of its position when it
-// has no box yet.
-CPAABox DrawnBox(const CPGameObject& object)
-{
-    const CPAABox& box = object.GetBoundsBox();
-    if (!IsEmpty(box))
-        return box;
-    return CPAABox(object.GetPosition(), object.GetPosition());
-}
-
 // Hands the walk's objects to the render queue.
 class QueueSink : public CPQuadNodeSink
 {
@@ -122,9 +106,9 @@ void CPQuadNode::BuildLeaf(const CPGameObject::ObjectList& objects)
         if (!object.IsSet())
             continue;
         AddObject(object.Get());
-        covered.Merge(DrawnBox(*object));
+        covered.Merge(object->GetDrawnBox());
     }
-    if (!IsEmpty(covered))
+    if (!covered.IsEmpty())
         m_bounds = std::make_unique<CPAABox>(covered);
 }
 

@@ -86,6 +86,11 @@ void CPAABox::AddShadow()
     }
 }
 
+bool CPAABox::IsEmpty() const
+{
+    return !(minimum.x <= maximum.x && minimum.y <= maximum.y && minimum.z <= maximum.z);
+}
+
 bool CPAABox::Contains(const D3DXVECTOR3& point) const
 {
     return std::fabs(centre.x - point.x) < halfExtents.x &&

@@ -38,6 +38,9 @@ public:
     // g_ShadowMatrix as well; centre and half extents are left as they were.
     void AddShadow();
 
+    // True when the box holds no point: a minimum above its maximum (or not a
+    // number), as the empty box has.
+    bool IsEmpty() const;
     // True when the point lies strictly inside (a point on a face is outside).
     bool Contains(const D3DXVECTOR3& point) const;
     // True when the sphere reaches the box; touching counts.

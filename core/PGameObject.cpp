@@ -928,6 +928,13 @@ void CPGameObject::CopyFrom(CPRefPtrT<CPGameObject> source)
     UpdateTransforms();
 }
 
+CPAABox CPGameObject::GetDrawnBox() const
+{
+    if (!m_boundsBox.IsEmpty())
+        return m_boundsBox;
+    return CPAABox(m_position, m_position);
+}
+
 void CPGameObject::DeleteTree(CPRefPtrT<CPGameObject>& root)
 {
     if (!root.IsSet())

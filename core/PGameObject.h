@@ -214,6 +214,8 @@ public:
     const CPOrientedBox& GetOwnBox() const { return m_ownBox; }
     const CPAABox& GetPartsBox() const { return m_partsBox; }
     const CPAABox& GetBoundsBox() const { return m_boundsBox; }
+    // The bounds box, or the point of the position while the box is empty.
+    CPAABox GetDrawnBox() const;
 
     // True when the ray hits a part box of this object or of a descendant.
     // Each hit shortens the query's length, so the query ends holding the

@@ -30,21 +30,6 @@ bool IsFinite(const D3DXVECTOR3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool IsEmpty(const CPAABox& box)
-{
-    return !(box.minimum.x <= box.maximum.x && box.minimum.y <= box.maximum.y &&
-             box.minimum.z <= box.maximum.z);
-}
-
-// The object's bounds box, or the point of its position when it has none.
-CPAABox DrawnBox(const CPGameObject& object)
-{
-    const CPAABox& box = object.GetBoundsBox();
-    if (!IsEmpty(box))
-        return box;
-    return CPAABox(object.GetPosition(), object.GetPosition());
-}
-
 float Coordinate(const D3DXVECTOR3& v, int axis)
 {
     const std::array<float, kAxes> values{v.x, v.y, v.z};
@@ -130,7 +115,7 @@ public:
         {
             Entry entry;
             entry.object = object;
-            entry.box = DrawnBox(*object);
+            entry.box = object->GetDrawnBox();
             entry.centre = (entry.box.minimum + entry.box.maximum) * 0.5f;
             entry.boxIsFinite = IsFinite(entry.box.minimum) && IsFinite(entry.box.maximum);
             entry.isStatic = object->IsStatic();
@@ -282,7 +267,7 @@ void CPLevelBranch::Assign(ObjectSpan objects, bool addToBatch)
     for (const CPRefPtrT<CPGameObject>& object : objects)
     {
         m_objects.emplace_back(object.Get());
-        const CPAABox drawn = DrawnBox(*object);
+        const CPAABox drawn = object->GetDrawnBox();
         if (IsFinite(drawn.minimum) && IsFinite(drawn.maximum))
             box.Merge(drawn);
     }

@@ -27,7 +27,6 @@
 namespace
 {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr int kShadowViewKey = 16;
