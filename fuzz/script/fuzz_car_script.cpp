@@ -15,10 +15,10 @@
 #include "career/PGameState.h"
 #include "core/Globals.h"
 #include "core/PLog.h"
+#include "fuzz/script/CountedCall.h"
 #include "fuzz/script/FuzzGameFolder.h"
 #include "fuzz/script/FuzzInput.h"
 #include "fuzz/script/FuzzerArguments.h"
-#include "fuzz/script/ScriptArguments.h"
 #include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "script/ScriptFunctionTables.h"
@@ -44,8 +44,6 @@ namespace
 {
 
 constexpr std::size_t kMaxCalls = 24;
-constexpr std::size_t kMaxArguments = 8;
-constexpr int kStackRoom = static_cast<int>(kMaxArguments) + 8;
 constexpr int kMaxWorldSteps = 8;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
@@ -85,12 +83,6 @@ constexpr std::array kCarFunctions = {"PlayerApplyImpulse",
                                       "DamagePlayer",
                                       "Spawn"};
 
-[[noreturn]] void Finding(const char* what, const char* name)
-{
-    std::fprintf(stderr, "fuzz_car_script: %s: %s\n", name, what);
-    std::abort();
-}
-
 // The game folder holding the small level. Made once; calls run inside it
 // (FolderScope), and libFuzzer's own folder is current otherwise.
 const TempFolder& GameFolder()
@@ -112,15 +104,6 @@ int OpenState(lua_State* L)
     return 0;
 }
 
-int CallCounted(lua_State* L)
-{
-    const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
-    const int results = function(L);
-    if (results < 0 || results > lua_gettop(L))
-        Finding("returns more results than its stack holds", lua_tostring(L, lua_upvalueindex(2)));
-    return results;
-}
-
 // The host's objects for one input: the renderer, the runtime, the scene
 // loader, the physics world, a game state and the loaded level.
 class CarScriptHost
@@ -136,10 +119,10 @@ public:
         auto* level = new CPLevel;
         level->SetClock([] { return DWORD{1}; });
         if (!level->Load(LevelFileBuilder::kSmallLevelName, false, false))
-            Finding("cannot load the small level", "host");
+            FuzzFinding("fuzz_car_script", "cannot load the small level", "host");
         m_lua = luaL_newstate();
         if (m_lua == nullptr || lua_cpcall(m_lua, OpenState, nullptr) != 0)
-            Finding("cannot open the Lua state", "host");
+            FuzzFinding("fuzz_car_script", "cannot open the Lua state", "host");
         CollectAddresses(*level);
     }
     ~CarScriptHost()
@@ -178,7 +161,8 @@ public:
                 continue;
             const PhysicsKitVector3 v = body->GetVelocity();
             if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-                Finding("left a car with a velocity that is not finite", "host");
+                FuzzFinding("fuzz_car_script", "left a car with a velocity that is not finite",
+                            "host");
         }
     }
 
@@ -206,25 +190,6 @@ private:
     std::vector<const void*> m_addresses;
 };
 
-void CallFunction(const CarScriptHost& host, const char* name, FuzzInput& input)
-{
-    lua_State* L = host.State();
-    if (lua_checkstack(L, kStackRoom) == 0)
-        Finding("no room on the stack for the call", name);
-    lua_getglobal(L, name);
-    if (lua_tocfunction(L, -1) == nullptr)
-        Finding("is not registered as a C function", name);
-    lua_pushstring(L, name);
-    lua_pushcclosure(L, CallCounted, 2);
-    const int count = static_cast<int>(input.Choice(kMaxArguments + 1));
-    for (int i = 0; i < count; ++i)
-        PushArgument(L, input, host.Addresses());
-    const int status = lua_pcall(L, count, LUA_MULTRET, 0);
-    if (status != 0 && status != LUA_ERRRUN && status != LUA_ERRMEM)
-        Finding("let an exception other than Lua's escape", name);
-    lua_settop(L, 0);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -246,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (choice == kCarFunctions.size())
             host.StepWorld(1 + static_cast<int>(input.Choice(kMaxWorldSteps)));
         else
-            CallFunction(host, kCarFunctions[choice], input);
+            CallWithFuzzedArguments(host.State(), "fuzz_car_script", kCarFunctions[choice], input,
+                                    host.Addresses());
         CarScriptHost::CheckCars();
     }
     return 0;
