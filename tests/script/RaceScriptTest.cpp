@@ -203,3 +203,31 @@ TEST_F(RaceScriptTest, ATimeAttackLapBecomesTheBestRunThatTheNextAttackReplays)
     const D3DXVECTOR3 moved = bestRun->GetPosition() - twoSeconds;
     EXPECT_GT(D3DXVec3Length(&moved), 10.0f) << "it follows the recorded run";
 }
+
+// Scripts stop, restart and delete levels in the middle of a race; the tasks
+// the level put into the frame loop never reach an ended level or car.
+TEST_F(RaceScriptTest, LevelsStoppedRestartedAndDeletedMidRaceLeaveNothingBehind)
+{
+    StartRace();
+    const auto frames = [this](int count)
+    { ASSERT_TRUE(runner.StepFrames(count)) << runner.Error(); };
+    frames(120);
+    Run("StartLevel()");
+    frames(60);
+    Run("StopLevel()");
+    frames(60);
+    Run("StartLevel()");
+    frames(60);
+    Run("DeleteLevel()");
+    EXPECT_EQ(g_CurrentLevel, nullptr);
+    frames(60);
+    Run("InitLevel('level1', false) StartLevel()");
+    ASSERT_NE(g_CurrentLevel, nullptr);
+    runner.SetGlobalObject("player", g_CurrentLevel->GetPlayerCar());
+    frames(120);
+    Run("InitLevel('level1', false)");
+    frames(60);
+    Run("DeleteLevel() DeleteLevel() StopLevel() StartLevel()");
+    frames(60);
+    EXPECT_EQ(g_CurrentLevel, nullptr);
+}
