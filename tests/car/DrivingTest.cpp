@@ -16,6 +16,7 @@
 #include "tests/sound/SoundFixture.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicData.h"
@@ -44,10 +45,6 @@ protected:
     void SetUp() override
     {
         SoundFixture::SetUp();
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &gameState;
-        gameState.SetPlayerName("jeep");
         LevelFileBuilder::WriteSmallLevel(folder);
         level->SetClock([] { return DWORD{1234}; });
         WriteSquareWave("slam.wav", 16, 22050 * 5, 500);
@@ -65,9 +62,6 @@ protected:
         slam = CPRefPtrT<CNSound>();
         sounds.reset();
         library.reset();
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
         g_Rolling = m_rolling;
         SoundFixture::TearDown();
     }
@@ -108,6 +102,7 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
+    ScopedLevelGlobals globals{loader, world, gameState};
     std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
     std::unique_ptr<CPSoundLibrary> library;
     std::unique_ptr<CPSoundManager> sounds;

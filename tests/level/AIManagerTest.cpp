@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsKitSimulator.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/SplineRecordBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -156,19 +157,12 @@ class AIManagerTest : public testing::Test
 protected:
     AIManagerTest()
     {
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &gameState;
-        gameState.SetPlayerName("jeep");
         level->SetClock([] { return DWORD{1234}; });
     }
     ~AIManagerTest() override
     {
         manager.Reset();
         level.reset();
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
     }
 
     void Load(const LevelFileBuilder& file = LevelFileBuilder::SmallLevel())
@@ -255,6 +249,7 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
+    ScopedLevelGlobals globals{loader, world, gameState};
     std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
     CPAIManager manager;
     std::vector<CPLine*> pathLines;

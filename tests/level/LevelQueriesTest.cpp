@@ -13,6 +13,7 @@
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/MeshFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicData.h"
@@ -84,10 +85,6 @@ class LevelQueriesTest : public testing::Test
 protected:
     LevelQueriesTest()
     {
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &gameState;
-        gameState.SetPlayerName("jeep");
         level->SetClock([] { return DWORD{1234}; });
     }
     ~LevelQueriesTest() override
@@ -95,9 +92,6 @@ protected:
         g_AIManager = nullptr;
         level->GetSecondObjects().clear();
         level.reset();
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
     }
 
     // Loads the small level with the crates and `extraOpponents` more
@@ -147,6 +141,7 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
+    ScopedLevelGlobals globals{loader, world, gameState};
     std::vector<std::unique_ptr<CPGameObject>> handMade;
     std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
 };

@@ -14,6 +14,7 @@
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RaceHost.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicsWorld.h"
@@ -43,11 +44,7 @@ protected:
     LevelRaceTest() : m_previousRolling(g_Rolling)
     {
         g_Rolling = 0;
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &gameState;
         g_AIManager = &manager;
-        gameState.SetPlayerName("jeep");
         gameState.SetLapCount(3);
         gameState.ClearRaceData();
         for (const char* name : {"game_interface", "jeep", "gamemenu"})
@@ -59,9 +56,6 @@ protected:
     {
         level.reset();
         g_AIManager = nullptr;
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
         g_Rolling = m_previousRolling;
     }
 
@@ -129,6 +123,7 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
+    ScopedLevelGlobals globals{loader, world, gameState};
     CPAIManager manager;
     std::vector<std::unique_ptr<CPScriptTask>> receivers;
     Strings names;

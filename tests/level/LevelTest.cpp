@@ -16,6 +16,7 @@
 #include "level/PLevelBranch.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicsWorld.h"
@@ -39,21 +40,11 @@ class LevelTest : public testing::Test
 protected:
     LevelTest()
     {
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &gameState;
-        gameState.SetPlayerName("jeep");
         GetLog().ClearReports();
         LevelFileBuilder::WriteSmallLevel(folder);
         level->SetClock([] { return DWORD{1234}; });
     }
-    ~LevelTest() override
-    {
-        level.reset();
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
-    }
+    ~LevelTest() override { level.reset(); }
 
     bool LoadSmallLevel(bool singleRace = false, bool timeAttack = false)
     {
@@ -82,6 +73,7 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
+    ScopedLevelGlobals globals{loader, world, gameState};
     std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
 };
 

@@ -9,6 +9,7 @@
 #include "level/PLine.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/SplineRecordBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -59,10 +60,6 @@ class RaceProgressTest : public testing::Test
 protected:
     RaceProgressTest()
     {
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &gameState;
-        gameState.SetPlayerName("jeep");
         gameState.SetPlayerType(9);
         gameState.SetLapCount(3);
         gameState.ClearRaceData();
@@ -74,9 +71,6 @@ protected:
     {
         level.reset();
         g_Rolling = m_previousRolling;
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
     }
 
     void Load(const LevelFileBuilder& file)
@@ -174,6 +168,7 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState gameState;
+    ScopedLevelGlobals globals{loader, world, gameState};
     std::unique_ptr<CPScriptTask> interfaceTask = std::make_unique<CPScriptTask>();
     std::unique_ptr<CPLevel> level = std::make_unique<CPLevel>();
     std::int32_t m_previousRolling = g_Rolling;

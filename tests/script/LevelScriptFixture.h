@@ -11,6 +11,7 @@
 #include "level/PLevel.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScriptRunner.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicsWorld.h"
@@ -24,21 +25,8 @@ class LevelScriptTest : public testing::Test
 protected:
     using Texts = std::vector<std::string>;
 
-    LevelScriptTest()
-    {
-        g_SceneLoader = &loader;
-        g_PhysicsWorld = &world;
-        g_GameState = &state;
-        state.SetPlayerName("jeep");
-        LevelFileBuilder::WriteSmallLevel(folder);
-    }
-    ~LevelScriptTest() override
-    {
-        delete g_CurrentLevel;
-        g_GameState = nullptr;
-        g_PhysicsWorld = nullptr;
-        g_SceneLoader = nullptr;
-    }
+    LevelScriptTest() { LevelFileBuilder::WriteSmallLevel(folder); }
+    ~LevelScriptTest() override { delete g_CurrentLevel; }
 
     // Writes the small level with `extraOpponents` more opponent starts
     // (tvr3, tvr4, ... in a row behind the others).
@@ -113,4 +101,5 @@ protected:
     CPSceneLoader loader;
     CPPhysicsWorld world;
     CPGameState state;
+    ScopedLevelGlobals globals{loader, world, state};
 };

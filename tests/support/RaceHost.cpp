@@ -10,11 +10,7 @@
 RaceHost::RaceHost(int opponents, std::int32_t laps) : m_laps(laps), m_previousRolling(g_Rolling)
 {
     g_Rolling = 0;
-    g_SceneLoader = &m_loader;
-    g_PhysicsWorld = &m_world;
-    g_GameState = &m_gameState;
     g_AIManager = &m_manager;
-    m_gameState.SetPlayerName("jeep");
     m_gameState.SetLapCount(laps);
     m_gameState.ClearRaceData();
     LevelFileBuilder::WriteSmallLevel(m_folder, LevelFileBuilder::RaceLevel(opponents));
@@ -27,9 +23,6 @@ RaceHost::~RaceHost()
     m_playerDriver.reset();
     m_level.reset();
     g_AIManager = nullptr;
-    g_GameState = nullptr;
-    g_PhysicsWorld = nullptr;
-    g_SceneLoader = nullptr;
     g_Rolling = m_previousRolling;
 }
 

@@ -13,6 +13,7 @@
 #include "level/PAIManager.h"
 #include "level/PLevel.h"
 #include "tests/support/RenderTestHost.h"
+#include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicsWorld.h"
@@ -59,6 +60,7 @@ private:
     CPSceneLoader m_loader;
     CPPhysicsWorld m_world;
     CPGameState m_gameState;
+    ScopedLevelGlobals m_globals{m_loader, m_world, m_gameState};
     CPAIManager m_manager;
     std::unique_ptr<AI_Vehicle> m_playerDriver = std::make_unique<AI_Vehicle>();
     std::unique_ptr<CPLevel> m_level;
