@@ -31,22 +31,16 @@ protected:
     // The results of a call, each turned into a string by tostring.
     Texts Results(const std::string& call)
     {
-        EXPECT_TRUE(runner.Run(
-            "local function Texts(...)\n"
-            "    local texts = {}\n"
-            "    for i = 1, select('#', ...) do texts[i] = tostring((select(i, ...))) end\n"
-            "    return texts\n"
-            "end\n"
-            "results = Texts(" +
-            call + ")"))
-            << runner.Error();
-        return runner.GlobalList("results");
+        Texts texts;
+        EXPECT_TRUE(runner.ResultTexts(call, texts)) << runner.Error();
+        return texts;
     }
     // How many results a call returns.
     int ResultCount(const std::string& call)
     {
-        EXPECT_TRUE(runner.Run("count = select('#', " + call + ")")) << runner.Error();
-        return runner.Global<int>("count");
+        const int count = runner.ResultCount(call);
+        EXPECT_GE(count, 0) << runner.Error();
+        return count;
     }
     // The commands "gamemenu" received since the last call, as "name(p1|p2...)".
     Texts GameMenuCommands()

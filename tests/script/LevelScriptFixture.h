@@ -56,16 +56,9 @@ protected:
     // The results of a call, each turned into a string by tostring.
     Texts Results(const std::string& call)
     {
-        EXPECT_TRUE(runner.Run(
-            "local function Texts(...)\n"
-            "    local texts = {}\n"
-            "    for i = 1, select('#', ...) do texts[i] = tostring((select(i, ...))) end\n"
-            "    return texts\n"
-            "end\n"
-            "results = Texts(" +
-            call + ")"))
-            << runner.Error();
-        return runner.GlobalList("results");
+        Texts texts;
+        EXPECT_TRUE(runner.ResultTexts(call, texts)) << runner.Error();
+        return texts;
     }
     // The results of a call as numbers (true 1, false 0), read without a
     // text round trip.
@@ -91,8 +84,9 @@ protected:
     }
     int ResultCount(const std::string& call)
     {
-        EXPECT_TRUE(runner.Run("count = select('#', " + call + ")")) << runner.Error();
-        return runner.Global<int>("count");
+        const int count = runner.ResultCount(call);
+        EXPECT_GE(count, 0) << runner.Error();
+        return count;
     }
 
     TempFolder folder;

@@ -191,6 +191,28 @@ template <> void* ScriptRunner::Global<void*>(const std::string& name)
     return value;
 }
 
+bool ScriptRunner::ResultTexts(const std::string& call, std::vector<std::string>& texts)
+{
+    texts.clear();
+    if (!Run("local function Texts(...)\n"
+             "    local texts = {}\n"
+             "    for i = 1, select('#', ...) do texts[i] = tostring((select(i, ...))) end\n"
+             "    return texts\n"
+             "end\n"
+             "results = Texts(" +
+             call + ")"))
+        return false;
+    texts = GlobalList("results");
+    return true;
+}
+
+int ScriptRunner::ResultCount(const std::string& call)
+{
+    if (!Run("count = select('#', " + call + ")"))
+        return -1;
+    return Global<int>("count");
+}
+
 std::vector<std::string> ScriptRunner::GlobalList(const std::string& name)
 {
     std::vector<std::string> values;

@@ -60,6 +60,11 @@ public:
     // void* (light userdata). Values of another type read as 0, false, "" or
     // null.
     template <class T> T Global(const std::string& name);
+    // Runs `call` (an expression) and sets `texts` to its results, each
+    // turned into a string by tostring; false with Error() set when it fails.
+    bool ResultTexts(const std::string& call, std::vector<std::string>& texts);
+    // How many results `call` returns; -1 with Error() set when it fails.
+    int ResultCount(const std::string& call);
     // The values 1..n of a global table, as strings.
     std::vector<std::string> GlobalList(const std::string& name);
     // The Lua type (LUA_TNIL, LUA_TNUMBER, ...) of a global.
