@@ -4,6 +4,7 @@
 #include "Render/PQuadNodeSink.h"
 #include "Render/PRender.h"
 #include "Render/PRenderQueue.h"
+#include "Render/PRenderQueueSink.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 
@@ -12,18 +13,6 @@
 
 namespace
 {
-
-// Hands the walk's objects to the render queue.
-class QueueSink : public CPQuadNodeSink
-{
-public:
-    explicit QueueSink(CPRenderQueue& queue) : m_queue(queue) {}
-    void AddTree(CPGameObject& object) override { m_queue.AddTree(&object); }
-    void AddObject(CPGameObject& object) override { m_queue.AddObject(&object); }
-
-private:
-    CPRenderQueue& m_queue;
-};
 
 void CountDrawnObject()
 {
@@ -171,7 +160,7 @@ void CPQuadNode::Render(const CPPerspectiveCamera& camera) const
     const CPRefPtrT<CPRenderQueue> queue = g_Render->GetRenderQueue();
     if (!queue.IsSet())
         return;
-    QueueSink sink(*queue);
+    CPRenderQueueSink sink(*queue);
     Render(camera, sink);
 }
 

@@ -6,6 +6,7 @@
 #include "Render/PRender.h"
 #include "Render/PRenderNode.h"
 #include "Render/PRenderQueue.h"
+#include "Render/PRenderQueueSink.h"
 #include "Render/PStaticBatch.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
@@ -81,18 +82,6 @@ void ForEachLive(const std::vector<CPHeldRef<CPGameObject>>& held, Action action
         if (CPGameObject* object = reference.Get())
             action(*object);
 }
-
-// Hands the walk's objects to the render queue.
-class QueueSink : public CPQuadNodeSink
-{
-public:
-    explicit QueueSink(CPRenderQueue& queue) : m_queue(queue) {}
-    void AddTree(CPGameObject& object) override { m_queue.AddTree(&object); }
-    void AddObject(CPGameObject& object) override { m_queue.AddObject(&object); }
-
-private:
-    CPRenderQueue& m_queue;
-};
 
 std::int64_t Squared(std::int32_t distance)
 {
@@ -381,7 +370,7 @@ void CPLevelBranch::Cull(const CPPerspectiveCamera& camera) const
     const CPRefPtrT<CPRenderQueue> queue = g_Render->GetRenderQueue();
     if (!queue.IsSet())
         return;
-    QueueSink sink(*queue);
+    CPRenderQueueSink sink(*queue);
     Cull(camera, sink);
 }
 
