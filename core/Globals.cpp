@@ -26,6 +26,7 @@ CPMaterialManager* g_MaterialManager = nullptr;
 CPEffectManager* g_EffectManager = nullptr;
 CPTextureManager* g_TextureManager = nullptr;
 CPAnimationManager* g_AnimationManager = nullptr;
+IDirect3DDevice9* g_SkyDevice = nullptr;
 
 float g_FrameTime = 0.0f;
 double g_TotalTime = 0.0;

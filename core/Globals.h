@@ -59,6 +59,10 @@ extern CPEffectManager* g_EffectManager;         // effect cache
 extern CPTextureManager* g_TextureManager;       // texture cache
 extern CPAnimationManager* g_AnimationManager;   // animation cache
 
+// The device the sky draws on; null until the host sets it.
+struct IDirect3DDevice9;
+extern IDirect3DDevice9* g_SkyDevice;
+
 // Duration of the last frame in seconds, and the total running time; the host
 // advances both every frame.
 extern float g_FrameTime;
