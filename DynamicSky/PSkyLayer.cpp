@@ -7,8 +7,11 @@
 namespace
 {
 
-// Below this length a rotation axis is taken as vanished.
+// Below this length (relative to the lengths involved) a rotation axis is
+// taken as vanished.
 constexpr float kVanishingLength = 1e-6f;
+// Below this length a position has no direction that normalising can find.
+constexpr float kTinyLength = 1e-20f;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kQuarterTurn = kPi / 2.0f;
 
@@ -68,7 +71,7 @@ D3DXVECTOR3 Normalised(const D3DXVECTOR3& vector)
 D3DXMATRIX Roll(const D3DXVECTOR3& position, const D3DXVECTOR3& toOrigin, const D3DXMATRIX& facing)
 {
     const D3DXVECTOR3 ground(-position.x, 0.0f, -position.z);
-    if (D3DXVec3Length(&ground) <= kVanishingLength)
+    if (D3DXVec3Length(&ground) <= kVanishingLength * D3DXVec3Length(&position))
         return Identity();
     const D3DXVECTOR3 across = Transformed(Normalised(ground), RotationAbout(kUnitY, kQuarterTurn));
     const D3DXVECTOR3 up = Normalised(Transformed(-position, RotationAbout(across, kQuarterTurn)));
@@ -157,7 +160,7 @@ D3DXMATRIX CPSkyLayer::WorldMatrix(const D3DXVECTOR3& position) const
     D3DXMatrixScaling(&scaling, m_scale, m_scale, m_scale);
     D3DXMATRIX translation;
     D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
-    if (D3DXVec3Length(&position) <= kVanishingLength)
+    if (D3DXVec3Length(&position) <= kTinyLength)
         return scaling * translation;
     const D3DXVECTOR3 toOrigin = Normalised(-position);
     const D3DXMATRIX facing = TurnOnto(kUnitY, toOrigin, kUnitX);
