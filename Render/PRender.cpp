@@ -1,5 +1,6 @@
 #include "Render/PRender.h"
 
+#include "DynamicSky/PDynamicSky.h"
 #include "Render/MipFilter.h"
 #include "Render/PBaseCamera.h"
 #include "core/ConfigSettings.h"
@@ -210,11 +211,16 @@ void CPRender::DrawLoadingBar(int progress)
 void CPRender::LoadSky(int number)
 {
     m_sky.reset();
-    if (!m_skyFactory)
-        return;
     char fileName[32];
     std::snprintf(fileName, sizeof(fileName), "skyscape%d.txt", number);
-    m_sky = m_skyFactory(fileName);
+    m_sky = std::make_unique<CPDynamicSky>();
+    m_sky->Load(fileName);
+}
+
+void CPRender::UpdateSky(float frameTime)
+{
+    if (m_sky != nullptr)
+        m_sky->Update(frameTime);
 }
 
 D3DXVECTOR3 CPRender::ProjectToScreen(const D3DXVECTOR3& point) const

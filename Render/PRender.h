@@ -15,7 +15,6 @@
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <array>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,11 +34,6 @@ public:
     // Floats per blur-grid vertex; x and y come first.
     static constexpr int kBlurGridVertexFloats = 7;
 
-    // Constructs the sky of a level and loads the named sky description
-    // ("skyscape%d.txt"). The sky's unit installs one; the renderer owns what
-    // it returns.
-    using SkyFactory = std::function<std::shared_ptr<CPDynamicSky>(const std::string& fileName)>;
-
     CPRender();
     // Ends the sky and releases the static buffers, the loading-screen textures
     // and the device.
@@ -57,7 +51,6 @@ public:
     void SetShadowMaterial(CPRefPtrT<CPMaterial> material) { m_shadowMaterial = material; }
     void SetRenderQueue(CPRefPtrT<CPRenderQueue> queue) { m_renderQueue = queue; }
     void SetStaticBatch(CPRefPtrT<CPStaticBatch> batch) { m_staticBatch = batch; }
-    void SetSkyFactory(SkyFactory factory) { m_skyFactory = std::move(factory); }
     // The screen blur grid: (columns + 1) x (rows + 1) vertices of
     // kBlurGridVertexFloats floats and one direction for each. The host owns
     // both arrays.
@@ -70,6 +63,8 @@ public:
     // Ends the current sky and makes the one of "skyscape<number>.txt".
     void LoadSky(int number);
     CPDynamicSky* GetSky() const { return m_sky.get(); }
+    // The sky's frame (CPDynamicSky::Update); nothing without a sky.
+    void UpdateSky(float frameTime);
     // Screen pixels of a world point through the view-projection matrix; z is 0.
     D3DXVECTOR3 ProjectToScreen(const D3DXVECTOR3& point) const;
 
@@ -196,8 +191,7 @@ private:
     int m_blurGridRows = 0;
     float m_radialBlurAmount = 0.0f;
     int m_maxAnisotropy = 0;
-    std::shared_ptr<CPDynamicSky> m_sky;
-    SkyFactory m_skyFactory;
+    std::unique_ptr<CPDynamicSky> m_sky;
     D3DXMATRIX m_viewProjection;
     D3DLIGHT9 m_directionalLight{};
     IDirect3DTexture9* m_loadingBackground = nullptr;

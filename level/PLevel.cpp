@@ -589,6 +589,13 @@ void CPLevel::ResetOpponentManager()
     g_AIManager->CreateControllers(CPAIManager::kOpponentCount, g_AIManager->GetTrafficCount());
 }
 
+// The sky of the level's number ("skyscape<number>.txt").
+void CPLevel::LoadSky()
+{
+    if (g_Render != nullptr)
+        g_Render->LoadSky(m_levelNumber);
+}
+
 void CPLevel::StopOpponentManager()
 {
     if (g_AIManager == nullptr)

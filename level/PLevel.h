@@ -14,7 +14,7 @@
 // it was and Load returns false.
 //
 // Steps whose classes are not part of the engine yet are named calls that do
-// nothing: the opponents' manager, the sky, and the opponents' and the
+// nothing: the opponents' manager, and the opponents' and the
 // player's vehicles with their physical cars (their scenes are loaded, placed
 // and read for the camera keys).
 
@@ -293,7 +293,7 @@ private:
     };
 
     void ResetOpponentManager();
-    void LoadSky() {}
+    void LoadSky();
     void CreateChaseCamera();
     void BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loaded);
     void DeleteSpatialStructures();

@@ -1,6 +1,7 @@
 #include "Render/PAnimation.h"
 #include "Render/PAnimationManager.h"
 #include "Render/PBaseCamera.h"
+#include "Render/PDeviceListener.h"
 #include "Render/PMaterial.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PPerspectiveCamera.h"
@@ -364,28 +365,15 @@ TEST_F(RenderTest, BlurGridDirectionsPointAwayFromTheCentre)
 
 TEST_F(RenderTest, LoadSkyEndsTheOldSkyAndMakesTheNumberedOne)
 {
-    int token = 0;
-    int ended = 0;
-    std::vector<std::string> loaded;
-    render.SetSkyFactory(
-        [&](const std::string& fileName)
-        {
-            loaded.push_back(fileName);
-            return std::shared_ptr<CPDynamicSky>(reinterpret_cast<CPDynamicSky*>(&token),
-                                                 [&ended](CPDynamicSky*) { ++ended; });
-        });
-
+    const std::size_t listeners = g_DeviceListeners().size();
     render.LoadSky(3);
-    EXPECT_EQ(render.GetSky(), reinterpret_cast<CPDynamicSky*>(&token));
-    EXPECT_EQ(ended, 0);
-    render.LoadSky(12);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(loaded, (std::vector<std::string>{"skyscape3.txt", "skyscape12.txt"}));
+    ASSERT_NE(render.GetSky(), nullptr);
+    const std::size_t withSky = g_DeviceListeners().size();
+    EXPECT_GT(withSky, listeners);
 
-    render.SetSkyFactory(nullptr);
-    render.LoadSky(4);
-    EXPECT_EQ(ended, 2);
-    EXPECT_EQ(render.GetSky(), nullptr);
+    render.LoadSky(12);
+    EXPECT_NE(render.GetSky(), nullptr);
+    EXPECT_EQ(g_DeviceListeners().size(), withSky);
 }
 
 TEST_F(RenderTest, TheRenderQueueAndStaticBatchStayUnsetUntilTheHostSetsThem)
