@@ -28,6 +28,7 @@
 #include "level/PLevelFile.h"
 #include "level/PLevelTickTask.h"
 #include "platform/audio/MMSystem.h"
+#include "script/GameFileName.h"
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
 
@@ -783,10 +784,17 @@ void CPLevel::FinishLoad()
     }
 }
 
+// Scene names come from the level file, the game state and the script: one
+// that would leave the game folder loads nothing.
 CPRefPtrT<CPGameObject> CPLevel::LoadScene(const std::string& scene, int materialBase)
 {
     if (g_SceneLoader == nullptr)
         return {};
+    if (!IsGameFileName(std::string(CPSceneLoader::kMeshFolder) + "\\" + scene))
+    {
+        GetLog().Print(0, "Scene \"%s\" leaves the game folder; not loaded\n", scene.c_str());
+        return {};
+    }
     return g_SceneLoader->LoadObject(scene, materialBase);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/PDataFile.h"
 #include "core/PLog.h"
+#include "script/GameFileName.h"
 
 #include <cstring>
 
@@ -69,6 +70,12 @@ std::string CPLevelFile::PathOf(const std::string& levelName)
 bool CPLevelFile::Load(const std::string& levelName)
 {
     Clear();
+    if (!IsGameFileName(PathOf(levelName)))
+    {
+        GetLog().Print(0, "Level name \"%s\" leaves the game folder; not loaded\n",
+                       levelName.c_str());
+        return false;
+    }
     CPDataFile file(PathOf(levelName));
     if (FAILED(file.Load()))
     {

@@ -42,7 +42,9 @@ public:
     static std::string PathOf(const std::string& levelName);
 
     // Loads the level's file and reads it; false (contents empty) when the
-    // file cannot be loaded or is not a whole level file.
+    // file cannot be loaded or is not a whole level file, and when its path
+    // would leave the game folder (a name with a ".." part, a colon, a
+    // leading separator or a path of MAX_PATH or more).
     bool Load(const std::string& levelName);
     // Reads a whole level file from the start of `file`.
     bool Read(CPDataFile& file);

@@ -503,6 +503,37 @@ TEST_F(LevelTest, ShortAndMalformedNamesLoadNothingAndBreakNothing)
     EXPECT_TRUE(level->GetCheckpoints().empty());
 }
 
+// Level and scene names from scripts and level files stay inside the game
+// folder, even where a file of that name lies outside it.
+TEST_F(LevelTest, NamesLeavingTheGameFolderLoadNothing)
+{
+    folder.WriteFile("outside.lvl", LevelFileBuilder::SmallLevel().Bytes());
+    folder.WriteFile("outside.rdf", "type=house.msh\n");
+    const std::vector<std::string> levelNames = {"..\\..\\outside", "../../outside",
+                                                 "sub\\..\\..\\..\\outside", "c:outside",
+                                                 std::string(300, 'a')};
+    for (const std::string& name : levelNames)
+    {
+        GetLog().ClearReports();
+        EXPECT_FALSE(level->Load(name, false, false)) << name;
+        EXPECT_FALSE(GetLog().Reports().empty()) << name;
+        EXPECT_EQ(level->GetPlayerCar(), nullptr) << name;
+    }
+
+    const std::vector<std::string> recordNames = {"..\\..\\outside1", "../../outside2",
+                                                  "chk1_..\\..\\outside", "house1"};
+    LevelFileBuilder file;
+    for (const std::string& name : recordNames)
+        file.Add({name, {1.0f, 2.0f, 0.0f}});
+    WriteLevel(file.Bytes());
+    GetLog().ClearReports();
+    ASSERT_TRUE(LoadSmallLevel());
+    ASSERT_EQ(level->GetDynamicObjects().size(), 1u);
+    EXPECT_EQ(level->GetDynamicObjects()[0]->GetLoadName(), "house.rdf");
+    EXPECT_TRUE(level->GetNumberedObjects().empty());
+    EXPECT_GE(GetLog().Reports().size(), 3u);
+}
+
 TEST_F(LevelTest, LevelWithoutPathOrStartPostsLoadsIntoADefinedState)
 {
     LevelFileBuilder bare;
