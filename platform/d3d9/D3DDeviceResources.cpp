@@ -6,6 +6,7 @@
 #include "platform/d3d9/D3DAllocationGuard.h"
 #include "platform/d3d9/D3DCubeTexture.h"
 #include "platform/d3d9/D3DFormatLayout.h"
+#include "platform/d3d9/D3DFvf.h"
 #include "platform/d3d9/D3DIndexBuffer.h"
 #include "platform/d3d9/D3DPresentation.h"
 #include "platform/d3d9/D3DSurface.h"
@@ -71,7 +72,8 @@ HRESULT D3DDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPO
         return D3DERR_INVALIDCALL;
     }
     *vertexBuffer = nullptr;
-    if (length == 0 || !ValidBufferPlace(usage, pool))
+    // A buffer of a vertex format holds at least one vertex.
+    if (length == 0 || length < D3DFvfVertexSize(fvf) || !ValidBufferPlace(usage, pool))
     {
         return D3DERR_INVALIDCALL;
     }
