@@ -358,8 +358,12 @@ void CPLevel::MakeGrid()
 void CPLevel::LoadObjects(const std::vector<CPLevelObjectRecord>& records,
                           std::vector<CPRefPtrT<CPGameObject>>& loaded)
 {
+    m_ignoredOpponentStarts = 0;
     for (const CPLevelObjectRecord& record : records)
         LoadRecord(record, loaded);
+    if (m_ignoredOpponentStarts > 0)
+        GetLog().Print(0, "Level: %zu opponent starts beyond the first %zu ignored\n",
+                       m_ignoredOpponentStarts, kMaxOpponentStarts);
     m_checkpointTimer = 0.0f;
     m_lastCheckpoint = -1;
     m_checkpointsPassed = 0;
@@ -378,8 +382,12 @@ void CPLevel::LoadRecord(const CPLevelObjectRecord& record,
     }
     if (StartsWith(kind, "enemy"))
     {
-        if (!m_timeAttack)
+        if (m_timeAttack)
+            return;
+        if (m_opponentStarts.size() < kMaxOpponentStarts)
             m_opponentStarts.push_back({record.position, record.rotation});
+        else
+            ++m_ignoredOpponentStarts;
         return;
     }
     if (StartsWith(kind, "che"))

@@ -51,6 +51,9 @@ public:
     using Clock = std::function<DWORD()>;
 
     static constexpr int kObjectTaskKey = 200;
+    // Opponent starts beyond this many in a level file are ignored: each
+    // start builds a whole car, and the race keeps progress for as many.
+    static constexpr std::size_t kMaxOpponentStarts = 20;
     static constexpr int kSceneMaterialBase = 20;
     static constexpr int kLevelMeshMaterialBase = 0;
     static constexpr int kRoadMaterialBase = 19;
@@ -396,6 +399,7 @@ private:
     bool m_hasPlayerStart = false;
     Placement m_playerStart{};
     std::vector<Placement> m_opponentStarts;
+    std::size_t m_ignoredOpponentStarts = 0;
     bool m_hasLeftPost = false;
     bool m_hasRightPost = false;
     D3DXVECTOR3 m_leftPost{0.0f, 0.0f, 0.0f};

@@ -534,6 +534,36 @@ TEST_F(LevelTest, NamesLeavingTheGameFolderLoadNothing)
     EXPECT_GE(GetLog().Reports().size(), 3u);
 }
 
+// Every opponent start builds a car (a missing scene builds the fallback's):
+// a level file's starts beyond the bound build none.
+TEST_F(LevelTest, OpponentStartsBeyondTheBoundBuildNoCars)
+{
+    folder.WriteFile("Data/Meshes/wrong.rdf", "type=car.p3d\ndescription=car.xml\n");
+    for (const std::size_t starts :
+         {std::size_t{3}, CPLevel::kMaxOpponentStarts, CPLevel::kMaxOpponentStarts + 7})
+    {
+        LevelFileBuilder file = LevelFileBuilder::SmallLevel();
+        for (std::size_t i = 0; i < starts; ++i)
+            file.Add(
+                {"enemy" + std::to_string(10 + i), {static_cast<float>(i) * 8.0f, 0.0f, 0.5f}});
+        WriteLevel(file.Bytes());
+        GetLog().ClearReports();
+        ASSERT_TRUE(LoadSmallLevel());
+        // The small level's own two starts come first.
+        const std::size_t kept = std::min(starts + 2, CPLevel::kMaxOpponentStarts);
+        EXPECT_EQ(level->GetOpponentStarts().size(), kept) << starts;
+        const auto cars = std::count_if(level->GetOpponents().begin(), level->GetOpponents().end(),
+                                        [this](const CPRefPtrT<CPVehicle>& car)
+                                        { return car.Get() != level->GetPlayerCar(); });
+        EXPECT_EQ(static_cast<std::size_t>(cars), kept) << starts;
+        const bool reported =
+            std::any_of(GetLog().Reports().begin(), GetLog().Reports().end(),
+                        [](const CPLogReport& report)
+                        { return report.text.find("opponent starts") != std::string::npos; });
+        EXPECT_EQ(reported, starts + 2 > CPLevel::kMaxOpponentStarts) << starts;
+    }
+}
+
 TEST_F(LevelTest, LevelWithoutPathOrStartPostsLoadsIntoADefinedState)
 {
     LevelFileBuilder bare;
