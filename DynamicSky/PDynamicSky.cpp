@@ -3,6 +3,8 @@
 #include "DynamicSky/PSkyDescription.h"
 #include "DynamicSky/PSkyLayer.h"
 #include "DynamicSky/SkyOutputs.h"
+#include "Render/PBaseCamera.h"
+#include "core/Globals.h"
 #include "core/Int32Conversion.h"
 #include "core/PLog.h"
 
@@ -239,7 +241,7 @@ void CPDynamicSky::Update(float frameTime)
     SetSkyAmbient(effective.ambient.r, effective.ambient.g, effective.ambient.b);
     DrawDome();
     UpdateLayers(effective, frameTime);
-    m_activeCloudSets.Update(step, m_weather.fadeTime);
+    DrawClouds(step);
     ClearSkyDepth();
     NextKeyframe();
     NextWeather();
@@ -351,6 +353,17 @@ void CPDynamicSky::UpdateLayers(const CPSkyKeyframe& colours, float step)
         }
         layer.Update(step);
     }
+}
+
+// The cloud sets fade with the blend timer and face the culling camera.
+void CPDynamicSky::DrawClouds(float step)
+{
+    m_activeCloudSets.Update(step, m_weather.fadeTime);
+    D3DXMATRIX view;
+    D3DXMatrixIdentity(&view);
+    if (g_CurrentCamera != nullptr)
+        view = g_CurrentCamera->GetViewMatrix();
+    m_clouds.DrawSets(m_activeCloudSets.GetSets(), view, step);
 }
 
 void CPDynamicSky::NextKeyframe()

@@ -10,6 +10,7 @@
 #include "DynamicSky/PCloudSet.h"
 #include "DynamicSky/PSkyKeyframe.h"
 #include "DynamicSky/PVertexObject.h"
+#include "DynamicSky/PVolumeClouds.h"
 #include "DynamicSky/PWeatherList.h"
 #include "DynamicSky/PWeatherState.h"
 #include "platform/d3dx/D3DX9Math.h"
@@ -80,6 +81,7 @@ public:
     float GetBlendTimer() const { return m_blendTimer; }
     bool IsWeatherActive() const { return m_weatherActive; }
     const CPActiveCloudSets& GetActiveCloudSets() const { return m_activeCloudSets; }
+    const CPVolumeClouds& GetClouds() const { return m_clouds; }
 
 private:
     void Apply(const CPSkyDescription& description);
@@ -93,6 +95,7 @@ private:
                     const D3DXVECTOR3& sun);
     void DrawDome();
     void UpdateLayers(const CPSkyKeyframe& colours, float step);
+    void DrawClouds(float step);
     void NextKeyframe();
     void NextWeather();
 
@@ -119,6 +122,7 @@ private:
     float m_blendTimer = 0.0f;
     bool m_weatherActive = false;
     CPActiveCloudSets m_activeCloudSets;
+    CPVolumeClouds m_clouds;
     // The built dome with the colours of the last update; the source of
     // every upload.
     VertexList m_domeVertices;
