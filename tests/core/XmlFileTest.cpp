@@ -90,3 +90,39 @@ TEST_F(XmlFile, TextEndsAtTheFirstZeroByte)
     EXPECT_FALSE(LoadXmlDocument(m_document, "leading-zero.xml"));
     EXPECT_TRUE(m_document.Error());
 }
+
+// The parser recurses once per nesting level: a text with more element starts
+// than the bound is refused unparsed, whatever its nesting; one within it parses.
+TEST_F(XmlFile, TextsOfTooManyElementsAreRefusedUnparsed)
+{
+    const auto repeat = [](const std::string& part, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += part;
+        return text;
+    };
+    struct Case
+    {
+        std::string text;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {repeat("<a>", 200000) + repeat("</a>", 200000), false},
+        {repeat("<_>", 4097) + repeat("</_>", 4097), false},
+        {"<r>" + repeat("<b x='1'/>", 4096) + "</r>", false},
+        {"<r>" + repeat("<b x='1'/>", 4095) + "</r>", true},
+        {repeat("<a>", 4096) + repeat("</a>", 4096), true},
+        {"<r>" + repeat("<!-- < a --><![CDATA[<]]>", 5000) + "</r>", true},
+    };
+    for (const Case& c : cases)
+    {
+        m_folder.WriteFile("Data/deep.xml", c.text);
+        EXPECT_EQ(LoadXmlDocument(m_document, "Data\\deep.xml"), c.parsed) << c.text.size();
+        EXPECT_EQ(m_document.Error(), !c.parsed) << c.text.size();
+        if (!c.parsed)
+        {
+            EXPECT_EQ(m_document.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
+        }
+    }
+}
