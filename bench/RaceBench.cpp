@@ -2,7 +2,8 @@
 // along the racing line) run three laps of the race level with the physics
 // world, the opponents' manager, the level's tick and the frame draw, as the
 // host runs a frame. Reported as simulated seconds per CPU second (goal: at
-// least 200 in the optimised build), with the laps every car finished.
+// least 200 in the optimised build), with the laps every car finished; a race
+// in which a car did not finish its laps is reported as an error.
 
 #include "bench/BenchSmoke.h"
 #include "tests/support/RaceHost.h"
@@ -39,6 +40,12 @@ void WholeRace(benchmark::State& state)
             slowestLaps = std::min(slowestLaps, host->OpponentLapsDone(i));
         host.reset();
         state.ResumeTiming();
+        // A race that did not run to its end measures nothing worth reporting.
+        if (slowestLaps < kLaps)
+        {
+            state.SkipWithError("not every car finished its laps");
+            return;
+        }
     }
     state.counters["cars"] = kOpponents + 1;
     state.counters["laps_every_car_finished"] = slowestLaps;
