@@ -19,14 +19,15 @@
 #include "weapons/PWeaponComponent.h"
 #include "world/PPhysicData.h"
 
+#include "tests/support/NewObjectSweep.h"
 #include "tests/support/ScopedRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -245,22 +246,10 @@ class GameObjectTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const CPObject* object : g_ObjectRegistry().Objects())
-            m_before.insert(object);
+        m_sweep.emplace(NewObjectSweep::Order::NewestFirst, NewObjectSweep::Resources::Deleted);
     }
 
-    void TearDown() override
-    {
-        std::vector<CPWeakRef<CPObject>> made;
-        for (CPObject* object : g_ObjectRegistry().Objects())
-        {
-            if (m_before.count(object) == 0)
-                made.emplace_back(object);
-        }
-        std::reverse(made.begin(), made.end()); // newest first
-        DeleteAll(made, [](CPObject* object) { return dynamic_cast<CPGameObject*>(object); });
-        DeleteAll(made, [](CPObject*) { return true; });
-    }
+    void TearDown() override { m_sweep.reset(); }
 
     // The commands queued in the receiver, oldest first, each as
     // "name:parameter,parameter".
@@ -283,17 +272,5 @@ protected:
     CPScriptTask m_otherReceiver;
 
 private:
-    // An object may end others as it ends: only those still alive are deleted.
-    template <class Selected>
-    static void DeleteAll(const std::vector<CPWeakRef<CPObject>>& objects, Selected selected)
-    {
-        for (const CPWeakRef<CPObject>& reference : objects)
-        {
-            CPObject* object = reference.Get();
-            if (object != nullptr && selected(object))
-                delete object;
-        }
-    }
-
-    std::unordered_set<const CPObject*> m_before;
+    std::optional<NewObjectSweep> m_sweep;
 };

@@ -12,6 +12,7 @@
 #include "core/PRayQuery.h"
 
 #include "tests/render/NodeTestObjects.h"
+#include "tests/support/CullingCamera.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,25 +69,13 @@ void CollectLeafObjects(const CPLevelBranch& branch, std::vector<CPGameObject*>&
     CollectLeafObjects(*branch.GetSecondChild(), out);
 }
 
-// The camera stands at the origin and looks along +x with z up, 70 degrees
-// high on a 4:3 screen, from 1 to 1000 units.
 class LevelBranchTest : public NodeTest
 {
 protected:
     void SetUp() override
     {
         NodeTest::SetUp();
-        g_ScreenWidth = 640;
-        g_ScreenHeight = 480;
-        camera.SetEye({0.0f, 0.0f, 0.0f});
-        camera.SetTarget({1.0f, 0.0f, 0.0f});
-        camera.SetUp({0.0f, 0.0f, 1.0f});
-        camera.SetFieldOfView(1.2217305f);
-        camera.SetNear(1.0f);
-        camera.SetFar(1000.0f);
-        camera.MarkViewDirty();
-        camera.MarkProjectionDirty();
-        camera.Update();
+        PlaceCullingCamera(camera);
     }
     void TearDown() override
     {

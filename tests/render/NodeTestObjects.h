@@ -10,13 +10,14 @@
 #include "core/PObject.h"
 #include "core/PWeakRef.h"
 
+#include "tests/support/NewObjectSweep.h"
 #include "tests/support/ScopedRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class NodeTest : public testing::Test
@@ -24,22 +25,10 @@ class NodeTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const CPObject* object : g_ObjectRegistry().Objects())
-            m_before.insert(object);
+        m_sweep.emplace(NewObjectSweep::Order::NewestFirst, NewObjectSweep::Resources::Deleted);
     }
 
-    void TearDown() override
-    {
-        std::vector<CPWeakRef<CPObject>> made;
-        for (CPObject* object : g_ObjectRegistry().Objects())
-        {
-            if (m_before.count(object) == 0)
-                made.emplace_back(object);
-        }
-        std::reverse(made.begin(), made.end());
-        DeleteAll(made, [](CPObject* object) { return dynamic_cast<CPGameObject*>(object); });
-        DeleteAll(made, [](CPObject*) { return true; });
-    }
+    void TearDown() override { m_sweep.reset(); }
 
     // A game object at the position, its transforms up to date.
     static CPGameObject* MakeOwner(float x, float y, float z, const std::string& name = "owner")
@@ -65,16 +54,5 @@ protected:
     ScopedRuntime m_runtime;
 
 private:
-    template <class Selected>
-    static void DeleteAll(const std::vector<CPWeakRef<CPObject>>& objects, Selected selected)
-    {
-        for (const CPWeakRef<CPObject>& reference : objects)
-        {
-            CPObject* object = reference.Get();
-            if (object != nullptr && selected(object))
-                delete object;
-        }
-    }
-
-    std::unordered_set<const CPObject*> m_before;
+    std::optional<NewObjectSweep> m_sweep;
 };

@@ -11,6 +11,7 @@
 #include "core/POrientedBox.h"
 
 #include "tests/render/NodeTestObjects.h"
+#include "tests/support/CullingCamera.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,26 +37,15 @@ public:
     std::vector<std::string> calls;
 };
 
-// A root over x and y in -100..100 and z in -10..10. The camera stands at the
-// origin and looks along +x with z up, 70 degrees high on a 4:3 screen, from
-// 1 to 1000 units.
+// A root over x and y in -100..100 and z in -10..10, seen through the
+// culling camera.
 class QuadNodeTest : public NodeTest
 {
 protected:
     void SetUp() override
     {
         NodeTest::SetUp();
-        g_ScreenWidth = 640;
-        g_ScreenHeight = 480;
-        camera.SetEye({0.0f, 0.0f, 0.0f});
-        camera.SetTarget({1.0f, 0.0f, 0.0f});
-        camera.SetUp({0.0f, 0.0f, 1.0f});
-        camera.SetFieldOfView(1.2217305f);
-        camera.SetNear(1.0f);
-        camera.SetFar(1000.0f);
-        camera.MarkViewDirty();
-        camera.MarkProjectionDirty();
-        camera.Update();
+        PlaceCullingCamera(camera);
         root.SetBounds({0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 10.0f});
     }
     void TearDown() override

@@ -1,8 +1,9 @@
 #pragma once
 // Deletes, when it ends, every engine object made during its life: game
 // objects first (they may end what they made), then the rest that still
-// live. Resources that their managers end (animations, materials, textures,
-// effects) are left to them.
+// live, newest or oldest first. Resources that their managers end
+// (animations, materials, textures, effects) are left to them unless the
+// sweep is told to delete them too.
 
 #include "Render/PAnimation.h"
 #include "Render/PEffect.h"
@@ -21,7 +22,20 @@
 class NewObjectSweep
 {
 public:
-    NewObjectSweep()
+    enum class Order
+    {
+        NewestFirst,
+        OldestFirst
+    };
+    enum class Resources
+    {
+        LeftToManagers,
+        Deleted
+    };
+
+    explicit NewObjectSweep(Order order = Order::NewestFirst,
+                            Resources resources = Resources::LeftToManagers)
+        : m_order(order), m_resources(resources)
     {
         for (const CPObject* object : g_ObjectRegistry().Objects())
             m_before.insert(object);
@@ -36,10 +50,11 @@ public:
         std::vector<CPWeakRef<CPObject>> made;
         for (CPObject* object : g_ObjectRegistry().Objects())
         {
-            if (m_before.count(object) == 0 && !IsManagedResource(object))
+            if (m_before.count(object) == 0 && !IsLeftOut(object))
                 made.emplace_back(object);
         }
-        std::reverse(made.begin(), made.end());
+        if (m_order == Order::NewestFirst)
+            std::reverse(made.begin(), made.end());
         DeleteWhere(made, [](CPObject* object) { return dynamic_cast<CPGameObject*>(object); });
         DeleteWhere(made, [](CPObject*) { return true; });
     }
@@ -54,6 +69,10 @@ public:
     }
 
 private:
+    bool IsLeftOut(const CPObject* object) const
+    {
+        return m_resources == Resources::LeftToManagers && IsManagedResource(object);
+    }
     static bool IsManagedResource(const CPObject* object)
     {
         return dynamic_cast<const CPMaterial*>(object) || dynamic_cast<const CPTexture*>(object) ||
@@ -71,5 +90,7 @@ private:
         }
     }
 
+    Order m_order;
+    Resources m_resources;
     std::unordered_set<const CPObject*> m_before;
 };
