@@ -28,7 +28,8 @@ public:
     SkyTextLines& operator=(const SkyTextLines&) = delete;
 
     // Reads the named file of the sky folder; false (and no lines) when it
-    // cannot be read.
+    // cannot be read, or when the name climbs out of the folder (a ".."
+    // component between slashes or backslashes).
     bool Open(const std::string& name);
 
     // Moves to the next line; false when the text is used up, and from then

@@ -128,6 +128,27 @@ TEST_F(CloudsTest, CountsBeyondTheFileEndWithTheFile)
     EXPECT_FLOAT_EQ(puffs.GetValue1(), 20.0f);
 }
 
+TEST_F(CloudsTest, NamesThatClimbOutOfTheSkyFolderAreNotRead)
+{
+    CloudFileText text;
+    text.points = {"1 2 3"};
+    folder.WriteFile("Data/outside.txt", text.Text());
+    folder.WriteFile("Data/Clouds/sub/inside.txt", text.Text());
+    const struct
+    {
+        const char* name;
+        std::size_t points;
+    } cases[] = {{"..\\outside.txt", 0},       {"../outside.txt", 0},
+                 {"sub/../../outside.txt", 0}, {"sub\\..\\..\\outside.txt", 0},
+                 {"sub\\inside.txt", 1},       {"sub/inside.txt", 1}};
+    for (const auto& c : cases)
+    {
+        CPCloud cloud;
+        cloud.Load(c.name, 1.0f, 0.0f);
+        EXPECT_EQ(cloud.GetPoints().size(), c.points) << c.name;
+    }
+}
+
 TEST_F(CloudsTest, ASetPlacesItsCloudsAtTheirLocalPositionPlusTheBase)
 {
     CloudFileText cloudText;
