@@ -34,8 +34,11 @@ bool SkyTextLines::Open(const std::string& name)
     if (ClimbsOut(name))
         return false;
     m_file = std::make_unique<CPDataFile>(kFolder + name);
-    if (m_file->Load() < 0)
+    if (m_file->Load() < 0 || m_file->GetLength() > kMaxFileBytes)
+    {
+        m_file.reset();
         return false;
+    }
     m_reader = std::make_unique<CPTextReader>(m_file->GetData(), m_file->GetLength());
     return true;
 }

@@ -21,6 +21,9 @@ class SkyTextLines
 {
 public:
     static constexpr const char* kFolder = "Data\\Clouds\\";
+    // Larger files are not read: every sky file is far smaller, and a cloud
+    // set reads each of its cloud files in full.
+    static constexpr int kMaxFileBytes = 1 << 20;
 
     SkyTextLines();
     ~SkyTextLines();
@@ -28,8 +31,8 @@ public:
     SkyTextLines& operator=(const SkyTextLines&) = delete;
 
     // Reads the named file of the sky folder; false (and no lines) when it
-    // cannot be read, or when the name climbs out of the folder (a ".."
-    // component between slashes or backslashes).
+    // cannot be read, is larger than kMaxFileBytes, or when the name climbs
+    // out of the folder (a ".." component between slashes or backslashes).
     bool Open(const std::string& name);
 
     // Moves to the next line; false when the text is used up, and from then

@@ -1,5 +1,6 @@
 #include "DynamicSky/PCloud.h"
 #include "DynamicSky/PCloudSet.h"
+#include "DynamicSky/SkyTextLines.h"
 #include "tests/sky/SkyFolderText.h"
 #include "tests/support/TempFolder.h"
 
@@ -147,6 +148,24 @@ TEST_F(CloudsTest, NamesThatClimbOutOfTheSkyFolderAreNotRead)
         cloud.Load(c.name, 1.0f, 0.0f);
         EXPECT_EQ(cloud.GetPoints().size(), c.points) << c.name;
     }
+}
+
+TEST_F(CloudsTest, FilesLargerThanTheBoundAreNotRead)
+{
+    CloudFileText text;
+    text.points = {"1 2 3"};
+    const std::string body = text.Text();
+    const std::size_t limit = static_cast<std::size_t>(SkyTextLines::kMaxFileBytes);
+    Write("at_limit.txt", body + std::string(limit - body.size(), '\n'));
+    Write("over_limit.txt", body + std::string(limit - body.size() + 1, '\n'));
+    CPCloud atLimit;
+    CPCloud overLimit;
+
+    atLimit.Load("at_limit.txt", 1.0f, 0.0f);
+    overLimit.Load("over_limit.txt", 1.0f, 0.0f);
+
+    EXPECT_EQ(atLimit.GetPoints().size(), 1u);
+    EXPECT_TRUE(overLimit.GetPoints().empty());
 }
 
 TEST_F(CloudsTest, ASetPlacesItsCloudsAtTheirLocalPositionPlusTheBase)
