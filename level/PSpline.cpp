@@ -171,7 +171,7 @@ bool CPSpline::Read(CPDataFile& file)
 
 bool CPSpline::ReadSegments(CPDataFile& file, std::int32_t count)
 {
-    if (count < 0 || count > BytesLeft(file) / kSegmentBytes)
+    if (count < 0 || count > kMaxSegments || count > BytesLeft(file) / kSegmentBytes)
         return false;
     m_segments.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i)

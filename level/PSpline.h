@@ -12,9 +12,10 @@
 // completed line keeps its first (unfilled) line with empty links.
 //
 // Read bounds everything it takes from the file: the segment count by the
-// bytes left, the number of lines by kMaxLineSteps (the debug mesh's 16-bit
-// indices reach 3 x kMaxLineSteps vertices). A segment whose measure is 0 is
-// never divided by.
+// bytes left and by kMaxSegments (each line looks its points up from the
+// first segment on, so the work grows with lines times segments), the number
+// of lines by kMaxLineSteps (the debug mesh's 16-bit indices reach 3 x
+// kMaxLineSteps vertices). A segment whose measure is 0 is never divided by.
 
 #include "Render/PRenderVertex.h"
 #include "core/PGameObject.h"
@@ -55,6 +56,7 @@ public:
     static constexpr float kLineSpacing = 10.5f;
     static constexpr int kSegmentBytes = 48;
     static constexpr int kMaxLineSteps = 21845;
+    static constexpr int kMaxSegments = 4096;
     static constexpr int kDebugMaterialId = 10;
 
     CPSpline();
@@ -73,8 +75,9 @@ public:
     // Reads one spline record (name, closed flag, segment count, segments) at
     // the file's read position and builds the lines and the debug mesh. False,
     // with a log report, when the record is cut short or its segment count is
-    // negative or beyond the bytes left; the spline then has no segments and no
-    // completed line. A spline already read is cleared first.
+    // negative, above kMaxSegments or beyond the bytes left; the spline then
+    // has no segments and no completed line. A spline already read is cleared
+    // first.
     bool Read(CPDataFile& file);
     // Sets the z of every line's start, end and centre to the ground height
     // below it.

@@ -283,6 +283,10 @@ TEST_F(SplineTest, SegmentCountsBeyondTheBytesLeftAreRefused)
         {"cut in a segment", SplineRecord("left", true, two).substr(0, 4 + 4 + 8 + 60)},
         {"cut in the header", SplineRecord("left", true, two).substr(0, 4 + 4 + 2)},
         {"name beyond the end", std::string("\xFF\xFF\x00\x00", 4) + "left"},
+        {"more segments than a spline holds",
+         SplineRecord(
+             "left", true,
+             std::vector<SplineSegmentPoints>(CPSpline::kMaxSegments + 1, SegmentOfMeasure(1.0f)))},
     };
     for (const auto& c : cases)
     {
@@ -319,6 +323,9 @@ TEST_F(SplineTest, HugeAndTinySplinesAreBounded)
     const auto huge = ReadNew(false, {SegmentOfMeasure(1e9f)});
     EXPECT_EQ(huge->GetLineCount(), CPSpline::kMaxLineSteps);
     EXPECT_EQ(huge->GetDebugMesh()->GetIndices().back(), 3 * CPSpline::kMaxLineSteps - 1);
+    const auto most = ReadNew(
+        true, std::vector<SplineSegmentPoints>(CPSpline::kMaxSegments, SegmentOfMeasure(1.0f)));
+    EXPECT_EQ(most->GetSegments().size(), static_cast<std::size_t>(CPSpline::kMaxSegments));
     const auto tiny = ReadNew(true, {SegmentOfMeasure(1e-30f)});
     EXPECT_LE(tiny->GetLineCount(), 1);
     const float inf = std::numeric_limits<float>::infinity();
