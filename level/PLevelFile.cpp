@@ -168,7 +168,7 @@ bool CPLevelFile::ReadObjects(Cursor& cursor)
 bool CPLevelFile::ReadSplines(Cursor& cursor, CPDataFile& file)
 {
     std::int32_t count = 0;
-    if (!cursor.Int(count) || count < 0 ||
+    if (!cursor.Int(count) || count < 0 || count > kMaxSplines ||
         !cursor.Has(static_cast<std::int64_t>(count) * kSplineBytes))
         return false;
     for (std::int32_t i = 0; i < count; ++i)

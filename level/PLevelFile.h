@@ -37,6 +37,9 @@ public:
     static constexpr int kObjectBytes = 44;
     // The smallest spline record: an empty name, the flag and the count.
     static constexpr int kSplineBytes = 12;
+    // Spline records a file may hold: each makes a spline object with its
+    // lines and debug mesh, far larger than its record.
+    static constexpr int kMaxSplines = 16;
 
     // "Data\Levels\<name>.lvl".
     static std::string PathOf(const std::string& levelName);

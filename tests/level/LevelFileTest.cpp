@@ -125,6 +125,32 @@ TEST_F(LevelFileTest, ForgedCountsAreRefusedWhole)
     }
 }
 
+// Every spline record makes a spline object: a file of more records than
+// the bound is refused whole, one within it is read.
+TEST_F(LevelFileTest, SplineRecordsBeyondTheBoundAreRefusedWhole)
+{
+    for (const int splines : {CPLevelFile::kMaxSplines, CPLevelFile::kMaxSplines + 1, 200000})
+    {
+        SCOPED_TRACE(splines);
+        LevelFileBuilder file;
+        file.Add({"house1"});
+        for (int i = 0; i < splines; ++i)
+            file.AddSpline(SplineRecord("s" + std::to_string(i), false, {}));
+        GetLog().ClearReports();
+        const bool read = Read(file.Bytes());
+        EXPECT_EQ(read, splines <= CPLevelFile::kMaxSplines);
+        if (read)
+        {
+            EXPECT_EQ(contents.GetSplines().size(), static_cast<std::size_t>(splines));
+        }
+        else
+        {
+            ExpectEmpty();
+            EXPECT_FALSE(GetLog().Reports().empty());
+        }
+    }
+}
+
 TEST_F(LevelFileTest, NameLengthBeyondTheFileIsRefused)
 {
     for (const std::int32_t length : {-5, 1000, std::numeric_limits<std::int32_t>::max()})
