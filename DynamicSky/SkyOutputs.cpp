@@ -60,10 +60,12 @@ void SetSkyLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour)
     if (g_CurrentLevel == nullptr || g_Render == nullptr)
         return;
     D3DLIGHT9 light = g_CurrentLevel->GetLight();
-    D3DXVECTOR3 normalised = direction;
     if (D3DXVec3LengthSq(&direction) > 0.0f)
+    {
+        D3DXVECTOR3 normalised;
         D3DXVec3Normalize(&normalised, &direction);
-    light.Direction = D3DVECTOR{normalised.x, normalised.y, normalised.z};
+        light.Direction = D3DVECTOR{normalised.x, normalised.y, normalised.z};
+    }
     light.Diffuse =
         D3DCOLORVALUE{QuantiseLightComponent(colour.r), QuantiseLightComponent(colour.g),
                       QuantiseLightComponent(colour.b), 0.0f};

@@ -364,6 +364,7 @@ TEST_F(DynamicSkyTest, TheSunLightsTheLevelAndIsPublished)
     CPLevel level;
     D3DLIGHT9 directional{};
     directional.Type = D3DLIGHT_DIRECTIONAL;
+    directional.Direction = D3DVECTOR{0.0f, 0.0f, -1.0f};
     level.SetLight(directional);
     SkyText text;
     text.layers = {{"0 0 1", "5", "50", "0"}};
@@ -371,7 +372,8 @@ TEST_F(DynamicSkyTest, TheSunLightsTheLevelAndIsPublished)
     text.keyframes[0].light = "255 127.5 0";
     ASSERT_TRUE(Load(text));
 
-    sky.Update(0.5f); // the layer takes its place
+    sky.Update(0.5f); // the layer takes its place; the sun at the origin keeps the direction
+    EXPECT_EQ(level.GetLight().Direction.z, -1.0f);
     const D3DXVECTOR3 sun = sky.GetLayer(0)->GetPosition();
     sky.Update(0.5f); // the light follows it; the layer moves on
     EXPECT_NEAR(D3DXVec3Length(&sun), 50.0f, 1e-3f);
@@ -413,6 +415,16 @@ TEST_F(DynamicSkyTest, AnOvercastWeatherBlendsTowardsGreysAndFadesTheLayers)
     EXPECT_FLOAT_EQ(sky.GetBlendTimer(), 4.0f);
     EXPECT_EQ(sky.GetLayer(0)->GetWorkingVertices()[0].diffuse, 0x37000014u);
     EXPECT_EQ(sky.GetLayer(1)->GetWorkingVertices()[0].diffuse, 0x00000014u);
+}
+
+TEST_F(DynamicSkyTest, AnOvercastStateWithoutFadeTimeIsGreyAtOnce)
+{
+    Write("weather.txt", "states 1\n" + WeatherBlock("grey.txt", 1.0f, 1, 0.0f));
+    ASSERT_TRUE(Load(TwoKeyframes()));
+
+    sky.Update(1.0f);
+    EXPECT_EQ(Render().GetFogColour(), PackSkyColour(255, 10, 10, 30));
+    EXPECT_FLOAT_EQ(sky.GetBlendTimer(), 0.0f);
 }
 
 TEST_F(DynamicSkyTest, WeatherChangesAtTheEndOfItsDurationAndFadesItsCloudSets)
