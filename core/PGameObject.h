@@ -133,6 +133,8 @@ public:
     CPRefPtrT<CPGameObject> GetParent() const;
     const ObjectList& GetChildren() const { return m_children; }
     const std::string& GetName() const { return m_name; }
+    // Renames the object; its parent's name map follows.
+    void SetName(const std::string& name) { Rename(name); }
     // The scene description the object was loaded from, empty when none.
     const std::string& GetLoadName() const { return m_loadName; }
     void SetLoadName(const std::string& loadName) { m_loadName = loadName; }
