@@ -204,25 +204,15 @@ CPSplinePoint CPSpline::EvaluateAtDistance(const CPSplineSegment& segment, float
 
 D3DXVECTOR3 CPSpline::PointAtDistance(float s) const
 {
-    SegmentWalk walk;
-    return PointAtDistance(s, walk);
-}
-
-D3DXVECTOR3 CPSpline::PointAtDistance(float s, SegmentWalk& walk) const
-{
     if (m_segments.empty())
         return D3DXVECTOR3();
     if (m_closed && m_totalLength > 0.0f && s >= m_totalLength)
         s = std::fmod(s, m_totalLength);
-    if (s < walk.start)
-        walk = SegmentWalk();
-    for (; walk.index < m_segments.size(); ++walk.index)
+    for (const CPSplineSegment& segment : m_segments)
     {
-        const CPSplineSegment& segment = m_segments[walk.index];
-        const double local = s - walk.start;
-        if (segment.measure > 0.0f && local <= segment.measure)
-            return EvaluateAtDistance(segment, static_cast<float>(local)).point;
-        walk.start += segment.measure;
+        if (segment.measure > 0.0f && s <= segment.measure)
+            return EvaluateAtDistance(segment, s).point;
+        s -= segment.measure;
     }
     return m_segments.back().p3;
 }
@@ -234,15 +224,13 @@ D3DXVECTOR3 CPSpline::PointAtDistance(float s, SegmentWalk& walk) const
 void CPSpline::BuildLines()
 {
     CPLine* current = m_firstLine;
-    SegmentWalk startWalk;
-    SegmentWalk endWalk;
     int steps = 0;
     float s = 0.0f;
     for (; s < m_totalLength && steps < kMaxLineSteps; s += kLineSpacing, ++steps)
     {
-        const D3DXVECTOR3 start = PointAtDistance(s, startWalk);
+        const D3DXVECTOR3 start = PointAtDistance(s);
         const bool endOnSpline = m_closed || s + kLineSpacing <= m_totalLength;
-        const D3DXVECTOR3 end = endOnSpline ? PointAtDistance(s + kLineSpacing, endWalk) : start;
+        const D3DXVECTOR3 end = endOnSpline ? PointAtDistance(s + kLineSpacing) : start;
         if (!current->SetEnds(start, end))
             continue;
         AddDebugLine(*current);
