@@ -1,6 +1,90 @@
 #include "gui/PWindow.h"
 
+#include "Render/SceneText.h"
+#include "core/PTextReader.h"
+#include "gui/ElementEvents.h"
 #include "gui/PInterface.h"
+#include "gui/ScreenAnchor.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace
+{
+
+constexpr char kStretch[] = "stretch";
+constexpr char kHidden[] = "false";
+// Positions in window lines name pixel centres; the quad starts half a pixel
+// before.
+constexpr float kPixelCentre = 0.5f;
+
+// Fields of a window line after its name.
+enum Field : std::size_t
+{
+    kFieldX,
+    kFieldY,
+    kFieldW,
+    kFieldH,
+    kFieldU,
+    kFieldV,
+    kFieldDU,
+    kFieldDV,
+    kFieldVisible,
+    kFieldAnchor,
+};
+
+// A texture rectangle in texture coordinates.
+struct TextureRect
+{
+    float ua = 0.0f;
+    float va = 0.0f;
+    float ub = 0.0f;
+    float vb = 0.0f;
+};
+
+// Texture pixels as a fraction of the texture's size; none of a texture
+// without a size.
+float TextureFraction(float pixels, float size)
+{
+    return size > 0.0f ? pixels / size : 0.0f;
+}
+
+TextureRect ToTextureRect(float textureWidth, float textureHeight, float u, float v, float du,
+                          float dv)
+{
+    TextureRect rect;
+    rect.ua = TextureFraction(u, textureWidth);
+    rect.va = TextureFraction(v, textureHeight);
+    rect.ub = rect.ua + TextureFraction(du, textureWidth);
+    rect.vb = rect.va + TextureFraction(dv, textureHeight);
+    return rect;
+}
+
+// The quad (0, 0), (w, 0), (w, h), (0, h) at z 0 with the rectangle's corners.
+void BuildQuad(CPWindow::Vertices& quad, float w, float h, const TextureRect& rect, D3DCOLOR colour)
+{
+    const float corners[4][4] = {
+        {0.0f, 0.0f, rect.ua, rect.va},
+        {w, 0.0f, rect.ub, rect.va},
+        {w, h, rect.ub, rect.vb},
+        {0.0f, h, rect.ua, rect.vb},
+    };
+    for (std::size_t i = 0; i < quad.size(); ++i)
+    {
+        CPRenderVertex& vertex = quad[i];
+        vertex = CPRenderVertex{};
+        vertex.position = D3DXVECTOR3(corners[i][0], corners[i][1], 0.0f);
+        vertex.diffuse = colour;
+        vertex.texture0 = D3DXVECTOR2(corners[i][2], corners[i][3]);
+    }
+}
+
+float FieldFloat(const std::vector<std::string>& fields, Field field)
+{
+    return SceneFloat(SceneField(fields, field));
+}
+
+} // namespace
 
 CPWindow::CPWindow(CPInterface* owner) : m_owner(owner) {}
 
@@ -21,19 +105,56 @@ void CPWindow::SetEnabled(bool enabled)
     m_enabled = enabled;
 }
 
-bool CPWindow::HitTest(float, float) const
+bool CPWindow::HitTest(float px, float py) const
 {
-    return false;
+    return m_x + m_vertices[0].position.x <= px && px <= m_x + m_vertices[1].position.x &&
+           m_y + m_vertices[0].position.y <= py && py <= m_y + m_vertices[2].position.y;
 }
 
 void CPWindow::SetGeometry(const CPWindowGeometry& geometry)
 {
     m_name = geometry.name;
+    m_x = geometry.x - kPixelCentre;
+    m_y = geometry.y - kPixelCentre;
+    BuildQuad(m_vertices, geometry.w, geometry.h,
+              ToTextureRect(geometry.textureWidth, geometry.textureHeight, geometry.u, geometry.v,
+                            geometry.du, geometry.dv),
+              m_colour);
+    m_visible = true;
 }
 
-bool CPWindow::Read(CPTextReader&, float, float)
+bool CPWindow::Read(CPTextReader& reader, float textureWidth, float textureHeight)
 {
-    return true;
+    std::string line;
+    const bool found = reader.ReadLine(line);
+    const std::vector<std::string> words = SplitSceneFields(line, " ");
+    m_name = SceneField(words, 0);
+    const std::vector<std::string> fields = SplitSceneFields(SceneField(words, 1), ",");
+
+    float x = FieldFloat(fields, kFieldX) - kPixelCentre;
+    float y = FieldFloat(fields, kFieldY) - kPixelCentre;
+    float w = FieldFloat(fields, kFieldW);
+    float h = FieldFloat(fields, kFieldH);
+    if (fields.size() > kFieldVisible)
+    {
+        m_visible = fields[kFieldVisible] != kHidden;
+        const std::string& anchor = SceneField(fields, kFieldAnchor);
+        if (anchor == kStretch)
+        {
+            m_stretchedWidth = w = StretchWidth(w);
+            m_stretchedHeight = h = StretchHeight(h);
+        }
+        else
+            ApplyAnchor(x, y, anchor);
+    }
+    m_x = x;
+    m_y = y;
+    BuildQuad(m_vertices, w, h,
+              ToTextureRect(textureWidth, textureHeight, FieldFloat(fields, kFieldU),
+                            FieldFloat(fields, kFieldV), FieldFloat(fields, kFieldDU),
+                            FieldFloat(fields, kFieldDV)),
+              m_colour);
+    return found;
 }
 
 const CPWindow::Vertices& CPWindow::GetVertices() const
@@ -53,11 +174,13 @@ void CPWindow::SetVisible(bool visible)
 
 bool CPWindow::OnMouseOver(float, float)
 {
+    SendInterfaceEvent("mouse_window_over", m_name);
     return false;
 }
 
 bool CPWindow::OnMouseOut(float, float)
 {
+    SendInterfaceEvent("mouse_window_out", m_name);
     return false;
 }
 
@@ -66,8 +189,11 @@ bool CPWindow::OnMouseDown(int, float, float)
     return false;
 }
 
-bool CPWindow::OnClick(int, float, float)
+bool CPWindow::OnClick(int, float px, float py)
 {
+    if (HitTest(px, py))
+        SendToScreenReceiver(GetOwner(), "window",
+                             m_name + "," + TwoDecimals(px) + "," + TwoDecimals(py));
     return false;
 }
 

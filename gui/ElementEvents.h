@@ -1,0 +1,16 @@
+#pragma once
+// The commands that screen elements send: hover reports to the command
+// category "interface" and clicks to their screen's event receiver.
+
+#include <string>
+
+class CPInterface;
+
+// Sends the command with the element's name to the category "interface".
+void SendInterfaceEvent(const std::string& command, const std::string& elementName);
+// Sends the command to the screen's event receiver; nothing without a screen
+// or receiver.
+void SendToScreenReceiver(const CPInterface* screen, const std::string& command,
+                          const std::string& parameterText);
+// The value as "%.2f" prints it in the "C" locale.
+std::string TwoDecimals(float value);
