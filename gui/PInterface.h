@@ -125,6 +125,7 @@ private:
     void Own(CPObject* object);
     void DeleteOwned();
     void Clear();
+    HRESULT ReadScreenFile(const std::string& screenName, int number);
     void ApplyHeader(const Header& header, int number);
     void AddWindow(CPWindow* window);
     void AddButton(CPWindow* button);
