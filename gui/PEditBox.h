@@ -28,6 +28,11 @@ public:
     int GetMaxLength() const { return m_maxLength; }
     // Replaces the edit text (cut to the maximum length) and draws it again.
     void SetText(const std::string& text);
+    // Edits by a key code's low byte: a letter or digit is appended upper-cased
+    // and a space appended while the text is shorter than the maximum, a
+    // backspace (8) drops the last character. The codes whose low byte is
+    // 0xA8 or 0xB8 are ignored. True when the text was drawn again.
+    bool ProcessKey(int code);
     // Draws the edit text followed by "_" at the element's position in its font.
     void Redraw();
 

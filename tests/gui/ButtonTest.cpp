@@ -1,5 +1,6 @@
 #include "gui/PButton.h"
 
+#include "Render/PRenderObject.h"
 #include "gui/PInterface.h"
 #include "tests/gui/ElementTestHost.h"
 
@@ -143,6 +144,18 @@ TEST_F(ButtonTest, HidingOrDisablingShowsItNormalAndKeepsItHittable)
     button.SetVisible(true);
     EXPECT_TRUE(button.IsEnabled());
     EXPECT_TRUE(button.IsVisible());
+}
+
+TEST_F(ButtonTest, EnablingOrDisablingRebuildsTheScreensMesh)
+{
+    CPRenderObject* mesh = host.Screen().GetScreenMesh();
+    ASSERT_NE(mesh, nullptr);
+    for (const bool enabled : {false, true})
+    {
+        mesh->SetGeometry({CPRenderVertex{}}, {0});
+        button.SetEnabled(enabled);
+        EXPECT_TRUE(mesh->GetVertices().empty()) << enabled;
+    }
 }
 
 TEST(ButtonReadTest, AHiddenNormalWindowHidesTheButton)
