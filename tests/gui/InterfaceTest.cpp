@@ -514,6 +514,43 @@ TEST_F(InterfaceTest, SilentActivationLeavesTheMouseAlone)
     EXPECT_FLOAT_EQ(screen->GetMouseX(), 0.0f);
 }
 
+TEST_F(InterfaceTest, TheLoadEndsWithTheQuadMeshOfTheVisibleElementsWithoutTheCursor)
+{
+    ScreenText text;
+    text.elements = {WindowLines("ok", 10, 20),      "window",
+                     "hidden 0,0,8,8,0,0,8,8,false", "window",
+                     "cursor 0,0,16,16,0,0,16,16",   ButtonLines("play")};
+    const auto screen = LoadScreen(text);
+    const CPRenderObject* mesh = screen->GetScreenMesh();
+    ASSERT_EQ(mesh->GetVertices().size(), 8u);
+    EXPECT_EQ(mesh->GetIndices(), (std::vector<CPRenderIndex>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(mesh->GetWorldVertices().size(), 8u);
+    EXPECT_FLOAT_EQ(mesh->GetVertices()[0].position.x, 9.5f);
+    EXPECT_FLOAT_EQ(mesh->GetVertices()[4].position.x, 99.5f);
+}
+
+TEST_F(InterfaceTest, ActivationReportsTheMousePositionToTheInterfaceCategory)
+{
+    CPScriptTask listener;
+    m_runtime.Dispatcher().AddToCategory("interface", &listener);
+    m_runtime.TaskList().AddTask(&listener);
+    CPInputManager input;
+    input.SetMousePosition(512.0f, 192.0f);
+    g_InputManager = &input;
+    const auto screen = LoadScreen(ScreenText{});
+    screen->SilentActivate(CPInterface::kActivationKey);
+    EXPECT_FALSE(listener.SetNextCommand());
+    screen->Deactivate();
+    screen->Activate(CPInterface::kActivationKey);
+    g_InputManager = nullptr;
+    ASSERT_TRUE(listener.SetNextCommand());
+    EXPECT_EQ(listener.GetCurrentCommand()->GetName(), "mouse_move");
+    EXPECT_EQ(listener.GetCurrentCommand()->GetParams(),
+              (std::vector<std::string>{"0.50", "0.25"}));
+    listener.Finish();
+    m_runtime.TaskList().RemoveFinished();
+}
+
 TEST_F(InterfaceTest, AScreenEndsEverythingItMadeAndALoadReplacesTheLast)
 {
     ScreenText text;
