@@ -41,7 +41,7 @@ public:
         return element.Read(reader, textureWidth, textureHeight);
     }
 
-private:
+    // Every command waiting at the receiver, polled.
     static Strings Drain(CPScriptTask& receiver)
     {
         Strings seen;
@@ -56,6 +56,7 @@ private:
         return seen;
     }
 
+private:
     ScopedRuntime m_runtime;
     CPScriptTask m_categoryListener;
     CPScriptTask m_screenReceiver;
