@@ -1,5 +1,6 @@
 #include "gui/PInterface.h"
 
+#include "Render/PBaseCamera.h"
 #include "Render/PIVBlock.h"
 #include "Render/PMaterialManager.h"
 #include "Render/PRender.h"
@@ -12,6 +13,7 @@
 #include "core/PScriptTask.h"
 #include "gui/PFont.h"
 #include "gui/PTextManager.h"
+#include "tests/support/D3DDrawRecorder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +107,8 @@ protected:
     TempFolder m_folder;
     ScopedRuntime m_runtime;
     CPScriptTask m_receiver;
+    // Ended after the host, whose view slot may hold it.
+    std::unique_ptr<CPBaseCamera> m_camera = std::make_unique<CPBaseCamera>();
     RenderTestHost m_host{1024, 768};
 };
 
@@ -471,6 +476,27 @@ TEST_F(InterfaceTest, SubmitAddsTheLightWhileTheTableHasRoomAndQueuesTheScreen)
     screen->Submit();
     EXPECT_EQ(render.GetLightCount(), CPRender::kMaxLights);
     EXPECT_EQ(batch->GetNodeCount(), 2u);
+}
+
+TEST_F(InterfaceTest, ASubmittedScreenIsDrawnAsOneBatchOfItsQuads)
+{
+    D3DDrawRecorder& recorder = m_host.RecordDraws();
+    m_host.Render().SetViewCamera(40, m_camera.get());
+    ScreenText text;
+    text.elements = {WindowLines("ok", 10, 20), WindowLines("back", 50, 60)};
+    const auto screen = LoadScreen(text);
+    screen->Submit();
+
+    ASSERT_EQ(m_host.DrawFrame(), 1);
+    const D3DDrawRecord& draw = recorder.Draws().at(0);
+    EXPECT_EQ(draw.primitiveCount, 4u);
+    std::vector<CPRenderVertex> vertices(draw.vertices.size() / sizeof(CPRenderVertex));
+    std::memcpy(vertices.data(), draw.vertices.data(), draw.vertices.size());
+    ASSERT_EQ(vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(vertices[0].position.x, 9.5f);
+    EXPECT_FLOAT_EQ(vertices[0].position.y, 19.5f);
+    EXPECT_FLOAT_EQ(vertices[6].position.x, 49.5f + 30.0f);
+    EXPECT_FLOAT_EQ(vertices[6].position.y, 59.5f + 40.0f);
 }
 
 TEST_F(InterfaceTest, AScreenWithoutALightAddsNone)
