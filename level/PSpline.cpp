@@ -204,15 +204,25 @@ CPSplinePoint CPSpline::EvaluateAtDistance(const CPSplineSegment& segment, float
 
 D3DXVECTOR3 CPSpline::PointAtDistance(float s) const
 {
+    SegmentWalk walk;
+    return PointAtDistance(s, walk);
+}
+
+D3DXVECTOR3 CPSpline::PointAtDistance(float s, SegmentWalk& walk) const
+{
     if (m_segments.empty())
         return D3DXVECTOR3();
     if (m_closed && m_totalLength > 0.0f && s >= m_totalLength)
         s = std::fmod(s, m_totalLength);
-    for (const CPSplineSegment& segment : m_segments)
+    if (s < walk.start)
+        walk = SegmentWalk();
+    for (; walk.index < m_segments.size(); ++walk.index)
     {
-        if (segment.measure > 0.0f && s <= segment.measure)
-            return EvaluateAtDistance(segment, s).point;
-        s -= segment.measure;
+        const CPSplineSegment& segment = m_segments[walk.index];
+        const double local = s - walk.start;
+        if (segment.measure > 0.0f && local <= segment.measure)
+            return EvaluateAtDistance(segment, static_cast<float>(local)).point;
+        walk.start += segment.measure;
     }
     return m_segments.back().p3;
 }
@@ -224,13 +234,15 @@ D3DXVECTOR3 CPSpline::PointAtDistance(float s) const
 void CPSpline::BuildLines()
 {
     CPLine* current = m_firstLine;
+    SegmentWalk startWalk;
+    SegmentWalk endWalk;
     int steps = 0;
     float s = 0.0f;
     for (; s < m_totalLength && steps < kMaxLineSteps; s += kLineSpacing, ++steps)
     {
-        const D3DXVECTOR3 start = PointAtDistance(s);
+        const D3DXVECTOR3 start = PointAtDistance(s, startWalk);
         const bool endOnSpline = m_closed || s + kLineSpacing <= m_totalLength;
-        const D3DXVECTOR3 end = endOnSpline ? PointAtDistance(s + kLineSpacing) : start;
+        const D3DXVECTOR3 end = endOnSpline ? PointAtDistance(s + kLineSpacing, endWalk) : start;
         if (!current->SetEnds(start, end))
             continue;
         AddDebugLine(*current);

@@ -12,16 +12,15 @@
 // completed line keeps its first (unfilled) line with empty links.
 //
 // Read bounds everything it takes from the file: the segment count by the
-// bytes left and by kMaxSegments (each line looks its points up from the
-// first segment on, so the work grows with lines times segments), the number
-// of lines by kMaxLineSteps (the debug mesh's 16-bit indices reach 3 x
-// kMaxLineSteps vertices). A segment whose measure is 0 is never divided by.
+// bytes left and by kMaxSegments, the number of lines by kMaxLineSteps (the debug mesh's 16-bit
+// indices reach 3 x kMaxLineSteps vertices). A segment whose measure is 0 is never divided by.
 
 #include "Render/PRenderVertex.h"
 #include "core/PGameObject.h"
 #include "level/PLine.h"
 #include "platform/d3dx/D3DX9Math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -117,6 +116,16 @@ public:
     CPRenderObject* GetDebugMesh() const { return m_debugMesh.get(); }
 
 private:
+    // Where a walk along the spline stands: the segment it is in and the
+    // distance at which that segment starts. Walking forward is linear in the
+    // segments passed; a step back starts the walk over.
+    struct SegmentWalk
+    {
+        std::size_t index = 0;
+        double start = 0.0;
+    };
+
+    D3DXVECTOR3 PointAtDistance(float s, SegmentWalk& walk) const;
     void Clear();
     bool ReadSegments(CPDataFile& file, std::int32_t count);
     void BuildLines();
