@@ -5,11 +5,11 @@
 #include "career/MissionFile.h"
 #include "career/TopList.h"
 #include "core/ConfigSettings.h"
+#include "core/GameFileName.h"
 #include "core/PDataFile.h"
 #include "core/PDataFileWriter.h"
 #include "core/PTextReader.h"
 #include "platform/win32/PathResolver.h"
-#include "script/GameFileName.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "Render/PRenderQueue.h"
 #include "career/PGameState.h"
 #include "career/TextNumbers.h"
+#include "core/GameFileName.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PDataFile.h"
@@ -18,7 +19,6 @@
 #include "gui/PButton.h"
 #include "gui/ScreenAnchor.h"
 #include "gui/TextQuads.h"
-#include "script/GameFileName.h"
 
 #include <algorithm>
 #include <cmath>

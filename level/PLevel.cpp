@@ -14,6 +14,7 @@
 #include "Sound/PSoundManager.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
+#include "core/GameFileName.h"
 #include "core/GeometryHelpers.h"
 #include "core/Globals.h"
 #include "core/PAABox.h"
@@ -28,7 +29,6 @@
 #include "level/PLevelFile.h"
 #include "level/PLevelTickTask.h"
 #include "platform/audio/MMSystem.h"
-#include "script/GameFileName.h"
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
 

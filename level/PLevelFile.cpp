@@ -1,8 +1,8 @@
 #include "level/PLevelFile.h"
 
+#include "core/GameFileName.h"
 #include "core/PDataFile.h"
 #include "core/PLog.h"
-#include "script/GameFileName.h"
 
 #include <cstring>
 

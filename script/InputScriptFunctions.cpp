@@ -1,9 +1,9 @@
 #include "script/InputScriptFunctions.h"
 
+#include "core/GameFileName.h"
 #include "core/Globals.h"
 #include "core/PInputManager.h"
 #include "core/PLog.h"
-#include "script/GameFileName.h"
 #include "script/ScriptBinding.h"
 
 #include <string>

@@ -3,11 +3,11 @@
 #include "Render/PAVIPlayer.h"
 #include "Render/PAVIPlayer1.h"
 #include "Sound/PMusic.h"
+#include "core/GameFileName.h"
 #include "core/Globals.h"
 #include "core/PLog.h"
 #include "core/PRefPtr.h"
 #include "core/PTaskList.h"
-#include "script/GameFileName.h"
 #include "script/ScriptBinding.h"
 
 #include <string>

@@ -1,12 +1,12 @@
 #include "script/UtilityScriptFunctions.h"
 
+#include "core/GameFileName.h"
 #include "core/PDataFile.h"
 #include "core/PLog.h"
 #include "core/PTokenizer.h"
 #include "platform/d3dx/D3DX9Tex.h"
 #include "platform/win32/PathResolver.h"
 #include "platform/win32/Shell.h"
-#include "script/GameFileName.h"
 #include "script/ScriptBinding.h"
 
 #include <filesystem>

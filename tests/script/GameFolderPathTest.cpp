@@ -1,4 +1,4 @@
-#include "script/GameFolderPath.h"
+#include "core/GameFolderPath.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "script/GameFolderPath.h"
+#include "core/GameFolderPath.h"
 
 #include "platform/win32/AsciiCase.h"
 #include "platform/win32/PathResolver.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The names under which scripts ask for files of the game folder.
+// The names under which the game's files and scripts ask for files of the
+// game folder.
 
+#include "core/GameFolderPath.h"
 #include "platform/win32/Win32Types.h"
-#include "script/GameFolderPath.h"
 
 #include <string_view>
 
