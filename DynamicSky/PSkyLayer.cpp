@@ -10,6 +10,8 @@ namespace
 // Below this length (relative to the lengths involved) a rotation axis is
 // taken as vanished.
 constexpr float kVanishingLength = 1e-6f;
+// Below this sine two unit vectors count as parallel or opposite.
+constexpr float kParallelSine = 1e-4f;
 // Below this length a position has no direction that normalising can find.
 constexpr float kTinyLength = 1e-20f;
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -40,13 +42,14 @@ D3DXMATRIX RotationAbout(const D3DXVECTOR3& axis, float angle)
 
 // The rotation that turns unit vector `from` onto unit vector `to`. When they
 // point the same way it is the identity; when they are opposite, a half turn
-// about `halfTurnAxis`.
+// about `halfTurnAxis`. Their cross product is rounding noise near those two
+// cases, so it only gives the axis when it is clearly longer than that.
 D3DXMATRIX TurnOnto(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXVECTOR3& halfTurnAxis)
 {
     D3DXVECTOR3 axis;
     D3DXVec3Cross(&axis, &from, &to);
     const float cosine = D3DXVec3Dot(&from, &to);
-    if (D3DXVec3Length(&axis) > kVanishingLength)
+    if (D3DXVec3Length(&axis) > kParallelSine)
         return RotationAbout(axis, ClampedAcos(cosine));
     return cosine >= 0.0f ? Identity() : RotationAbout(halfTurnAxis, kPi);
 }
