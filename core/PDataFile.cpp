@@ -1,5 +1,6 @@
 #include "core/PDataFile.h"
 
+#include "core/GameFileName.h"
 #include "core/LittleEndian.h"
 #include "core/PPackArchive.h"
 #include "core/Scramble.h"
@@ -30,9 +31,14 @@ CPDataFile::CPDataFile(const std::string& path, bool scrambled)
 {
 }
 
+// Data files are named by the game's own files and scripts: a name that
+// leaves the game folder (absolute, with a drive, or climbing out through
+// "..") opens nothing.
 HRESULT CPDataFile::Load()
 {
     m_buffer = PageBuffer();
+    if (!IsGameFileName(m_diskPath))
+        return E_FAIL;
     FileView view;
     if (!view.Open(ResolvePath(m_diskPath), kMaxFileLength))
         return LoadFromPackArchives();

@@ -5,6 +5,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,28 @@ TEST(PDataFile, MissingFileFailsWithAnEmptyBuffer)
     CPDataFile missing("missing.txt");
     EXPECT_TRUE(FAILED(missing.Load()));
     EXPECT_EQ(missing.GetLength(), 0);
+}
+
+// Names come from the game's files and scripts: none reaches a file outside
+// the game folder, whichever way it is spelt.
+TEST(PDataFile, NamesThatLeaveTheGameFolderOpenNothing)
+{
+    TempFolder folder;
+    folder.WriteFile("outside.bin", "secret");
+    const std::filesystem::path absolute = folder.WriteFile("game/Data/inside.bin", "data");
+    std::filesystem::current_path(folder.Path() / "game");
+
+    for (const std::string& name :
+         std::vector<std::string>{"..\\outside.bin", "../outside.bin", "Data/../../outside.bin",
+                                  absolute.string(), (folder.Path() / "outside.bin").string()})
+    {
+        CPDataFile file(name);
+        EXPECT_EQ(file.Load(), E_FAIL) << name;
+        EXPECT_EQ(file.GetLength(), 0) << name;
+    }
+    CPDataFile inside("Data\\inside.bin");
+    ASSERT_EQ(inside.Load(), S_OK);
+    EXPECT_EQ(Contents(inside), "data");
 }
 
 TEST(PDataFile, LoadReadsTheFileAgainAndKeepsTheReadPosition)
