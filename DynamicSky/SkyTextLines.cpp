@@ -1,28 +1,10 @@
 #include "DynamicSky/SkyTextLines.h"
 
 #include "Render/SceneText.h"
+#include "core/GameFolderPath.h"
 #include "core/PDataFile.h"
 #include "core/PTextReader.h"
 
-#include <algorithm>
-
-namespace
-{
-
-bool ClimbsOut(const std::string& name)
-{
-    std::size_t start = 0;
-    while (start <= name.size())
-    {
-        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
-        if (name.compare(start, end - start, "..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-} // namespace
 
 SkyTextLines::SkyTextLines() = default;
 SkyTextLines::~SkyTextLines() = default;
@@ -31,7 +13,7 @@ bool SkyTextLines::Open(const std::string& name)
 {
     m_reader.reset();
     m_fields.clear();
-    if (ClimbsOut(name))
+    if (!IsGameFolderPath(name))
         return false;
     m_file = std::make_unique<CPDataFile>(kFolder + name);
     if (m_file->Load() < 0 || m_file->GetLength() > kMaxFileBytes)

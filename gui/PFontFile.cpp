@@ -1,6 +1,7 @@
 #include "gui/PFontFile.h"
 
 #include "Render/SceneText.h"
+#include "core/GameFolderPath.h"
 #include "core/PDataFile.h"
 #include "core/PTextReader.h"
 
@@ -12,19 +13,6 @@
 
 namespace
 {
-
-bool ClimbsOut(const std::string& name)
-{
-    std::size_t start = 0;
-    while (start <= name.size())
-    {
-        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
-        if (name.compare(start, end - start, "..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 // The whole field as a number within [low, high], else false.
 bool ReadNumber(const std::string& field, float low, float high, float& value)
@@ -45,7 +33,7 @@ bool ReadNumber(const std::string& field, float low, float high, float& value)
 bool CPFontFile::Load(const std::string& name)
 {
     Clear();
-    if (ClimbsOut(name))
+    if (!IsGameFolderPath(name))
         return false;
     CPDataFile file(kFolder + name);
     if (file.Load() < 0 || file.GetLength() > kMaxFileBytes)
