@@ -5,7 +5,6 @@
 #include "core/PDataFile.h"
 #include "core/PTextReader.h"
 
-
 SkyTextLines::SkyTextLines() = default;
 SkyTextLines::~SkyTextLines() = default;
 
