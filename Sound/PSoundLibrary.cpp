@@ -1,6 +1,8 @@
 #include "Sound/PSoundLibrary.h"
 
 #include "Render/HeldObjects.h"
+#include "core/GameFolderPath.h"
+#include "core/PLog.h"
 
 namespace
 {
@@ -44,6 +46,11 @@ CPRefPtrT<CNSound> CPSoundLibrary::Load(const std::string& name, int is3D, bool 
     CPRefPtrT<CNSound> found = Find(name);
     if (found && !force)
         return found;
+    if (!IsGameFolderPath(name))
+    {
+        GetLog().Print(0, "Sound \"%s\" leaves the sound folder; not loaded\n", name.c_str());
+        return {};
+    }
     auto* sound = new CNSound(m_device, std::string(kSoundFolder) + "\\" + name, is3D);
     if (!sound->IsListed())
     {

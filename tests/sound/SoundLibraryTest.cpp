@@ -90,6 +90,15 @@ TEST_F(SoundLibraryTest, SoundWhoseBufferFailsIsDropped)
     EXPECT_EQ(g_ObjectRegistry().size(), objects);
 }
 
+TEST_F(SoundLibraryTest, NamesThatLeaveTheSoundFolderLoadNothing)
+{
+    WriteSquareWave("../../outside.wav", 16, 10, 500);
+    const std::size_t objects = g_ObjectRegistry().size();
+    for (const char* name : {"..\\..\\outside.wav", "../../outside.wav", "c:outside.wav"})
+        EXPECT_FALSE(library->Load(name, 0, false)) << name;
+    EXPECT_EQ(g_ObjectRegistry().size(), objects);
+}
+
 TEST_F(SoundLibraryTest, EndingTheLibraryEndsItsSoundsAndQueuesHeldOnes)
 {
     WriteSquareWave("kept.wav", 16, 10, 500);
