@@ -1,14 +1,16 @@
 // Data files and pack archives over arbitrary bytes. Each input is written
-// to a file in a private temporary folder, then read as a data file with a
-// mix of typed reads, scrambled and unscrambled again, and parsed as a pack
-// archive whose entries are then loaded. The current directory is left alone
-// so that libFuzzer's relative corpus and artifact paths keep working.
+// to a file in a private temporary folder, the current directory while the
+// target runs (data files are named relative to the game folder), then read
+// as a data file with a mix of typed reads, scrambled and unscrambled again,
+// and parsed as a pack archive whose entries are then loaded. libFuzzer's
+// relative corpus and artifact paths are made absolute first.
 
 #include "core/PDataFile.h"
 #include "core/PPackArchive.h"
 #include "core/PackArchiveFile.h"
 #include "core/Scramble.h"
 #include "core/StringHelpers.h"
+#include "fuzz/script/FuzzerArguments.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,20 +31,24 @@ class PrivateFolder
 {
 public:
     PrivateFolder()
-        : m_path(std::filesystem::temp_directory_path() /
+        : m_previous(std::filesystem::current_path()),
+          m_path(std::filesystem::temp_directory_path() /
                  ("fuzz_datafile-" + std::to_string(std::random_device{}())))
     {
         std::filesystem::create_directories(m_path);
+        std::filesystem::current_path(m_path);
     }
     ~PrivateFolder()
     {
         std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
         std::filesystem::remove_all(m_path, ignored);
     }
 
-    std::string InputPath() const { return (m_path / "input.bin").string(); }
+    static std::string InputPath() { return "input.bin"; }
 
 private:
+    std::filesystem::path m_previous;
     std::filesystem::path m_path;
 };
 
@@ -146,6 +152,13 @@ void LoadPackEntries(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    AnchorArtifactPaths(*argc, *argv);
+    InputPath();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
