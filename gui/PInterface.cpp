@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -153,6 +155,19 @@ private:
         return false;
     }
 
+    // Reads the next line of a text or edit box; false once the screen
+    // holds all the texts it may (the line is read and dropped).
+    bool NextTextLine(std::string& name, Fields& values)
+    {
+        std::string line;
+        m_reader.ReadLine(line);
+        if (!MayAddText())
+            return false;
+        ++m_texts;
+        std::tie(name, values) = NameAndValues(line);
+        return true;
+    }
+
     bool MayAddText() const
     {
         if (m_texts < kMaxTexts)
@@ -193,12 +208,10 @@ private:
     // name x,y,font,maxLength[,anchor[,initial text]]
     void ReadEditBox()
     {
-        std::string line;
-        m_reader.ReadLine(line);
-        if (!MayAddText())
+        std::string name;
+        Fields values;
+        if (!NextTextLine(name, values))
             return;
-        ++m_texts;
-        const auto [name, values] = NameAndValues(line);
         CPTextElement element;
         element.x = FloatAt(values, 0) + kTextOffset;
         element.y = FloatAt(values, 1) + kTextOffset;
@@ -212,12 +225,10 @@ private:
     // name font,x,y,string key[,anchor]
     void ReadText()
     {
-        std::string line;
-        m_reader.ReadLine(line);
-        if (!MayAddText())
+        std::string name;
+        Fields values;
+        if (!NextTextLine(name, values))
             return;
-        ++m_texts;
-        const auto [name, values] = NameAndValues(line);
         CPTextElement element;
         element.font = FieldAt(values, 0);
         element.x = FloatAt(values, 1) + kTextOffset;

@@ -122,16 +122,6 @@ SkyText TwoKeyframes()
     return sky;
 }
 
-bool HasReport(const std::string& text)
-{
-    for (const CPLogReport& report : GetLog().Reports())
-    {
-        if (report.text.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class DynamicSkyTest : public ::testing::Test
 {
 protected:

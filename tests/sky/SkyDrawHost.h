@@ -4,9 +4,23 @@
 // frame. Ends the scene and clears g_SkyDevice when it ends.
 
 #include "core/Globals.h"
+#include "core/PLog.h"
 #include "tests/support/RenderTestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+// True when the log holds a report containing `text`.
+inline bool HasReport(const std::string& text)
+{
+    for (const CPLogReport& report : GetLog().Reports())
+    {
+        if (report.text.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 class SkyDrawHost
 {

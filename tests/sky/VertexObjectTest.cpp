@@ -83,16 +83,6 @@ bool SameVertices(const VertexList& a, const VertexList& b)
     return true;
 }
 
-bool HasReport(const std::string& text)
-{
-    for (const CPLogReport& report : GetLog().Reports())
-    {
-        if (report.text.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 std::string TechniqueOf(ID3DXEffect* effect)
 {
     D3DXTECHNIQUE_DESC description{};
