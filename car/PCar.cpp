@@ -9,6 +9,7 @@
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
 #include "core/PLog.h"
+#include "core/Random.h"
 #include "platform/physics/PhysicsKitController.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSensor.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 #include <numbers>
 
@@ -85,12 +85,6 @@ D3DXVECTOR3 Rotated(const D3DXVECTOR3& v, const D3DXMATRIX& m)
 {
     D3DXVECTOR3 result;
     return *D3DXVec3TransformNormal(&result, &v, &m);
-}
-
-// 0 to 1 from the lowest 15 bits of rand(), whatever RAND_MAX is.
-float Random01()
-{
-    return static_cast<float>(std::rand() & 0x7FFF) / 32767.0f;
 }
 
 } // namespace
@@ -178,6 +172,7 @@ bool CPCar::Build(PhysicsKitSimulator*, bool withSounds)
     LoadDescription(withSounds);
     FindWheels(*owner);
     AddSensors(*body);
+    body->SetContinuousCollision(kSweepRadius);
     m_physicData = data;
     m_built = true;
     if (body->AddController(this, 0) == nullptr)
@@ -242,6 +237,8 @@ float CPCar::GetForwardSpeed() const
 
 void CPCar::SetInputs(float throttle, float steering)
 {
+    throttle = BoundedInput(throttle);
+    steering = BoundedInput(steering);
     m_throttle = throttle;
     if (throttle < 0.0f)
     {
@@ -261,6 +258,16 @@ void CPCar::SetInputs(float throttle, float steering)
     m_steering = steering == 0.0f
                      ? 0.0f
                      : std::copysign(std::min(std::fabs(steering), kMaxSteering), steering);
+}
+
+float CPCar::BoundedInput(float value)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+}
+
+void CPCar::SetNitroAmount(float amount)
+{
+    m_nitroAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, kMaxNitroAmount);
 }
 
 void CPCar::SetBrakeLights(bool on)
@@ -302,6 +309,7 @@ void CPCar::OnControllerStep(PhysicsKitController& controller, float timeStep)
     for (int i = 0; i < m_description.wheelCount; ++i)
         m_wheels[static_cast<std::size_t>(i)].inContact = false;
     m_velocity = FromKit(body.GetVelocity());
+    LimitSpeed(controller.GetRigidBody());
     const float squaredSpeed = D3DXVec3Dot(&m_velocity, &m_velocity);
     m_speed = squaredSpeed < kTinySquaredLength ? 0.0f : std::sqrt(squaredSpeed);
 
@@ -324,12 +332,60 @@ void CPCar::OnControllerStep(PhysicsKitController& controller, float timeStep)
     force -= 0.5f * Dot(m_velocity, yAxis) * yAxis;
     UpdateNitroForce();
     force += m_nitroForce;
+    force = WithinTopSpeed(force, body.GetMass());
     controller.SetControllerForce(ToKit(force));
     controller.SetControllerTorque(ToKit(torque));
 
     if (g_FrameCounter != m_lastFrameSeen && g_GameState != nullptr &&
         g_GameState->IsLevelStarted())
         UpdateOncePerFrame();
+}
+
+// Whatever pushed the car (its drive, an impulse, a blast), it never moves
+// faster along its length than its top speeds, nor across it faster than the
+// higher of them.
+void CPCar::LimitSpeed(PhysicsKitRigidBody& body)
+{
+    const D3DXVECTOR3 forward = -Row(m_bodyMatrix, 1);
+    const float along = Dot(m_velocity, forward);
+    const float limitedAlong =
+        std::clamp(along, -m_description.maxRearSpeed, m_description.maxFrontSpeed);
+    D3DXVECTOR3 across = m_velocity - along * forward;
+    const float top = std::max(m_description.maxFrontSpeed, m_description.maxRearSpeed);
+    const float acrossSpeed = D3DXVec3Length(&across);
+    if (acrossSpeed > top)
+        across *= top / acrossSpeed;
+    const D3DXVECTOR3 limited = limitedAlong * forward + across;
+    if (limitedAlong == along && !(acrossSpeed > top))
+        return;
+    m_velocity = limited;
+    body.SetVelocity(ToKit(m_velocity));
+}
+
+// The part of the car's own push along its length that would carry it past
+// its top speed within the step is taken off.
+D3DXVECTOR3 CPCar::WithinTopSpeed(const D3DXVECTOR3& force, float mass) const
+{
+    if (!(mass > 0.0f) || !(m_stepTime > 0.0f))
+        return force;
+    const D3DXVECTOR3 forward = -Row(m_bodyMatrix, 1);
+    const float along = Dot(m_velocity, forward);
+    const float push = Dot(force, forward) / mass * m_stepTime;
+    float excess = 0.0f;
+    if (push > 0.0f)
+        excess = std::clamp(along + push - m_description.maxFrontSpeed, 0.0f, push);
+    else if (push < 0.0f)
+        excess = std::clamp(along + push + m_description.maxRearSpeed, push, 0.0f);
+    return force - forward * (excess * mass / m_stepTime);
+}
+
+// The drive and the nitro push the car only while it is below its top speed
+// in their direction.
+bool CPCar::IsBelowTopSpeed(float direction) const
+{
+    const float along = GetForwardSpeed();
+    return direction > 0.0f ? along < m_description.maxFrontSpeed
+                            : -along < m_description.maxRearSpeed;
 }
 
 void CPCar::UpdateSteerDirection()
@@ -445,7 +501,7 @@ D3DXVECTOR3 CPCar::SidewaysSlip(const D3DXVECTOR3& contactVelocity, const D3DXVE
 
 D3DXVECTOR3 CPCar::DriveForce(const D3DXVECTOR3& normal, bool front) const
 {
-    if (m_driveValue == 0.0f)
+    if (m_driveValue == 0.0f || !IsBelowTopSpeed(m_driveValue))
         return D3DXVECTOR3();
     D3DXVECTOR3 t;
     if (front)
@@ -472,7 +528,9 @@ void CPCar::UpdateWheelVisual(int i, float dt)
     const bool front = i < 2;
     if (front || !m_brake)
     {
-        if (wheel.inContact)
+        // The radius is changed live by tuning tools: a wheel of no radius
+        // does not roll.
+        if (wheel.inContact && m_description.radius > 0.0f)
             wheel.spinAngle += dt * wheel.rollingSpeed / (m_description.radius * 0.5f);
         else
             wheel.spinAngle -= dt * m_driveValue;
@@ -486,13 +544,13 @@ void CPCar::UpdateWheelVisual(int i, float dt)
 void CPCar::RaiseDust(CPCarWheel& wheel)
 {
     const D3DXVECTOR3 p = wheel.contactPoint + D3DXVECTOR3(0.0f, 0.0f, 0.25f);
-    const float size = Random01() * 0.2f + 0.4f;
+    const float size = RandomFraction() * 0.2f + 0.4f;
     CPParticleManager* particles = GetParticleManager();
     if (g_ShortParticleCount < kShortParticleBudget && particles != nullptr)
     {
         const float spacing = m_withSounds ? 1.0f : 5.0f;
         const D3DXVECTOR3 moved = p - wheel.previousSensorEnd;
-        if ((Random01() + 1.0f) * 0.5f * spacing * size * size <= Dot(moved, moved))
+        if ((RandomFraction() + 1.0f) * 0.5f * spacing * size * size <= Dot(moved, moved))
         {
             ++wheel.dustPuffs;
             CPSpawnDescriptor puff;
@@ -555,9 +613,9 @@ D3DXQUATERNION CPCar::WheelRotation(float spin, float steer)
 
 void CPCar::UpdateNitroForce()
 {
-    // A force: the kit integrates it over the step itself.
     const D3DXVECTOR3 forward = UnitOrZero(Rotated(D3DXVECTOR3(0.0f, -1.0f, 0.0f), m_bodyMatrix));
-    m_nitroForce = forward * 80.0f * m_description.accelerationFront * m_nitroAmount;
+    const float amount = IsBelowTopSpeed(1.0f) ? m_nitroAmount : 0.0f;
+    m_nitroForce = forward * 80.0f * m_description.accelerationFront * amount * m_stepTime;
     CNSound* nitro = m_nitroSound.Get();
     if (m_nitroAmount > 0.0f && m_withSounds && nitro != nullptr && !nitro->IsPlaying())
     {
@@ -590,7 +648,7 @@ void CPCar::DimGlass() const
     float limit = -0.09f;
     if (m_nitroReserve > 0.0f && m_nitroAmount > 0.0f)
     {
-        const float k = (Random01() * m_nitroReserve * 0.01f + 1.0f) * 0.455f;
+        const float k = (RandomFraction() * m_nitroReserve * 0.01f + 1.0f) * 0.455f;
         limit = -(k * m_nitroAmount) - 0.09f;
     }
     for (const CPRefPtrT<CPGameObject>& child : glass->GetChildren())

@@ -5,13 +5,12 @@
 // description, the driver's inputs, the brake and back lights and the
 // engine, skid and nitro sounds.
 //
-// Build places the sensors and registers the car as a controller of the
-// owner's rigid body; the car's destruction takes the controller and the
-// sensors off that body again, so the kit never calls into an ended car.
-// Each kit step the controller turns the wheels' sensor hits into forces
-// (spring, damper, sideways friction, drive or holding force), adds a drag
-// along the car and the nitro push, hands the total to the kit, and poses
-// the wheel objects, raises dust and plays the skid and nitro sounds. Once
+// Build places the sensors, gives the body the kit's continuous collision
+// and registers the car as a controller of the owner's rigid body; the car's destruction takes the
+// controller and the sensors off that body again, so the kit never calls into an ended car. Each
+// kit step the controller turns the wheels' sensor hits into forces (spring, damper, sideways
+// friction, drive or holding force), adds a drag along the car and the nitro push, hands the total
+// to the kit, and poses the wheel objects, raises dust and plays the skid and nitro sounds. Once
 // per frame while the level runs it burns the nitro reserve, dims the
 // "glass" sprites and bends the engine sound's pitch to the speed.
 
@@ -40,6 +39,12 @@ public:
     // The largest steering angle, in radians.
     static constexpr float kMaxSteering = 0.7f;
     static constexpr float kFullNitroReserve = 100.0f;
+    // The sphere the kit sweeps along a fast car's step so that no speed
+    // carries it through a wall, another car or the road; it fits inside
+    // every car's body.
+    static constexpr float kSweepRadius = 0.2f;
+    // The strongest nitro amount a car takes.
+    static constexpr float kMaxNitroAmount = 10.0f;
 
     // The owner holds the car; the car holds a weak reference on it.
     explicit CPCar(CPGameObject* owner);
@@ -60,8 +65,11 @@ public:
     // has ended or has no rigid body yet.
     bool Build(PhysicsKitSimulator* simulator, bool withSounds);
     // The drive value from the throttle and the acceleration, the back
-    // lights, and the steering bounded to kMaxSteering.
+    // lights, and the steering bounded to kMaxSteering. Both inputs are
+    // bounded first (BoundedInput).
     void SetInputs(float throttle, float steering);
+    // A throttle or steering input within -1..1; not a number is no input (0).
+    static float BoundedInput(float value);
     void SetBrakeLights(bool on);
     // Gives the owner's rigid body the impulse at the world position; nothing
     // without one.
@@ -101,7 +109,8 @@ public:
     bool IsHolding() const { return m_hold; }
     void SetHolding(bool hold) { m_hold = hold; }
     float GetNitroAmount() const { return m_nitroAmount; }
-    void SetNitroAmount(float amount) { m_nitroAmount = amount; }
+    // Within 0..kMaxNitroAmount; not a number is no nitro.
+    void SetNitroAmount(float amount);
     float GetNitroReserve() const { return m_nitroReserve; }
     void SetNitroReserve(float reserve) { m_nitroReserve = reserve; }
     float GetSlideValue() const { return m_slideValue; }
@@ -130,6 +139,9 @@ public:
     bool IsDebug() const { return m_description.debug; }
 
 private:
+    void LimitSpeed(PhysicsKitRigidBody& body);
+    bool IsBelowTopSpeed(float direction) const;
+    D3DXVECTOR3 WithinTopSpeed(const D3DXVECTOR3& force, float mass) const;
     void UpdateSteerDirection();
     // Adds the wheel's forces to the totals; true when it touches and drives.
     bool UpdateWheelForces(const PhysicsKitRigidBody& body, int i, D3DXVECTOR3& force,

@@ -9,19 +9,36 @@
 namespace
 {
 
-// Reads the float attributes of one element into their fields.
+// The physical ranges of the description's values: lengths in metres, forces
+// and their constants in newtons per unit, speeds in metres per second.
+constexpr float kMinSize = 0.01f;
+constexpr float kMaxSize = 10.0f;
+constexpr float kMaxForce = 100000.0f;
+constexpr float kMinSpeed = 0.1f;
+constexpr float kMaxFactor = 100.0f;
+
+// A float attribute with the range of values that make physical sense.
 struct FloatKey
 {
     const char* attribute;
     float CPCarDescription::*field;
+    float minimum;
+    float maximum;
 };
 
-void ReadFloats(const TiXmlElement* element, std::initializer_list<FloatKey> keys,
+// Reads the float attributes of one element into their fields; a value
+// outside its key's range is refused and noted, and the field keeps its value.
+void ReadFloats(const TiXmlElement* element, const char* path, std::initializer_list<FloatKey> keys,
                 CPCarDescription& description)
 {
     for (const FloatKey& key : keys)
     {
-        if (const std::optional<float> value = ReadFloatAttribute(element, key.attribute))
+        const std::optional<float> value = ReadFloatAttribute(element, key.attribute);
+        if (!value)
+            continue;
+        if (*value < key.minimum || *value > key.maximum)
+            description.refusedKeys.push_back(std::string(path) + ":" + key.attribute);
+        else
             description.*key.field = *value;
     }
 }
@@ -61,14 +78,14 @@ void ReadGeometry(const TiXmlDocument& document, CPCarDescription& description)
 {
     const TiXmlElement* wheels = FindElement(document, {"physics", "geometry", "wheels"});
     ReadWheelCount(wheels, description);
-    ReadFloats(wheels,
-               {{"x", &CPCarDescription::sensorX},
-                {"y", &CPCarDescription::mountHeight},
-                {"length", &CPCarDescription::length},
-                {"radius", &CPCarDescription::radius},
-                {"front_min_radius", &CPCarDescription::frontMinRadius},
-                {"back_min_radius", &CPCarDescription::backMinRadius},
-                {"width", &CPCarDescription::width}},
+    ReadFloats(wheels, "physics/geometry/wheels",
+               {{"x", &CPCarDescription::sensorX, -kMaxSize, kMaxSize},
+                {"y", &CPCarDescription::mountHeight, -kMaxSize, kMaxSize},
+                {"length", &CPCarDescription::length, kMinSize, kMaxSize},
+                {"radius", &CPCarDescription::radius, kMinSize, kMaxSize},
+                {"front_min_radius", &CPCarDescription::frontMinRadius, -kMaxSize, kMaxSize},
+                {"back_min_radius", &CPCarDescription::backMinRadius, -kMaxSize, kMaxSize},
+                {"width", &CPCarDescription::width, 0.0f, kMaxSize}},
                description);
     description.fixed = ReadFix(wheels);
 }
@@ -78,27 +95,31 @@ void ReadParams(const TiXmlDocument& document, CPCarDescription& description)
     const TiXmlElement* params = FindElement(document, {"physics", "params"});
     if (params == nullptr)
         return;
-    ReadFloats(params->FirstChildElement("wheels"),
-               {{"spring1", &CPCarDescription::spring1},
-                {"spring2", &CPCarDescription::spring2},
-                {"damping", &CPCarDescription::damping}},
+    ReadFloats(params->FirstChildElement("wheels"), "physics/params/wheels",
+               {{"spring1", &CPCarDescription::spring1, 0.0f, kMaxForce},
+                {"spring2", &CPCarDescription::spring2, 0.0f, kMaxForce},
+                {"damping", &CPCarDescription::damping, 0.0f, kMaxForce}},
                description);
-    ReadFloats(params->FirstChildElement("speed"),
-               {{"max_front_speed", &CPCarDescription::maxFrontSpeed},
-                {"max_rear_speed", &CPCarDescription::maxRearSpeed}},
+    ReadFloats(params->FirstChildElement("speed"), "physics/params/speed",
+               {{"max_front_speed", &CPCarDescription::maxFrontSpeed, kMinSpeed,
+                 CPCarDescription::kMaxSpeed},
+                {"max_rear_speed", &CPCarDescription::maxRearSpeed, kMinSpeed,
+                 CPCarDescription::kMaxSpeed}},
                description);
-    ReadFloats(params->FirstChildElement("friction"),
-               {{"front", &CPCarDescription::frictionFront},
-                {"back", &CPCarDescription::frictionBack},
-                {"slide", &CPCarDescription::slide}},
+    ReadFloats(params->FirstChildElement("friction"), "physics/params/friction",
+               {{"front", &CPCarDescription::frictionFront, 0.0f, kMaxForce},
+                {"back", &CPCarDescription::frictionBack, 0.0f, kMaxForce},
+                {"slide", &CPCarDescription::slide, 0.0f, 1.0f}},
                description);
-    ReadFloats(params->FirstChildElement("acceleration"),
-               {{"front", &CPCarDescription::accelerationFront},
-                {"back", &CPCarDescription::accelerationBack},
-                {"brake", &CPCarDescription::brake}},
+    ReadFloats(params->FirstChildElement("acceleration"), "physics/params/acceleration",
+               {{"front", &CPCarDescription::accelerationFront, 0.0f, kMaxForce},
+                {"back", &CPCarDescription::accelerationBack, 0.0f, kMaxForce},
+                {"brake", &CPCarDescription::brake, 0.0f, kMaxForce}},
                description);
-    ReadFloats(params->FirstChildElement("inertion"),
-               {{"yaw", &CPCarDescription::yaw}, {"pitch", &CPCarDescription::pitch}}, description);
+    ReadFloats(params->FirstChildElement("inertion"), "physics/params/inertion",
+               {{"yaw", &CPCarDescription::yaw, -kMaxFactor, kMaxFactor},
+                {"pitch", &CPCarDescription::pitch, -kMaxFactor, kMaxFactor}},
+               description);
 }
 
 // The command values exist only with an "angle" in physics/params/speed.

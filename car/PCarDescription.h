@@ -2,9 +2,11 @@
 // The parameters of a car's XML description: wheels, springs and dampers,
 // friction, acceleration, speed, inertia, shadow and debug drawing. Every
 // element and attribute is optional and a missing one keeps its default; a
-// number that is not finite (or too large for a float) keeps it too. A wheel
-// count outside 0..kMaxWheels is refused and noted, so the wheel table is
-// never overrun.
+// number that is not finite (or too large for a float) keeps it too. A value
+// outside its physical range (a wheel of no radius, a spring that would fling
+// the car away, a speed limit beyond kMaxSpeed) and a wheel count outside
+// 0..kMaxWheels are refused and noted, and keep the default, so the wheel
+// table is never overrun and the car's forces stay finite.
 
 #include <tinyxml.h>
 
@@ -35,6 +37,8 @@ struct CPCarCommandValues
 struct CPCarDescription
 {
     static constexpr int kMaxWheels = 8;
+    // The highest speed limit a car may have, in metres per second.
+    static constexpr float kMaxSpeed = 100.0f;
 
     // Reads the keys from the document's top-level elements ("physics",
     // "camera", "render"), starting from the defaults.
@@ -56,7 +60,7 @@ struct CPCarDescription
     float spring1 = 140.0f;
     float spring2 = 150.0f;
     float damping = 150.0f;
-    // physics/params/speed
+    // physics/params/speed: the car's top speeds forwards and backwards.
     float maxFrontSpeed = 30.0f;
     float maxRearSpeed = 15.0f;
     // physics/params/friction

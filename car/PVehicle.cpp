@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -322,13 +323,19 @@ void CPVehicle::UpdateBrakeFlash(float dt)
         car->SetBrakeLights(false);
 }
 
+// Every car's engine warms and cools; only the player's car shows it on the
+// HUD. A tick time that is not a finite time of zero or more changes nothing.
 void CPVehicle::UpdateEngineTemperature(float dt)
 {
+    if (!(dt >= 0.0f && dt <= std::numeric_limits<float>::max()))
+        return;
     const float old = m_engineTemperature;
     if (m_throttle != 0.0f)
         m_engineTemperature = std::min(m_engineTemperature + dt * m_heatRate, 1.0f);
     else
         m_engineTemperature = std::max(m_engineTemperature - dt * m_coolRate, 0.0f);
+    if (!m_mainCar)
+        return;
     if (old < kHotEngine && m_engineTemperature >= kHotEngine)
         Send("gamemenu", "engine_temp", "1");
     else if (old >= kHotEngine && m_engineTemperature < kHotEngine)
@@ -467,8 +474,8 @@ void CPVehicle::SetControls(float throttle, float steering)
 {
     if (m_locked)
         return;
-    m_throttle = m_nitroAI ? 0.0f : throttle;
-    m_steering = steering;
+    m_throttle = m_nitroAI ? 0.0f : CPCar::BoundedInput(throttle);
+    m_steering = CPCar::BoundedInput(steering);
 }
 
 void CPVehicle::SetLocked(bool locked)

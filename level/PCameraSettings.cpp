@@ -35,3 +35,11 @@ void CPCameraSettings::ReadPlayerKeys(const TiXmlDocument& document)
     ReadChaseView(FindElement(document, {"camera2"}), second);
     ReadPlacement(FindElement(document, {"camera3"}), third);
 }
+
+void CPCameraSettings::ReadOpponentKeys(const TiXmlDocument& document)
+{
+    const TiXmlElement* camera = FindElement(document, {"camera"});
+    ReadKey(camera, "distance", second.distance);
+    ReadKey(camera, "height", second.height);
+    ReadKey(camera, "angle", second.angle);
+}

@@ -28,4 +28,7 @@ struct CPCameraSettings
     // fov), "camera2" (the same) and "camera3" (distance, height, blur) from
     // the document's top-level elements over the current values.
     void ReadPlayerKeys(const TiXmlDocument& document);
+    // Reads an opponent's "camera" (distance, height, angle) into the second
+    // view.
+    void ReadOpponentKeys(const TiXmlDocument& document);
 };

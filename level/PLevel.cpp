@@ -569,11 +569,9 @@ void CPLevel::CreateOpponentCar(const std::string& sceneName, const Placement& s
     BuildVehicle(*car, false);
     m_opponents.push_back(car);
     CPCameraSettings settings = m_camera->GetSettings();
+    settings.ReadOpponentKeys(car->GetDescription());
     if (const TiXmlElement* camera = car->GetDescription().FirstChildElement("camera"))
     {
-        camera->QueryFloatAttribute("distance", &settings.second.distance);
-        camera->QueryFloatAttribute("height", &settings.second.height);
-        camera->QueryFloatAttribute("angle", &settings.second.angle);
         int minimum = car->GetDrivingLimitMin();
         int maximum = car->GetDrivingLimitMax();
         camera->QueryIntAttribute("min", &minimum);

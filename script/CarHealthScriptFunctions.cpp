@@ -128,7 +128,8 @@ int DamagePlayer(lua_State* L)
     if (before > kCriticalHealth && !(after > kCriticalHealth))
         SendByName("main", "say_critical");
     const bool alive = after >= 0.0f;
-    car->SetHealth(alive ? std::min(after, FLT_MAX) : 0.0f);
+    // Negative damage heals, up to full health.
+    car->SetHealth(alive ? std::min(after, std::max(before, CPVehicle::kFullHealth)) : 0.0f);
     SendByName("gamemenu", "update_game_interface");
     if (!alive && !car->IsDeathReported())
     {

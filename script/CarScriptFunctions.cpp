@@ -13,6 +13,7 @@
 #include "world/KitConversions.h"
 #include "world/PPhysicData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -25,6 +26,8 @@ namespace
 {
 
 constexpr float kBonusTime = 4.0f;
+// Jump: the largest change of speed an impulse may give, metres per second.
+constexpr double kMaxJumpSpeed = 50.0;
 constexpr float kStopFactor = -4.0f;
 // CheckIntersection: the push back (6 x 12) and the speed below which a car
 // counts as at rest.
@@ -347,13 +350,21 @@ int ThrowPlayer(lua_State* L)
     return 0;
 }
 
+// The impulse is bounded to the one that changes the body's speed by
+// kMaxJumpSpeed.
 int Jump(lua_State* L)
 {
     const CPRefPtrT<CPGameObject> object = ReadObject<CPGameObject>(L, 1);
     const D3DXVECTOR3 impulse(ReadFloat(L, 2), ReadFloat(L, 3), ReadFloat(L, 4));
     const CPPhysicData* data = object.IsSet() ? object->GetPhysicData() : nullptr;
-    if (PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr)
-        body->ApplyImpulse(ToKit(impulse), ToKit(object->GetPosition()));
+    PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr;
+    if (body == nullptr)
+        return 0;
+    const double largest = std::max(0.0, static_cast<double>(body->GetMass())) * kMaxJumpSpeed;
+    const double length = std::hypot(static_cast<double>(impulse.x), static_cast<double>(impulse.y),
+                                     static_cast<double>(impulse.z));
+    const float scale = length > largest ? static_cast<float>(largest / length) : 1.0f;
+    body->ApplyImpulse(ToKit(impulse * scale), ToKit(object->GetPosition()));
     return 0;
 }
 

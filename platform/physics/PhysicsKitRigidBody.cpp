@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsKitMessages.h"
 #include "platform/physics/PhysicsKitPools.h"
 #include "platform/physics/PhysicsKitSensor.h"
+#include "platform/physics/PhysicsKitSimulator.h"
 #include "platform/physics/internal/PhysicsKitBodyState.h"
 #include "platform/physics/internal/PhysicsKitBulletMath.h"
 #include "platform/physics/internal/PhysicsKitWorld.h"
@@ -253,13 +254,46 @@ void PhysicsKitRigidBody::ApplyMassProperties()
     State().GetBulletBody().updateInertiaTensor();
 }
 
+bool PhysicsKitRigidBody::SetContinuousCollision(float sweepRadius)
+{
+    if (!IsFinite(sweepRadius) || sweepRadius < 0.0f)
+    {
+        return Messages().Refuse("SetContinuousCollision: refused a radius that is negative or "
+                                 "not finite.");
+    }
+    State().GetBulletBody().setCcdSweptSphereRadius(sweepRadius);
+    return true;
+}
+
+float PhysicsKitRigidBody::GetContinuousCollision() const
+{
+    return State().GetBulletBody().getCcdSweptSphereRadius();
+}
+
+// A body with continuous collision asks for the terrain along its coming step too.
+PhysicsKitBounds PhysicsKitRigidBody::TerrainQueryBounds() const
+{
+    PhysicsKitBounds bounds = GetBounds();
+    if (GetContinuousCollision() <= 0.0f)
+    {
+        return bounds;
+    }
+    const btVector3 reach = State().GetBulletBody().getLinearVelocity() *
+                            (kTerrainReachSteps * PhysicsKitSimulator::kStepTime);
+    btVector3 minimum = ToBullet(bounds.minimum);
+    btVector3 maximum = ToBullet(bounds.maximum);
+    minimum.setMin(minimum + reach);
+    maximum.setMax(maximum + reach);
+    return {ToKit(minimum), ToKit(maximum)};
+}
+
 void PhysicsKitRigidBody::QueryTerrain(const PhysicsKitTerrainQueryCallback& query)
 {
     if (!query)
     {
         return;
     }
-    const PhysicsKitBounds bounds = GetBounds();
+    const PhysicsKitBounds bounds = TerrainQueryBounds();
     PhysicsKitTerrainCandidates answer;
     query(bounds.minimum, bounds.maximum, *this, answer);
     World().UpdateTerrainPatch(State(), answer);

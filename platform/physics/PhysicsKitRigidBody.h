@@ -54,6 +54,13 @@ public:
     bool RemoveControllers(const PhysicsKitControllerCallback* callback);
     bool RemoveSensor(const PhysicsKitSensor* sensor);
 
+    // Continuous collision for a fast body: a step that would move the body farther than the sweep
+    // radius sweeps a sphere of that radius (which should fit inside the body) from the body's
+    // origin along the move and stops it where the sphere meets the terrain or a body it pushes
+    // against. 0 turns it off (the default); a negative or non-finite radius is refused.
+    bool SetContinuousCollision(float sweepRadius);
+    float GetContinuousCollision() const;
+
     // A value kept for the caller; the simulation does not read it.
     void SetIntegerSwitch(int32_t value) { m_IntegerSwitch = value; }
     int32_t GetIntegerSwitch() const { return m_IntegerSwitch; }
@@ -75,10 +82,15 @@ private:
     void ApplyMassProperties();
 
     // Steps of one internal simulation step, in the order the simulator calls them.
+    PhysicsKitBounds TerrainQueryBounds() const;
     void QueryTerrain(const PhysicsKitTerrainQueryCallback& query);
     void DetectWithSensors();
     void ApplyForces(const PhysicsKitVector3& gravity);
     void RunControllers(float timeStep);
+
+    // The terrain a continuous-collision body asks for reaches this many steps of its motion
+    // ahead, so that the forces of the step cannot carry it past what it was given.
+    static constexpr float kTerrainReachSteps = 2.0f;
 
     bool m_Particle;
     float m_Mass = 1.0f;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -157,19 +158,64 @@ TEST(CarDescription, WheelCountsOutsideTheWheelTableAreRefused)
     }
 }
 
+// Values no car can have are refused with the key noted, and the default
+// holds; the edges of the ranges are taken.
+TEST(CarDescription, ValuesOutsideTheirPhysicalRangesAreRefused)
+{
+    const struct
+    {
+        const char* path;
+        const char* attribute;
+        const char* text;
+        float CPCarDescription::*field;
+        bool refused;
+    } cases[] = {
+        {"physics/geometry/wheels", "radius", "0", &CPCarDescription::radius, true},
+        {"physics/geometry/wheels", "radius", "-0.5", &CPCarDescription::radius, true},
+        {"physics/geometry/wheels", "length", "1e30", &CPCarDescription::length, true},
+        {"physics/params/wheels", "spring1", "3e38", &CPCarDescription::spring1, true},
+        {"physics/params/wheels", "damping", "-5", &CPCarDescription::damping, true},
+        {"physics/params/speed", "max_front_speed", "1000", &CPCarDescription::maxFrontSpeed, true},
+        {"physics/params/speed", "max_rear_speed", "0", &CPCarDescription::maxRearSpeed, true},
+        {"physics/params/friction", "slide", "1.5", &CPCarDescription::slide, true},
+        {"physics/params/acceleration", "front", "1e20", &CPCarDescription::accelerationFront,
+         true},
+        {"physics/params/speed", "max_front_speed", "100", &CPCarDescription::maxFrontSpeed, false},
+        {"physics/params/friction", "slide", "1", &CPCarDescription::slide, false},
+        {"physics/params/wheels", "spring2", "0", &CPCarDescription::spring2, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + ":" + c.attribute + "=" + c.text);
+        const CPCarDescription car =
+            ReadCar(CarDescriptionBuilder::FourWheelCar().Set(c.path, c.attribute, c.text));
+        if (c.refused)
+        {
+            EXPECT_EQ(car.*c.field, CPCarDescription().*c.field);
+            EXPECT_EQ(car.refusedKeys,
+                      std::vector<std::string>{std::string(c.path) + ":" + c.attribute});
+        }
+        else
+        {
+            EXPECT_EQ(car.*c.field, std::stof(c.text));
+            EXPECT_TRUE(car.refusedKeys.empty());
+        }
+    }
+}
+
 TEST(CarDescription, NumbersAreReadAsTheXmlLibraryReadsThemButOnlyFinite)
 {
     const struct
     {
         const char* text;
         float expected;
-    } cases[] = {{" 12.5", 12.5f}, {"+3", 3.0f},    {"7abc", 7.0f}, {"-0.25e1", -2.5f},
-                 {"abc", 1.5f},    {"", 1.5f},      {"inf", 1.5f},  {"-nan", 1.5f},
-                 {"1e39", 1.5f},   {"-1e39", 1.5f}, {"1e-50", 0.0f}};
+    } cases[] = {{" 12.5", 12.5f}, {"+3", 3.0f},      {"7abc", 7.0f},  {"0.25e1", 2.5f},
+                 {"abc", 140.0f},  {"", 140.0f},      {"inf", 140.0f}, {"-nan", 140.0f},
+                 {"1e39", 140.0f}, {"-1e39", 140.0f}, {"1e-50", 0.0f}};
     for (const auto& c : cases)
-        EXPECT_EQ(ReadCar(CarDescriptionBuilder::FourWheelCar().Set("physics/geometry/wheels",
-                                                                    "length", c.text))
-                      .length,
+        EXPECT_EQ(ReadCar(CarDescriptionBuilder::FourWheelCar().Set("physics/params/wheels",
+                                                                    "spring1", c.text))
+                      .spring1,
                   c.expected)
             << '"' << c.text << '"';
 }

@@ -5,6 +5,7 @@
 #include "Render/PSprite.h"
 #include "career/PGameState.h"
 #include "core/Globals.h"
+#include "core/Random.h"
 #include "tests/support/CarDescriptionBuilder.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,7 +236,9 @@ TEST_F(CarDynamicsTest, SteeringIsReducedWithSpeedUnlessSliding)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.brake);
-        auto rig = MakeRig(FourWheels(), {0.0f, 0.0f, 50.0f});
+        auto rig =
+            MakeRig(FourWheelBuilder().Set("physics/params/speed", "max_front_speed", "40").Text(),
+                    {0.0f, 0.0f, 50.0f});
         rig->Car().SetInputs(0.0f, 0.7f);
         rig->Car().SetBrakeLights(c.brake);
         rig->Body().SetVelocity({0.0f, -40.0f, 0.0f});
@@ -319,16 +323,24 @@ TEST_F(CarDynamicsTest, TheContactAverageIsOverTheWheelsTouching)
     ExpectNear(car.GetAverageContact(), {0.65f, 0.0f, 0.0f}, 0.01f);
 }
 
-// The push is 80 x "front" x the nitro amount newtons, whatever the step.
-TEST_F(CarDynamicsTest, TheNitroPushIsAForceTheKitIntegrates)
+// Full nitro on a car in the air for a second: the push of 80 x "front" x
+// the amount x the step time each step, against the drag of 0.5 v along the
+// car, integrated step by step as a model beside the kit.
+TEST_F(CarDynamicsTest, FullNitroPushesByTheStepTimeScaledForce)
 {
     auto rig = MakeRig(FourWheels(), {0.0f, 0.0f, 50.0f});
-    rig->Car().SetNitroAmount(0.01f);
-    rig->Steps(1);
-    const float force = 80.0f * 102.0f * 0.01f;
-    ExpectNear(rig->Car().GetNitroForce(), {0.0f, -force, 0.0f}, 1e-3f);
+    rig->Car().SetNitroAmount(1.0f);
+    const float push = 80.0f * 102.0f * 1.0f * kStep;
+    float modelSpeed = 0.0f;
+    for (int step = 0; step < 60; ++step)
+    {
+        rig->Steps(1);
+        modelSpeed += (push - 0.5f * modelSpeed) / kMass * kStep;
+    }
+    ASSERT_EQ(rig->Car().GetContactCount(), 0) << "still in the air";
     const D3DXVECTOR3 velocity = FromKit(rig->Body().GetVelocity());
-    EXPECT_NEAR(-velocity.y, force / kMass * kStep, 1e-4f);
+    EXPECT_NEAR(-velocity.y, modelSpeed, 0.01f * modelSpeed);
+    EXPECT_LT(-velocity.y, 4.0f) << "a second of nitro is a push, not a launch";
 }
 
 TEST_F(CarDynamicsTest, WheelsInTheAirSpinBackwardsAtTheDriveValue)
@@ -470,6 +482,47 @@ TEST_F(CarFrameTest, OnlySpriteGlassIsDimmed)
     const float reserve = rig->Car().GetNitroReserve();
     EXPECT_LE(sprite.GetVisibilityLimit(), -0.455f - 0.09f);
     EXPECT_GE(sprite.GetVisibilityLimit(), -0.455f * (1.0f + reserve * 0.01f) - 0.09f);
+}
+
+// Dust sizes and glass dimming draw from the engine's seeded generator: the
+// same seed gives the same puffs and the same glass whatever the C library's
+// generator was seeded with.
+TEST_F(CarFrameTest, DustAndGlassFollowTheEngineSeed)
+{
+    ScopedParticleManager particles;
+    RecordingParticles dust;
+    particles.manager.AddType("pil_", &dust);
+    const auto drive = [&](unsigned int cLibrarySeed)
+    {
+        dust.records.clear();
+        auto rig = SettledRig();
+        CPGameObject& glass = rig->AddChild("glass", D3DXVECTOR3());
+        CPSprite sprite(1.0f);
+        rig->AddChild("pane", D3DXVECTOR3(), &glass).SetVisual(&sprite, CPGameObject::kSprite);
+        rig->Car().SetInputs(1.0f, 0.0f);
+        rig->Steps(120);
+        EngineSeed(29);
+        std::srand(cLibrarySeed);
+        rig->Car().SetNitroAmount(1.0f);
+        rig->Car().SetBrakeLights(true);
+        std::vector<float> draws;
+        g_FrameTime = kStep;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ++g_FrameCounter;
+            g_ShortParticleCount = 0;
+            rig->Steps(1);
+            draws.push_back(sprite.GetVisibilityLimit());
+        }
+        for (const CPEmissionRecord& puff : dust.records)
+            draws.push_back(puff.thirdParameter);
+        EXPECT_GT(dust.records.size(), 4u);
+        return draws;
+    };
+    const std::vector<float> first = drive(1);
+    const std::vector<float> second = drive(2);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.front(), first.back()) << "the draws vary";
 }
 
 } // namespace

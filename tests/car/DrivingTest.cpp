@@ -4,6 +4,7 @@
 #include "Sound/PSoundLibrary.h"
 #include "Sound/PSoundManager.h"
 #include "car/PCar.h"
+#include "car/PCarDescription.h"
 #include "car/PShadowDecal.h"
 #include "car/PVehicle.h"
 #include "career/PGameState.h"
@@ -14,16 +15,19 @@
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSimulator.h"
 #include "tests/sound/SoundFixture.h"
+#include "tests/support/CarDescriptionBuilder.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
+#include "world/KitConversions.h"
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -120,11 +124,6 @@ int DentedVertices(const CPVehicle& car)
     return dented;
 }
 
-bool IsFinite(const D3DXVECTOR3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The decal's texture coordinates at the point (x, y), from the first of its
 // triangles that holds it; nothing when none does.
 std::optional<D3DXVECTOR2> DecalCoordinatesAt(const CPGameObject& shadow, float x, float y)
@@ -210,42 +209,141 @@ TEST_F(DrivingTest, SteeringTurnsThePlayerToTheSideOfTheSteering)
     EXPECT_LT(turn * turnBack, 0.0f) << "the other way round";
 }
 
-// Scripted inputs for every car over 3,000 kit steps, on one load and then
-// on a reload of the same level.
+// Steers a car round the corners of the small level's path loop at a
+// moderate speed: it heads for the next corner and takes the one after once
+// it is near. Knows nothing of the engine but the car's pose and speed.
+class CornerDriver
+{
+public:
+    static constexpr float kCruiseSpeed = 15.0f;
+    static constexpr float kCornerReach = 25.0f;
+
+    void Drive(CPPhysicsWorld& world, CPVehicle& car, const D3DXVECTOR3& forward, float speed)
+    {
+        const D3DXVECTOR3& corner = m_corners[m_next % m_corners.size()];
+        const D3DXVECTOR3 position = car.GetPosition();
+        const float dx = corner.x - position.x;
+        const float dy = corner.y - position.y;
+        if (std::hypot(dx, dy) < kCornerReach)
+        {
+            ++m_next;
+            return Drive(world, car, forward, speed);
+        }
+        const float left = forward.x * dy - forward.y * dx;
+        const float ahead = forward.x * dx + forward.y * dy;
+        const float turn = std::atan2(left, ahead);
+        // Positive steering turns the car clockwise.
+        world.DriveCar(&car, speed < kCruiseSpeed ? 1.0f : 0.0f,
+                       std::clamp(-2.0f * turn, -1.0f, 1.0f));
+    }
+    std::size_t CornersReached() const { return m_next; }
+
+private:
+    static constexpr float kX = LevelFileBuilder::kPathWidth * 0.5f;
+    static constexpr float kY = LevelFileBuilder::kPathDepth * 0.5f;
+    const std::array<D3DXVECTOR3, 4> m_corners = {
+        D3DXVECTOR3(kX, -kY, 0.0f), D3DXVECTOR3(kX, kY, 0.0f), D3DXVECTOR3(-kX, kY, 0.0f),
+        D3DXVECTOR3(-kX, -kY, 0.0f)};
+    std::size_t m_next = 0;
+};
+
+// Every car races round the path loop for 3,000 kit steps on one load and
+// then on a reload of the same level. A referee checks each step that every
+// car is over the road and on it (neither below it nor in the air), and the
+// two races end in the same places.
 TEST_F(DrivingTest, TheSameInputsGiveTheSameRaceOnEveryLoad)
 {
     const auto race = [this]
     {
         Load();
+        Steps(240);
         const std::vector<CPVehicle*> cars = Cars();
-        for (int step = 0; step < 3000; ++step)
+        std::vector<CornerDriver> drivers(cars.size());
+        for (int step = 0; step < 3000 && !HasFailure(); ++step)
         {
             for (std::size_t i = 0; i < cars.size(); ++i)
-            {
-                const float phase = static_cast<float>(step) * 0.01f + static_cast<float>(i);
-                Drive(*cars[i], step < 2400 ? 1.0f : -1.0f, 0.5f * std::sin(phase));
-            }
+                drivers[i].Drive(world, *cars[i], Forward(*cars[i]), CarOf(*cars[i]).GetSpeed());
             Steps(1);
             for (const CPVehicle* car : cars)
-                EXPECT_TRUE(IsFinite(car->GetPosition())) << step;
-            if (HasFailure())
-                break;
+            {
+                const D3DXVECTOR3& p = car->GetPosition();
+                EXPECT_LT(std::max(std::fabs(p.x), std::fabs(p.y)), LevelFileBuilder::kRoadHalfSide)
+                    << car->GetCarName() << " over the road at step " << step;
+                EXPECT_GT(p.z, 0.0f) << car->GetCarName() << " above the road at step " << step;
+                EXPECT_LT(p.z, 2.0f) << car->GetCarName() << " on the road at step " << step;
+            }
         }
         std::vector<D3DXVECTOR3> poses;
-        for (const CPVehicle* car : cars)
-            poses.push_back(car->GetPosition());
+        for (std::size_t i = 0; i < cars.size(); ++i)
+        {
+            poses.push_back(cars[i]->GetPosition());
+            EXPECT_GE(drivers[i].CornersReached(), 3u) << cars[i]->GetCarName() << " raced";
+        }
         return poses;
     };
     const std::vector<D3DXVECTOR3> first = race();
     const std::vector<D3DXVECTOR3> second = race();
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i)
-    {
         EXPECT_EQ(first[i], second[i]) << i;
-        const D3DXVECTOR3 start =
-            i == 0 ? level->GetPlayerStart().position : level->GetOpponentStarts()[i - 1].position;
-        const D3DXVECTOR3 travelled = first[i] - start;
-        EXPECT_GT(D3DXVec3Length(&travelled), 20.0f) << "car " << i << " drove";
+}
+
+// Full throttle and the strongest nitro on the open road: the car's speed,
+// measured from its moves step by step, never exceeds the top speed its
+// description gives (31 m/s).
+TEST_F(DrivingTest, FullThrottleAndNitroStayWithinTheTopSpeed)
+{
+    Load();
+    Steps(240);
+    CarOf(Player()).SetNitroAmount(CPCar::kMaxNitroAmount);
+    Drive(Player(), 1.0f, 0.0f);
+    const float top = CarOf(Player()).GetDescription().maxFrontSpeed;
+    ASSERT_EQ(top, 31.0f);
+    float fastest = 0.0f;
+    D3DXVECTOR3 last = FromKit(BodyOf(Player()).GetPosition());
+    for (int step = 0; step < 420; ++step)
+    {
+        Steps(1);
+        const D3DXVECTOR3 now = FromKit(BodyOf(Player()).GetPosition());
+        const D3DXVECTOR3 move = now - last;
+        fastest = std::max(fastest, D3DXVec3Length(&move) / kStep);
+        last = now;
+    }
+    EXPECT_GT(fastest, top - 1.0f) << "reaches its top speed";
+    EXPECT_LT(fastest, top + 0.1f);
+}
+
+// At the highest speed any car can have, a car hits the wall across the
+// road and the road below it and never passes through: its centre stays on
+// the near side of the wall and never lower than half the car's height
+// below the road.
+TEST_F(DrivingTest, NoReachableSpeedCarriesACarThroughAWallOrTheRoad)
+{
+    LevelFileBuilder::WriteRoadWithWall(folder);
+    folder.WriteFile("Data/Descriptions/car.xml",
+                     CarDescriptionBuilder::FourWheelCar()
+                         .Set("physics/params/speed", "max_front_speed", "100")
+                         .Set("physics/params/speed", "max_rear_speed", "100")
+                         .Text());
+    const float fastest = CPCarDescription::kMaxSpeed;
+    const struct
+    {
+        const char* what;
+        D3DXVECTOR3 velocity;
+    } cases[] = {{"wall", {fastest, 0.0f, 0.0f}}, {"road", {0.0f, 0.0f, -fastest}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Load();
+        Steps(120);
+        ASSERT_TRUE(BodyOf(Player()).SetVelocity(ToKit(c.velocity)));
+        for (int step = 0; step < 120; ++step)
+        {
+            Steps(1);
+            const PhysicsKitVector3 p = BodyOf(Player()).GetPosition();
+            ASSERT_LT(p.x, LevelFileBuilder::kWallX) << step;
+            ASSERT_GT(p.z, -0.5f * LevelFileBuilder::kCarHeight) << step;
+        }
     }
 }
 

@@ -458,6 +458,7 @@ TEST_F(VehicleTest, OnlyTheMainCarSendsTrackArrows)
 TEST_F(VehicleTest, EngineTemperatureReportsEachCrossingOfTheHotMarkOnce)
 {
     CPVehicle car;
+    car.SetMainCar(true);
     car.SetControls(1.0f, 0.0f);
     Ticks(car, 3, 2.5f);
     EXPECT_FLOAT_EQ(car.GetEngineTemperature(), 3 * 2.5f * CPVehicle::kHeatRate);
@@ -472,6 +473,27 @@ TEST_F(VehicleTest, EngineTemperatureReportsEachCrossingOfTheHotMarkOnce)
     EXPECT_EQ(Commands("gamemenu"), Strings{"engine_temp 0"});
     Ticks(car, 10, 2.5f);
     EXPECT_EQ(car.GetEngineTemperature(), 0.0f);
+    EXPECT_TRUE(Commands("gamemenu").empty());
+}
+
+// An opponent's engine warms up and cools down without a word to the HUD,
+// and a tick time that is not a time leaves its temperature as it was.
+TEST_F(VehicleTest, AnOpponentsEngineTemperatureStaysOffTheHud)
+{
+    CPVehicle opponent;
+    opponent.SetControls(1.0f, 0.0f);
+    Ticks(opponent, 4, 2.5f);
+    EXPECT_FLOAT_EQ(opponent.GetEngineTemperature(), 4 * 2.5f * CPVehicle::kHeatRate);
+    for (const float notATime : {std::nanf(""), -1.0f, INFINITY})
+    {
+        Ticks(opponent, 1, notATime);
+        EXPECT_FLOAT_EQ(opponent.GetEngineTemperature(), 4 * 2.5f * CPVehicle::kHeatRate)
+            << notATime;
+    }
+    opponent.SetControls(0.0f, 0.0f);
+    Ticks(opponent, 1, 2.5f);
+    EXPECT_FLOAT_EQ(opponent.GetEngineTemperature(),
+                    4 * 2.5f * CPVehicle::kHeatRate - 2.5f * CPVehicle::kCoolRate);
     EXPECT_TRUE(Commands("gamemenu").empty());
 }
 

@@ -14,6 +14,7 @@
 #include "level/PAIManager.h"
 #include "level/PCamera.h"
 #include "level/PLevelBranch.h"
+#include "tests/support/CarDescriptionBuilder.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedLevelGlobals.h"
@@ -613,4 +614,21 @@ TEST(LevelObjectNames, LevelNumbersAndOpponentCars)
     EXPECT_EQ(OpponentCarName(10, false, "jeep"), "tvr");
     EXPECT_EQ(OpponentCarName(0, false, "jeep"), "");
     EXPECT_EQ(OpponentCarName(4, true, "jeep"), "jeep");
+}
+
+// An opponent's camera keys go through the checked reader: values that are
+// not finite numbers keep what the second view had.
+TEST_F(LevelTest, AnOpponentsCameraKeysThatAreNoNumbersKeepTheSecondView)
+{
+    folder.WriteFile("Data/Meshes/tvr1_enemy.rdf", "type=car.p3d\ndescription=hostile.xml\n");
+    folder.WriteFile("Data/Descriptions/hostile.xml", CarDescriptionBuilder::FourWheelCar()
+                                                          .Set("camera", "distance", "nan")
+                                                          .Set("camera", "height", "inf")
+                                                          .Set("camera", "angle", "1e39")
+                                                          .Text());
+    ASSERT_TRUE(LoadSmallLevel());
+    const CPCameraSettings& settings = level->GetCamera()->GetSettings();
+    EXPECT_FLOAT_EQ(settings.second.distance, 12.0f) << "the player's camera2";
+    EXPECT_FLOAT_EQ(settings.second.height, CPCameraViewKeys().height);
+    EXPECT_FLOAT_EQ(settings.second.angle, CPCameraViewKeys().angle);
 }

@@ -8,6 +8,7 @@
 #include "world/KitConversions.h"
 #include "world/PPhysicData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -503,4 +504,46 @@ TEST_F(CarScriptFunctionsTest, GloomAndMovingBackwardsAreReadFromTheirOwners)
     EXPECT_EQ(Results("IsInGloom(car)"), Texts({"true"}));
     EXPECT_EQ(Results("IsPlayerMovingBackwards()"),
               Texts({level.IsPlayerMovingBackwards() ? "true" : "false"}));
+}
+
+// Values no car can take, as a script passes them, and a NaN input from the
+// opponents' driver; then two seconds of frames. The referee reads the kit's
+// bodies: every car stays finite, within its top speed and near the road,
+// its inputs within -1..1 and its health within full health.
+TEST_F(CarScriptFunctionsTest, HostileValuesLeaveEveryCarFiniteAndBounded)
+{
+    LoadLevel();
+    runner.SetGlobalObject("player", &Player());
+    runner.SetGlobalObject("car", &Opponent(0));
+    runner.SetGlobalObject("other", &Opponent(1));
+    Run("SetCarParams(player, 1e39, -1e39) PlayerNitro(1e39) Jump(car, 0, 0, 1e39) "
+        "DamagePlayer(other, -1e39)");
+    Opponent(1).SetControls(std::nanf(""), std::nanf(""));
+    EXPECT_EQ(Player().GetThrottle(), 1.0f);
+    EXPECT_EQ(Player().GetSteering(), -1.0f);
+    EXPECT_EQ(Opponent(1).GetThrottle(), 0.0f);
+    EXPECT_EQ(Opponent(1).GetSteering(), 0.0f);
+    EXPECT_LE(Opponent(1).GetHealth(), CPVehicle::kFullHealth);
+    EXPECT_LE(Player().GetCar()->GetNitroAmount(), CPCar::kMaxNitroAmount);
+
+    const std::vector<CPVehicle*> cars = {&Player(), &Opponent(0), &Opponent(1)};
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        ++g_FrameCounter;
+        for (CPVehicle* car : cars)
+            car->Update(ScriptRunner::kFrameTime);
+        world.Update();
+        for (const CPVehicle* car : cars)
+        {
+            const CPCar& model = *car->GetCar();
+            const float top =
+                std::max(model.GetDescription().maxFrontSpeed, model.GetDescription().maxRearSpeed);
+            const D3DXVECTOR3 position = FromKit(BodyOf(*car).GetPosition());
+            ASSERT_TRUE(IsFinite(position)) << frame;
+            EXPECT_LT(std::fabs(position.z), 100.0f) << frame;
+            EXPECT_LE(Length(VelocityOf(*car)), top + 1.0f) << frame;
+            for (int i = 0; i < model.GetWheelCount(); ++i)
+                ASSERT_TRUE(std::isfinite(model.GetWheel(i).spinAngle)) << frame;
+        }
+    }
 }

@@ -1,23 +1,43 @@
 #pragma once
 
 // Kit-internal: Bullet's discrete dynamics world, with the kit's contact pass between collision
-// detection and the solver.
+// detection and the solver, and the kit's continuous collision: a body with a sweep radius that
+// would move farther than that radius in a step sweeps a sphere of the radius along its move, and
+// the step takes it only as far as the first surface the sphere meets head on (the terrain through
+// the body's own terrain patch, or a body it has a pushing response with). The contact there then
+// stops it, so no speed carries it through a wall, another body or the ground.
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 class PhysicsKitContacts;
 class PhysicsKitDispatcher;
+class PhysicsKitTerrainShape;
 
 class PhysicsKitDynamicsWorld final : public btDiscreteDynamicsWorld
 {
 public:
     PhysicsKitDynamicsWorld(PhysicsKitDispatcher& dispatcher, btBroadphaseInterface& broadphase,
                             btConstraintSolver& solver, btCollisionConfiguration& configuration,
-                            PhysicsKitContacts& contacts);
+                            PhysicsKitContacts& contacts, PhysicsKitTerrainShape& terrainShape);
 
     void solveConstraints(btContactSolverInfo& solverInfo) override;
 
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+
 private:
+    // A body's start of the step and the share of the step it may move.
+    struct Stop
+    {
+        btRigidBody* body;
+        btTransform start;
+        btScalar fraction;
+    };
+
+    // The share of the step before the body's sphere meets a surface head on; 1 when it meets none.
+    btScalar SweptFraction(btRigidBody& body, btScalar timeStep);
+
     PhysicsKitDispatcher& m_KitDispatcher;
     PhysicsKitContacts& m_Contacts;
+    PhysicsKitTerrainShape& m_TerrainShape;
 };

@@ -50,7 +50,7 @@ PhysicsKitWorld::PhysicsKitWorld(const PhysicsKitMaterialTable& materials,
       m_Solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       m_Contacts(std::make_unique<PhysicsKitContacts>(materials)),
       m_DynamicsWorld(std::make_unique<PhysicsKitDynamicsWorld>(
-          *m_Dispatcher, *m_Broadphase, *m_Solver, *m_Configuration, *m_Contacts))
+          *m_Dispatcher, *m_Broadphase, *m_Solver, *m_Configuration, *m_Contacts, *m_TerrainShape))
 {
     m_DynamicsWorld->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     m_Dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
