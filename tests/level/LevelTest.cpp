@@ -620,7 +620,9 @@ TEST(LevelObjectNames, LevelNumbersAndOpponentCars)
 // not finite numbers keep what the second view had.
 TEST_F(LevelTest, AnOpponentsCameraKeysThatAreNoNumbersKeepTheSecondView)
 {
-    folder.WriteFile("Data/Meshes/tvr1_enemy.rdf", "type=car.p3d\ndescription=hostile.xml\n");
+    for (const char* opponent : {"tvr1_enemy.rdf", "tvr2_enemy.rdf"})
+        folder.WriteFile(std::string("Data/Meshes/") + opponent,
+                         "type=car.p3d\ndescription=hostile.xml\n");
     folder.WriteFile("Data/Descriptions/hostile.xml", CarDescriptionBuilder::FourWheelCar()
                                                           .Set("camera", "distance", "nan")
                                                           .Set("camera", "height", "inf")
