@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
+#include "core/PObjectHandles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +196,7 @@ void CPAnimatedObject::PostToTarget(const std::string& command) const
 {
     CPObject* target = m_target.Get();
     if (target != nullptr && g_CommandDispatcher != nullptr)
-        g_CommandDispatcher->SendToObject(target, command, ObjectIdText(target));
+        g_CommandDispatcher->SendToObject(target, command, ObjectHandleText(target));
 }
 
 CPRefPtrT<CPRenderNode> CPAnimatedObject::CopyFor(CPGameObject* owner) const

@@ -59,7 +59,20 @@ struct LuaStateDeleter
     void operator()(lua_State* L) const { lua_close(L); }
 };
 
-void CallFromScript(benchmark::State& state, lua_CFunction function)
+// How the object reaches the script: as the engine hands it out, or as a bare address.
+using PushHeld = void (*)(lua_State* L, CPObject& object);
+
+void PushHandle(lua_State* L, CPObject& object)
+{
+    script::PushObject(L, &object);
+}
+
+void PushAddress(lua_State* L, CPObject& object)
+{
+    lua_pushlightuserdata(L, &object);
+}
+
+void CallFromScript(benchmark::State& state, lua_CFunction function, PushHeld push)
 {
     std::unique_ptr<lua_State, LuaStateDeleter> lua(luaL_newstate());
     lua_State* L = lua.get();
@@ -80,7 +93,7 @@ void CallFromScript(benchmark::State& state, lua_CFunction function)
     for (auto _ : state)
     {
         lua_pushvalue(L, chunk);
-        lua_pushlightuserdata(L, &static_cast<CPObject&>(object));
+        push(L, object);
         lua_pushinteger(L, g_callsPerRun);
         if (lua_pcall(L, 2, 1, 0) != 0)
             state.SkipWithError(lua_tostring(L, -1));
@@ -95,12 +108,12 @@ void CallFromScript(benchmark::State& state, lua_CFunction function)
 
 void EngineFunction(benchmark::State& state)
 {
-    CallFromScript(state, script::Guarded<EngineHeightAbove>);
+    CallFromScript(state, script::Guarded<EngineHeightAbove>, PushHandle);
 }
 
 void BareFunction(benchmark::State& state)
 {
-    CallFromScript(state, BareHeightAbove);
+    CallFromScript(state, BareHeightAbove, PushAddress);
 }
 
 } // namespace

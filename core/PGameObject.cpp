@@ -8,6 +8,7 @@
 #include "car/PCar.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
+#include "core/PObjectHandles.h"
 #include "core/PRayQuery.h"
 #include "core/PScriptTask.h"
 #include "core/PTaskList.h"
@@ -766,7 +767,7 @@ void CPGameObject::PostEvent(const std::string& command, const std::string& para
 
 void CPGameObject::PostIdentityEvent(const std::string& command) const
 {
-    PostEvent(command, ObjectIdText(this));
+    PostEvent(command, ObjectHandleText(this));
 }
 
 // Animations

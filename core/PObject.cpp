@@ -1,5 +1,7 @@
 #include "core/PObject.h"
 
+#include "core/PObjectHandles.h"
+
 #include <atomic>
 #include <iterator>
 
@@ -16,6 +18,15 @@ std::uint64_t NextSerial()
 CPObject::CPObject() : m_serial(NextSerial())
 {
     g_ObjectRegistry().Add(this);
+    try
+    {
+        g_ObjectHandles().Enter(this);
+    }
+    catch (...)
+    {
+        g_ObjectRegistry().Remove(this);
+        throw;
+    }
 }
 
 CPObject::CPObject(const CPObject&) : CPObject() {}
@@ -27,6 +38,7 @@ CPObject& CPObject::operator=(const CPObject&)
 
 CPObject::~CPObject()
 {
+    g_ObjectHandles().Leave(this);
     g_ObjectRegistry().Remove(this);
     g_DeleteQueue().RemoveAll(this);
 }

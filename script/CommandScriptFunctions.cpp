@@ -5,10 +5,8 @@
 #include "core/PGameObject.h"
 #include "core/PScriptTask.h"
 #include "core/PTaskList.h"
-#include "script/HandedObjects.h"
 #include "script/ScriptBinding.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,17 +34,6 @@ int SendThrough(lua_State* L, Send send)
 CPRefPtrT<CPScriptTask> ReadTask(lua_State* L, int index)
 {
     return ReadObject<CPScriptTask>(L, index);
-}
-
-// The script gets the parameter as text it may turn into the object; the
-// object it names now is the one handed out.
-void RecordNamedObject(const std::string& parameter)
-{
-    std::intptr_t address = 0;
-    const char* end = parameter.data() + parameter.size();
-    const auto [stop, error] = std::from_chars(parameter.data(), end, address);
-    if (error == std::errc() && stop == end && address != 0)
-        g_HandedObjects().Record(reinterpret_cast<const CPObject*>(address));
 }
 
 } // namespace
@@ -101,10 +88,7 @@ int GetCurrentParams(lua_State* L)
         !ReserveStack(L, static_cast<int>(parameters.size())))
         return 0;
     for (const std::string& parameter : parameters)
-    {
-        RecordNamedObject(parameter);
         PushString(L, parameter);
-    }
     return static_cast<int>(parameters.size());
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Int32Conversion.h"
 #include "core/PLog.h"
-#include "script/HandedObjects.h"
+#include "core/PObjectHandles.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -62,42 +62,33 @@ std::string_view ReadCheckedString(lua_State* L, int index)
     return {chars, length};
 }
 
-CPObject* LiveObjectAt(const void* address)
-{
-    const auto* object = static_cast<const CPObject*>(address);
-    if (!IsLiveObject(object) || g_HandedObjects().IsStale(object))
-        return nullptr;
-    return const_cast<CPObject*>(object);
-}
-
 CPObject* ReadObject(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TLIGHTUSERDATA)
         return nullptr;
-    return LiveObjectAt(lua_touserdata(L, index));
+    return ObjectOfHandle(reinterpret_cast<std::uintptr_t>(lua_touserdata(L, index)));
 }
 
 std::string ObjectToText(const CPObject* object)
 {
-    g_HandedObjects().Record(object);
-    return ObjectIdText(object);
+    return ObjectHandleText(object);
 }
 
 CPObject* ObjectFromText(std::string_view text)
 {
-    std::intptr_t address = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), address);
+    ObjectHandle handle = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), handle);
     if (error != std::errc() || end != text.data() + text.size())
         return nullptr;
-    return LiveObjectAt(reinterpret_cast<const void*>(address));
+    return ObjectOfHandle(handle);
 }
 
 CPObject* ObjectFromNumber(double number)
 {
-    constexpr double kAddressLimit = 9007199254740992.0; // 2^53: doubles are exact below it
-    if (!(std::fabs(number) < kAddressLimit) || std::trunc(number) != number)
+    constexpr double kExactLimit = 9007199254740992.0; // 2^53: doubles are exact below it
+    if (!(number > 0.0 && number < kExactLimit) || std::trunc(number) != number)
         return nullptr;
-    return LiveObjectAt(reinterpret_cast<const void*>(static_cast<std::intptr_t>(number)));
+    return ObjectOfHandle(static_cast<ObjectHandle>(number));
 }
 
 bool ReserveStack(lua_State* L, int count)
@@ -125,8 +116,8 @@ void PushBool(lua_State* L, bool value)
 
 void PushObject(lua_State* L, const CPObject* object)
 {
-    g_HandedObjects().Record(object);
-    lua_pushlightuserdata(L, const_cast<CPObject*>(object));
+    const ObjectHandle handle = HandleOf(object);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)));
 }
 
 void PushStringList(lua_State* L, const std::vector<std::string>& texts)

@@ -10,14 +10,16 @@
 // unwind as exceptions and run the destructors of the objects a function
 // holds; a function may read a checked argument anywhere.
 //
-// Engine objects cross as light userdata holding the object's CPObject
-// address; "no object" is a light userdata holding null. A pointer that comes
-// back from a script is used only while it names a live engine object of the
-// expected kind, and, when it was handed out by PushObject or ObjectToText,
-// the very object handed out (see HandedObjects.h), so a stale or forged
-// pointer reads as null even after a new object is made at its address. The engine holds
-// no reference on the script's behalf; a function that keeps an object across
-// engine calls holds a CPRefPtrT for the duration.
+// Engine objects cross as light userdata holding the object's handle (see
+// core/PObjectHandles.h), never its address; "no object" is a light userdata
+// holding null. Every number the engine hands to scripts (a light userdata,
+// PointerToString's text, an object named in a command's parameters) is a
+// handle, and a handle names its object only while that object lives: once
+// it has ended the handle reads as null for the life of the process, whatever
+// is made since at its address or in its slot. A number that is no handle of
+// a live object reads as null too. The engine holds no reference on the
+// script's behalf; a function that keeps an object across engine calls holds
+// a CPRefPtrT for the duration.
 //
 // A function returns the number of results it pushed. Every function is
 // registered through Guarded<>, which keeps the engine's exceptions inside
@@ -64,18 +66,13 @@ template <class T> T* ReadObject(lua_State* L, int index)
         return static_cast<T*>(object);
     return dynamic_cast<T*>(object);
 }
-// The live engine object at `address`, or null; null also when another object
-// than the one handed out at that address lives there now.
-CPObject* LiveObjectAt(const void* address);
-
-// An object's identity as text ("0" for null; the object counts as handed
-// out), and back: the live object the
-// text names, or null for text that is not a number or names no live object.
+// An object's handle as decimal text ("0" for null), and back: the live
+// object the text names, or null for text that is not a whole decimal number
+// or names no live object.
 std::string ObjectToText(const CPObject* object);
 CPObject* ObjectFromText(std::string_view text);
-// The live engine object whose identity is `number`, or null. Lua prints
-// numbers with 14 digits, too few for a 64-bit address, so identities held as
-// numbers are read from the number itself.
+// The live engine object whose handle is `number`, or null. Handles lie below
+// 2^53, so a script that keeps one as a number keeps it exact.
 CPObject* ObjectFromNumber(double number);
 
 // Makes room for `count` more values; false (and logged) when the stack cannot grow.
@@ -84,8 +81,7 @@ bool ReserveStack(lua_State* L, int count);
 void PushNumber(lua_State* L, double value);
 void PushString(lua_State* L, const std::string& text);
 void PushBool(lua_State* L, bool value);
-// A light userdata holding the object's CPObject address (null stays null);
-// the object counts as handed out.
+// A light userdata holding the object's handle (null stays null).
 void PushObject(lua_State* L, const CPObject* object);
 // A new table holding `texts` under the keys 1, 2, ...
 void PushStringList(lua_State* L, const std::vector<std::string>& texts);

@@ -1,6 +1,7 @@
 #include "fuzz/script/ScriptArguments.h"
 
 #include "core/PObject.h"
+#include "core/PObjectHandles.h"
 
 #include <algorithm>
 #include <array>
@@ -167,11 +168,21 @@ std::string Hexadecimal(std::intptr_t value)
     return "0x" + std::string(digits, end);
 }
 
-// An address written as text: exactly as the engine writes it, or near misses.
+// What a script holds for an address: a live object's handle, else the
+// address itself (an ended object's or a forged one).
+std::intptr_t ScriptValueOf(const void* address)
+{
+    const auto* object = static_cast<const CPObject*>(address);
+    if (IsLiveObject(object))
+        return static_cast<std::intptr_t>(HandleOf(object));
+    return reinterpret_cast<std::intptr_t>(address);
+}
+
+// An object written as text: exactly as the engine writes it, or near misses.
 std::string AddressText(FuzzInput& input, const void* address)
 {
-    const std::string exact = ObjectIdText(address);
-    const auto value = reinterpret_cast<std::intptr_t>(address);
+    const auto value = ScriptValueOf(address);
+    const std::string exact = std::to_string(value);
     switch (input.Choice(6))
     {
     case 0:
@@ -197,9 +208,9 @@ void PushObjectText(lua_State* L, FuzzInput& input, const std::vector<const void
 
 void PushObjectNumber(lua_State* L, FuzzInput& input, const std::vector<const void*>& addresses)
 {
-    const auto address = reinterpret_cast<std::intptr_t>(addresses[input.Choice(addresses.size())]);
+    const auto value = ScriptValueOf(addresses[input.Choice(addresses.size())]);
     const auto offset = static_cast<std::int8_t>(input.Byte());
-    lua_pushnumber(L, static_cast<double>(address) + offset);
+    lua_pushnumber(L, static_cast<double>(value) + offset);
 }
 
 void PushArgumentAt(lua_State* L, FuzzInput& input, const std::vector<const void*>& addresses,
@@ -250,7 +261,8 @@ void PushArgumentAt(lua_State* L, FuzzInput& input, const std::vector<const void
         lua_newthread(L);
         break;
     case Kind::Object:
-        lua_pushlightuserdata(L, const_cast<void*>(addresses[input.Choice(addresses.size())]));
+        lua_pushlightuserdata(
+            L, reinterpret_cast<void*>(ScriptValueOf(addresses[input.Choice(addresses.size())])));
         break;
     case Kind::AnyAddress:
         lua_pushlightuserdata(L, reinterpret_cast<void*>(input.Raw<std::uintptr_t>()));

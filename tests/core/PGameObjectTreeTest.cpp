@@ -1,4 +1,5 @@
 #include "core/PGameObject.h"
+#include "core/PObjectHandles.h"
 
 #include "core/PRayQuery.h"
 #include "tests/core/GameObjectFakes.h"
@@ -361,12 +362,12 @@ TEST_F(DeepGameObjectTree, ActivationReachesTheDeepestLevelAndDestructionEndsIt)
 
     RunOnSmallStack([&] { chain[0]->Activate(300); });
     EXPECT_TRUE(chain.back()->IsActive());
-    EXPECT_THAT(Drain(m_receiver), ElementsAre("add_object:" + ObjectIdText(chain.back())));
+    EXPECT_THAT(Drain(m_receiver), ElementsAre("add_object:" + ObjectHandleText(chain.back())));
 
     RunOnSmallStack([&] { delete chain[0]; });
     EXPECT_FALSE(chain.back()->IsActive());
     EXPECT_FALSE(chain[1]->GetParent().IsSet());
-    EXPECT_THAT(Drain(m_receiver), ElementsAre("delete_object:" + ObjectIdText(chain.back())));
+    EXPECT_THAT(Drain(m_receiver), ElementsAre("delete_object:" + ObjectHandleText(chain.back())));
 }
 
 TEST_F(DeepGameObjectTree, CopyRebuildsEveryLevel)

@@ -3,6 +3,7 @@
 #include "Render/PFadeEffect.h"
 #include "Render/RenderVertexTransform.h"
 #include "core/PDataFile.h"
+#include "core/PObjectHandles.h"
 #include "core/PScriptTask.h"
 #include "tests/render/AnimationBlock.h"
 #include "tests/render/NodeTestObjects.h"
@@ -109,7 +110,7 @@ protected:
         return events;
     }
 
-    std::string Id() const { return ObjectIdText(&receiver); }
+    std::string Id() const { return ObjectHandleText(&receiver); }
 
     TempFolder folder;
     RecordingWeapon weapon;

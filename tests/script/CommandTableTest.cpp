@@ -7,6 +7,7 @@
 #include "career/PGameState.h"
 #include "core/Globals.h"
 #include "core/PDataFile.h"
+#include "core/PObjectHandles.h"
 #include "tests/render/AnimationBlock.h"
 #include "tests/script/ObjectScriptFixture.h"
 #include "tests/support/TempFolder.h"
@@ -165,9 +166,9 @@ TEST_P(CommandTableTest, TheScriptPollsTheCommandWithItsParameters)
     for (const std::string& parameter : row.parameters)
     {
         if (parameter == "<root>")
-            expected.push_back(ObjectIdText(root.get()));
+            expected.push_back(ObjectHandleText(root.get()));
         else if (parameter == "<task>")
-            expected.push_back(ObjectIdText(&task));
+            expected.push_back(ObjectHandleText(&task));
         else
             expected.push_back(parameter);
     }

@@ -5,6 +5,7 @@
 #include "Render/PRenderQueue.h"
 #include "core/Globals.h"
 #include "core/PObject.h"
+#include "core/PObjectHandles.h"
 #include "script/ScriptBinding.h"
 #include "script/ScriptObjectOwner.h"
 #include "tests/script/ObjectScriptFixture.h"
@@ -46,7 +47,7 @@ TEST_F(ObjectScriptFunctionsTest, ObjectsRoundTripThroughText)
 {
     runner.SetGlobalObject("object", &object);
     Run("text = PointerToString(object); back = StringToPointer(text); same = back == object");
-    EXPECT_EQ(runner.Global<std::string>("text"), ObjectIdText(&object));
+    EXPECT_EQ(runner.Global<std::string>("text"), ObjectHandleText(&object));
     EXPECT_EQ(runner.Global<void*>("back"), static_cast<CPObject*>(&object));
     EXPECT_TRUE(runner.Global<bool>("same"));
 }
@@ -327,7 +328,7 @@ TEST_F(ObjectScriptTest, ActivationPostsToTheReceiverAndDeactivationUndoesIt)
         "params = {GetCurrentParams(task)} end");
     EXPECT_EQ(runner.GlobalList("names"),
               (std::vector<std::string>{"add_object", "delete_object"}));
-    EXPECT_EQ(runner.GlobalList("params"), std::vector<std::string>{ObjectIdText(root.get())});
+    EXPECT_EQ(runner.GlobalList("params"), std::vector<std::string>{ObjectHandleText(root.get())});
 }
 
 TEST_F(ObjectScriptTest, AnimationsAreRequestedOfTheTree)

@@ -1,4 +1,5 @@
 #include "script/ScriptBinding.h"
+#include "core/PObjectHandles.h"
 
 #include "core/PLog.h"
 #include "tests/script/LuaStack.h"
@@ -188,9 +189,9 @@ TEST(ScriptBindingTest, ObjectsAreReadOnlyWhileLiveAndOfTheExpectedKind)
     int notAnObject = 0;
     script::PushObject(L, &plain);
     lua_pushlightuserdata(L, goneStorage);
-    lua_pushlightuserdata(L, &notAnObject);
+    lua_pushlightuserdata(L, &notAnObject); // addresses are no handles
     lua_newuserdata(L, 64);
-    lua_pushnumber(L, static_cast<double>(reinterpret_cast<std::intptr_t>(&plain)));
+    lua_pushnumber(L, static_cast<double>(HandleOf(&plain)));
     EXPECT_EQ(script::ReadObject(L, 1), &plain);
     EXPECT_EQ(script::ReadObject<PlainObject>(L, 1), &plain);
     EXPECT_EQ(script::ReadObject<OtherObject>(L, 1), nullptr);
@@ -206,11 +207,11 @@ TEST(ScriptBindingTest, NullObjectIsALightUserdataNotNil)
     EXPECT_EQ(lua_touserdata(L, -1), nullptr);
 }
 
-TEST(ScriptBindingTest, ObjectTextRoundTripsAtFullPointerWidth)
+TEST(ScriptBindingTest, ObjectTextIsTheHandleAndRoundTrips)
 {
     PlainObject plain;
     const std::string text = script::ObjectToText(&plain);
-    EXPECT_EQ(text, std::to_string(reinterpret_cast<std::intptr_t>(&plain)));
+    EXPECT_EQ(text, std::to_string(HandleOf(&plain)));
     EXPECT_EQ(script::ObjectFromText(text), &plain);
     EXPECT_EQ(script::ObjectToText(nullptr), "0");
 }
@@ -222,9 +223,11 @@ TEST(ScriptBindingTest, TextNamingNoLiveObjectGivesNull)
     auto gone = std::make_unique<PlainObject>();
     const std::string goneText = script::ObjectToText(gone.get());
     gone.reset();
+    const std::string nextGeneration =
+        std::to_string(HandleOf(&plain) + (ObjectHandle{1} << CPObjectSlots::kSlotBits));
     for (const std::string& bad :
-         {std::string("0"), std::string("abc"), text + "x", " " + text, std::string(""),
-          std::string("99999999999999999999999"), goneText, std::to_string(std::stoll(text) + 8)})
+         {std::string("0"), std::string("abc"), text + "x", " " + text, std::string(""), "-" + text,
+          std::string("99999999999999999999999"), goneText, nextGeneration})
         EXPECT_EQ(script::ObjectFromText(bad), nullptr) << bad;
 }
 
@@ -255,8 +258,9 @@ TEST(ScriptBindingTest, ExceptionsStayInsideTheFunction)
 TEST(ScriptBindingTest, NumbersNameObjectsOnlyWhenExact)
 {
     PlainObject plain;
-    const auto address = static_cast<double>(reinterpret_cast<std::intptr_t>(&plain));
-    EXPECT_EQ(script::ObjectFromNumber(address), &plain);
-    for (double bad : {0.0, address + 0.5, address + 8, 1e300, -1e300, std::nan("")})
+    const auto handle = static_cast<double>(HandleOf(&plain));
+    EXPECT_EQ(script::ObjectFromNumber(handle), &plain);
+    const double nextGeneration = handle + (1 << CPObjectSlots::kSlotBits);
+    for (double bad : {0.0, handle + 0.5, -handle, nextGeneration, 1e300, -1e300, std::nan("")})
         EXPECT_EQ(script::ObjectFromNumber(bad), nullptr) << bad;
 }

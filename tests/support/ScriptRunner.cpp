@@ -185,8 +185,7 @@ template <> std::string ScriptRunner::Global<std::string>(const std::string& nam
 template <> void* ScriptRunner::Global<void*>(const std::string& name)
 {
     PushGlobal(name);
-    void* value =
-        lua_type(m_state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(m_state, -1) : nullptr;
+    void* value = script::ReadObject(m_state, -1);
     lua_pop(m_state, 1);
     return value;
 }
