@@ -9,20 +9,15 @@
 #include "core/PDataFile.h"
 #include "core/PDataFileWriter.h"
 #include "core/PTextReader.h"
-#include "platform/win32/PathResolver.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 namespace
 {
-
-constexpr const char* kTemporarySuffix = ".tmp";
 
 // The file's text, or nothing when it cannot be read.
 std::unique_ptr<CPDataFile> LoadTextFile(const std::string& path)
@@ -31,20 +26,6 @@ std::unique_ptr<CPDataFile> LoadTextFile(const std::string& path)
     if (FAILED(file->Load()))
         return nullptr;
     return file;
-}
-
-// Moves the file at `from` over the file at `to` in one step.
-HRESULT ReplaceFile(const std::string& from, const std::string& to)
-{
-    std::error_code error;
-    std::filesystem::rename(ResolvePath(from), ResolvePath(to), error);
-    return error ? E_FAIL : S_OK;
-}
-
-void RemoveFile(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(ResolvePath(path), ignored);
 }
 
 } // namespace
@@ -323,15 +304,9 @@ void CPGameState::LoadDifficulty()
 
 HRESULT CPGameState::SaveScores() const
 {
-    const std::string temporaryPath = std::string(kScoresPath) + kTemporarySuffix;
-    CPDataFileWriter writer(temporaryPath, true);
+    CPDataFileWriter writer(kScoresPath, true);
     WriteScoreTables(m_scoreTables, writer);
-    if (FAILED(writer.Save()) || FAILED(ReplaceFile(temporaryPath, kScoresPath)))
-    {
-        RemoveFile(temporaryPath);
-        return E_FAIL;
-    }
-    return S_OK;
+    return writer.SaveReplacing();
 }
 
 void CPGameState::LoadScores()

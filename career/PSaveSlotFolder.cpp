@@ -1,9 +1,11 @@
 #include "career/PSaveSlotFolder.h"
 
+#include "core/LittleEndian.h"
 #include "core/PDataFile.h"
 #include "core/PDataFileWriter.h"
 #include "core/PLog.h"
 #include "platform/win32/AsciiCase.h"
+#include "platform/win32/FileMove.h"
 #include "platform/win32/PathResolver.h"
 
 #include <filesystem>
@@ -12,13 +14,6 @@
 namespace
 {
 
-constexpr const char* kTemporarySuffix = ".tmp";
-
-bool IsSlot(int slot)
-{
-    return slot >= 0 && slot < CPSaveSlotFolder::kSlotCount;
-}
-
 // The folder may be missing in a fresh game folder; it is made on the first save.
 void MakeFolder()
 {
@@ -26,22 +21,19 @@ void MakeFolder()
     std::filesystem::create_directories(ResolvePath(CPSaveSlotFolder::kFolder), ignored);
 }
 
-void RemoveTemporary(int slot)
-{
-    std::error_code ignored;
-    std::filesystem::remove(ResolvePath(CPSaveSlotFolder::TemporaryPath(slot)), ignored);
-}
-
 bool WriteBytes(int slot, const std::vector<char>& bytes)
 {
-    if (!CPSaveSlotFolder::WriteTemporary(slot, bytes) ||
-        !CPSaveSlotFolder::ReplaceWithTemporary(slot))
-    {
-        GetLog().Print(0, "Save slot %d could not be written\n", slot);
-        RemoveTemporary(slot);
+    if (!CPSaveSlotFolder::IsSlot(slot))
         return false;
-    }
-    return true;
+    MakeFolder();
+    CPDataFileWriter writer(CPSaveSlotFolder::SlotPath(slot), false);
+    writer.Write(bytes.data(), static_cast<int>(bytes.size()));
+    const HRESULT result = writer.SaveReplacing();
+    if (result == E_ACCESSDENIED)
+        GetLog().Print(0, "Save slot %d is read-only and is not written\n", slot);
+    else if (FAILED(result))
+        GetLog().Print(0, "Save slot %d could not be written\n", slot);
+    return SUCCEEDED(result);
 }
 
 } // namespace
@@ -66,11 +58,6 @@ std::string CPSaveSlotFolder::SlotPath(int slot)
     return kFolder + FileName(slot);
 }
 
-std::string CPSaveSlotFolder::TemporaryPath(int slot)
-{
-    return SlotPath(slot) + kTemporarySuffix;
-}
-
 CPSaveSlotFolder::SlotState CPSaveSlotFolder::Read(int slot, CPSaveSlot& save)
 {
     if (!IsSlot(slot))
@@ -86,39 +73,37 @@ CPSaveSlotFolder::SlotState CPSaveSlotFolder::Read(int slot, CPSaveSlot& save)
     return SlotState::Saved;
 }
 
+std::optional<std::string> CPSaveSlotFolder::LegibleProfileName(int slot)
+{
+    CPDataFile file(SlotPath(slot), false);
+    if (!IsSlot(slot) || FAILED(file.Load()) || file.GetLength() < 4)
+        return std::nullopt;
+    const std::int32_t length = DecodeInt32(file.GetData());
+    if (length <= 0 || length > file.GetLength() - 4)
+        return std::nullopt;
+    return std::string(file.GetData() + 4, static_cast<std::size_t>(length));
+}
+
+bool CPSaveSlotFolder::IsReadOnly(int slot)
+{
+    const DWORD attributes = GetFileAttributesA(ResolvePath(SlotPath(slot)).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 bool CPSaveSlotFolder::IsFree(int slot)
 {
     CPSaveSlot ignored;
-    return Read(slot, ignored) != SlotState::Saved;
+    return Read(slot, ignored) == SlotState::Free && !IsReadOnly(slot);
 }
 
 bool CPSaveSlotFolder::Write(int slot, const CPSaveSlot& save)
 {
-    return IsSlot(slot) && WriteBytes(slot, save.Encode());
+    return WriteBytes(slot, save.Encode());
 }
 
 bool CPSaveSlotFolder::Clear(int slot)
 {
-    return IsSlot(slot) && WriteBytes(slot, {});
-}
-
-bool CPSaveSlotFolder::WriteTemporary(int slot, const std::vector<char>& bytes)
-{
-    if (!IsSlot(slot))
-        return false;
-    MakeFolder();
-    CPDataFileWriter writer(TemporaryPath(slot), false);
-    return SUCCEEDED(writer.Write(bytes.data(), static_cast<int>(bytes.size()))) &&
-           SUCCEEDED(writer.Save());
-}
-
-bool CPSaveSlotFolder::ReplaceWithTemporary(int slot)
-{
-    if (!IsSlot(slot))
-        return false;
-    std::error_code error;
-    std::filesystem::rename(ResolvePath(TemporaryPath(slot)), ResolvePath(SlotPath(slot)), error);
-    return !error;
+    return WriteBytes(slot, {});
 }
 
 std::optional<int> CPSaveSlotFolder::FirstFreeSlot()
@@ -131,16 +116,18 @@ std::optional<int> CPSaveSlotFolder::FirstFreeSlot()
     return std::nullopt;
 }
 
-int CPSaveSlotFolder::SlotForNewSave()
+std::optional<int> CPSaveSlotFolder::SlotForNewSave()
 {
-    int oldest = 0;
+    if (const std::optional<int> free = FirstFreeSlot())
+        return free;
+    std::optional<int> oldest;
     SYSTEMTIME oldestTime;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         CPSaveSlot save;
-        if (Read(slot, save) != SlotState::Saved)
-            return slot;
-        if (slot == 0 || IsEarlierSaveTime(save.saveTime, oldestTime))
+        if (Read(slot, save) != SlotState::Saved || IsReadOnly(slot))
+            continue;
+        if (!oldest || IsEarlierSaveTime(save.saveTime, oldestTime))
         {
             oldest = slot;
             oldestTime = save.saveTime;

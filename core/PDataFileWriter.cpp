@@ -2,7 +2,10 @@
 
 #include "core/LittleEndian.h"
 #include "core/Scramble.h"
+#include "platform/win32/FileMove.h"
 #include "platform/win32/PathResolver.h"
+
+#include <filesystem>
 
 #include <fstream>
 #include <limits>
@@ -38,7 +41,29 @@ HRESULT CPDataFileWriter::WriteString(const std::string& text)
 
 HRESULT CPDataFileWriter::Save() const
 {
-    std::ofstream file(ResolvePath(m_path), std::ios::binary | std::ios::trunc);
+    return WriteBytes(ResolvePath(m_path));
+}
+
+HRESULT CPDataFileWriter::SaveReplacing() const
+{
+    const std::string path = ResolvePath(m_path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return E_ACCESSDENIED;
+    const std::string temporary = path + kTemporarySuffix;
+    if (SUCCEEDED(WriteBytes(temporary)) &&
+        MoveFileExA(temporary.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE)
+        return S_OK;
+    const HRESULT failure = GetLastError() == ERROR_ACCESS_DENIED ? E_ACCESSDENIED : E_FAIL;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return failure;
+}
+
+HRESULT CPDataFileWriter::WriteBytes(const std::string& realPath) const
+{
+    std::ofstream file(realPath, std::ios::binary | std::ios::trunc);
     if (!file)
         return E_FAIL;
     const std::vector<char> bytes = BytesToSave();

@@ -25,8 +25,19 @@ public:
     // Creates or empties the file and writes the buffer; E_FAIL when the file
     // cannot be opened or not every byte reaches it.
     HRESULT Save() const;
+    // Saves so that the file holds either its old bytes or all the new ones,
+    // whatever happens to the process or the power: the buffer goes into a
+    // temporary file beside it (the path and ".tmp"), which is flushed to the
+    // disk and takes the file's place in one rename, the folder flushed after
+    // it. E_ACCESSDENIED, writing nothing, when the file is read-only; E_FAIL,
+    // with the file as it was and no temporary file left, when the bytes
+    // could not all be written.
+    HRESULT SaveReplacing() const;
+
+    static constexpr const char* kTemporarySuffix = ".tmp";
 
 private:
+    HRESULT WriteBytes(const std::string& realPath) const;
     std::vector<char> BytesToSave() const;
 
     std::vector<char> m_buffer;

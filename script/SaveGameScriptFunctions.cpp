@@ -17,6 +17,9 @@ namespace script
 namespace
 {
 
+// What GetSaves lists for a damaged slot whose profile name cannot be read.
+constexpr const char* kDamagedSlotName = "?";
+
 bool SaveCareer(const CPGameState& state, int slot)
 {
     SYSTEMTIME now;
@@ -36,19 +39,57 @@ std::optional<int> ReadSlotName(lua_State* L, const char* function)
     return slot;
 }
 
-bool IsSlot(std::int32_t slot)
+void ReportDamagedSlot(int slot)
 {
-    return slot >= 0 && slot < CPSaveSlotFolder::kSlotCount;
+    GetLog().Print(0, "Save slot %d holds no whole save; it is kept as it is\n", slot);
 }
 
 bool LoadSlot(CPGameState& state, int slot)
 {
     CPSaveSlot save;
-    if (CPSaveSlotFolder::Read(slot, save) != CPSaveSlotFolder::SlotState::Saved)
+    const CPSaveSlotFolder::SlotState read = CPSaveSlotFolder::Read(slot, save);
+    if (read == CPSaveSlotFolder::SlotState::Damaged)
+        ReportDamagedSlot(slot);
+    if (read != CPSaveSlotFolder::SlotState::Saved)
         return false;
     save.ApplyTo(state);
     state.SetSaveSlot(slot);
     return true;
+}
+
+// Writes the career into its slot; a career without one takes the slot a new
+// save goes to and keeps it from then on.
+bool SaveIntoCareerSlot(CPGameState& state)
+{
+    const std::optional<int> slot = CPSaveSlotFolder::IsSlot(state.GetSaveSlot())
+                                        ? std::optional<int>(state.GetSaveSlot())
+                                        : CPSaveSlotFolder::SlotForNewSave();
+    if (!slot)
+    {
+        GetLog().Print(0, "No save slot can take the career: every slot is damaged or read-only\n");
+        return false;
+    }
+    if (!SaveCareer(state, *slot))
+        return false;
+    state.SetSaveSlot(*slot);
+    return true;
+}
+
+// The profile name GetSaves lists for a slot: "" only for a free slot.
+std::string ListedProfileName(int slot)
+{
+    CPSaveSlot save;
+    switch (CPSaveSlotFolder::Read(slot, save))
+    {
+    case CPSaveSlotFolder::SlotState::Saved:
+        return save.profileName;
+    case CPSaveSlotFolder::SlotState::Damaged:
+        ReportDamagedSlot(slot);
+        return CPSaveSlotFolder::LegibleProfileName(slot).value_or(kDamagedSlotName);
+    case CPSaveSlotFolder::SlotState::Free:
+        break;
+    }
+    return std::string();
 }
 
 } // namespace
@@ -63,16 +104,7 @@ int InitPlayer(lua_State*)
 int SaveGame(lua_State* L)
 {
     CPGameState* state = GetGameState();
-    bool saved = false;
-    if (state != nullptr)
-    {
-        const int slot = IsSlot(state->GetSaveSlot()) ? state->GetSaveSlot()
-                                                      : CPSaveSlotFolder::SlotForNewSave();
-        saved = SaveCareer(*state, slot);
-        if (saved)
-            state->SetSaveSlot(slot);
-    }
-    PushBool(L, saved);
+    PushBool(L, state != nullptr && SaveIntoCareerSlot(*state));
     return 1;
 }
 
@@ -88,11 +120,7 @@ int GetSaves(lua_State* L)
 {
     std::vector<std::string> profiles;
     for (int slot = 0; slot < CPSaveSlotFolder::kSlotCount; ++slot)
-    {
-        CPSaveSlot save;
-        const bool saved = CPSaveSlotFolder::Read(slot, save) == CPSaveSlotFolder::SlotState::Saved;
-        profiles.push_back(saved ? save.profileName : std::string());
-    }
+        profiles.push_back(ListedProfileName(slot));
     if (!ReserveStack(L, 4))
         return 0;
     PushNumber(L, CPSaveSlotFolder::kSlotCount);
@@ -115,7 +143,7 @@ int NewPlayer(lua_State* L)
     if (state != nullptr && ReadString(L, 1, name))
     {
         state->SetPlayerName(name);
-        saved = SaveCareer(*state, CPSaveSlotFolder::FirstFreeSlot().value_or(0));
+        saved = SaveIntoCareerSlot(*state);
     }
     PushBool(L, saved);
     return 1;

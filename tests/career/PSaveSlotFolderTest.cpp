@@ -86,16 +86,44 @@ TEST_F(PSaveSlotFolderTest, WrittenSlotReadsBack)
     ExpectSameSave(read, save);
 }
 
-TEST_F(PSaveSlotFolderTest, MissingEmptyAndDamagedSlotsAreFree)
+TEST_F(PSaveSlotFolderTest, MissingAndEmptySlotsAreFreeDamagedOnesAreKept)
 {
     folder.WriteFile(SlotFile(1), "");
     folder.WriteFile(SlotFile(2), Bytes(MakeSave("bob")).substr(0, 20));
+    folder.WriteFile(SlotFile(3), Bytes(MakeSave("carol")) + "x");
     CPSaveSlot read;
     EXPECT_EQ(CPSaveSlotFolder::Read(0, read), SlotState::Free);
     EXPECT_EQ(CPSaveSlotFolder::Read(1, read), SlotState::Free);
     EXPECT_EQ(CPSaveSlotFolder::Read(2, read), SlotState::Damaged);
-    for (int slot : {0, 1, 2})
-        EXPECT_TRUE(CPSaveSlotFolder::IsFree(slot)) << slot;
+    EXPECT_EQ(CPSaveSlotFolder::Read(3, read), SlotState::Damaged);
+    EXPECT_TRUE(CPSaveSlotFolder::IsFree(0));
+    EXPECT_TRUE(CPSaveSlotFolder::IsFree(1));
+    EXPECT_FALSE(CPSaveSlotFolder::IsFree(2));
+    EXPECT_FALSE(CPSaveSlotFolder::IsFree(3));
+    EXPECT_EQ(CPSaveSlotFolder::LegibleProfileName(2), "bob");
+    EXPECT_EQ(CPSaveSlotFolder::LegibleProfileName(3), "carol");
+}
+
+TEST_F(PSaveSlotFolderTest, DamagedAndReadOnlySlotsAreNeverTakenForANewSave)
+{
+    // Slots 0 and 1 are the oldest saves, but slot 0 is damaged and slot 1 read-only.
+    folder.WriteFile(SlotFile(0), Bytes(MakeSave("old", MakeSaveTime(2020, 1, 1, 0, 0, 0))) + "x");
+    WriteSlot(1, MakeSave("old", MakeSaveTime(2020, 1, 1, 0, 0, 0)));
+    ASSERT_TRUE(std::filesystem::exists(folder.Path() / SlotFile(1)));
+    std::filesystem::permissions(folder.Path() / SlotFile(1),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read);
+    for (int slot = 2; slot < CPSaveSlotFolder::kSlotCount; ++slot)
+        WriteSlot(slot, MakeSave("p", MakeSaveTime(2026, 1, 1, 0, 0, slot)));
+    EXPECT_TRUE(CPSaveSlotFolder::IsReadOnly(1));
+    EXPECT_EQ(CPSaveSlotFolder::FirstFreeSlot(), std::nullopt);
+    EXPECT_EQ(CPSaveSlotFolder::SlotForNewSave(), 2);
+
+    const std::string readOnlyBytes = folder.ReadFile(SlotFile(1));
+    EXPECT_FALSE(CPSaveSlotFolder::Write(1, MakeSave("new")));
+    EXPECT_FALSE(CPSaveSlotFolder::Clear(1));
+    EXPECT_EQ(folder.ReadFile(SlotFile(1)), readOnlyBytes);
+    EXPECT_FALSE(folder.Exists(SlotFile(1) + ".tmp"));
 }
 
 TEST_F(PSaveSlotFolderTest, SlotsOutsideZeroToFiveAreRefused)
@@ -124,8 +152,8 @@ TEST_F(PSaveSlotFolderTest, SaveCutShortLeavesTheOldSlot)
     const CPSaveSlot old = MakeSave("old");
     WriteSlot(1, old);
     const std::string newBytes = Bytes(MakeSave("new"));
-    // The process ends after the temporary file is written, before it replaces the slot.
-    ASSERT_TRUE(CPSaveSlotFolder::WriteTemporary(1, {newBytes.begin(), newBytes.begin() + 9}));
+    // The process ended after a part of the temporary file was written.
+    folder.WriteFile(SlotFile(1) + ".tmp", newBytes.substr(0, 9));
     CPSaveSlot read;
     ASSERT_EQ(CPSaveSlotFolder::Read(1, read), SlotState::Saved);
     ExpectSameSave(read, old);

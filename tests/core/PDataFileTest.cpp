@@ -1,6 +1,7 @@
 #include "core/PDataFile.h"
 #include "core/PDataFileWriter.h"
 #include "core/Scramble.h"
+#include "platform/win32/FileMove.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -286,4 +287,58 @@ TEST(PDataFileWriter, SaveFailsWhenTheFileCannotBeWrittenWhole)
     CPDataFileWriter fullDevice("/dev/full");
     fullDevice.WriteString("does not fit");
     EXPECT_EQ(fullDevice.Save(), E_FAIL);
+}
+
+TEST(PDataFileWriter, SaveReplacingFlushesTheNewBytesAndRenamesThemIntoPlace)
+{
+    TempFolder folder;
+    folder.WriteFile("Data/Saves/save0.sav", "a much longer old content");
+    CPDataFileWriter writer("DATA\\SAVES\\save0.sav");
+    writer.WriteInt(1);
+    const DiskFlushCounts before = GetDiskFlushCounts();
+    ASSERT_EQ(writer.SaveReplacing(), S_OK);
+    const DiskFlushCounts after = GetDiskFlushCounts();
+    EXPECT_EQ(folder.ReadFile("Data/Saves/save0.sav"), std::string("\1\0\0\0", 4));
+    EXPECT_FALSE(folder.Exists("Data/Saves/save0.sav.tmp"));
+    EXPECT_EQ(after.files, before.files + 1) << "the file's data before the rename";
+    EXPECT_EQ(after.folders, before.folders + 1) << "the folder's entry after it";
+}
+
+TEST(PDataFileWriter, SaveReplacingKeepsTheOldFileWhenItCannotWriteTheNewOne)
+{
+    struct Case
+    {
+        const char* what;
+        void (*prepare)(const TempFolder& folder);
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [](const TempFolder& folder) {
+             std::filesystem::permissions(folder.Path() / "scores.dat",
+                                          std::filesystem::perms::owner_read);
+         },
+         E_ACCESSDENIED},
+        {"full disk",
+         [](const TempFolder& folder)
+         { std::filesystem::create_symlink("/dev/full", folder.Path() / "scores.dat.tmp"); },
+         E_FAIL},
+        {"temporary name taken by a folder",
+         [](const TempFolder& folder)
+         { std::filesystem::create_directories(folder.Path() / "scores.dat.tmp" / "x"); },
+         E_FAIL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.WriteFile("scores.dat", "old");
+        c.prepare(folder);
+        CPDataFileWriter writer("scores.dat");
+        writer.WriteString("new content");
+        EXPECT_EQ(writer.SaveReplacing(), c.result);
+        EXPECT_EQ(folder.ReadFile("scores.dat"), "old");
+        EXPECT_NE(std::filesystem::symlink_status(folder.Path() / "scores.dat.tmp").type(),
+                  std::filesystem::file_type::regular);
+    }
 }

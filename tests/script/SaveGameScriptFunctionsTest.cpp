@@ -1,4 +1,6 @@
 #include "career/PSaveSlot.h"
+#include "core/PLog.h"
+#include "platform/win32/FileMove.h"
 #include "tests/script/CareerScriptTest.h"
 
 #include <filesystem>
@@ -299,7 +301,7 @@ TEST_F(SaveGameScriptFunctionsTest, NewPlayerTakesAFreeSlotBeforeSlotZero)
     Run("saved = NewPlayer('viper')");
     EXPECT_TRUE(runner.Global<bool>("saved"));
     EXPECT_EQ(state.GetPlayerName(), "viper");
-    EXPECT_EQ(state.GetSaveSlot(), -1);
+    EXPECT_EQ(state.GetSaveSlot(), 2);
     EXPECT_EQ(SlotContent(0)->profileName, "alice");
     EXPECT_EQ(SlotContent(1)->profileName, "bob");
     ASSERT_TRUE(SlotContent(2).has_value());
@@ -315,6 +317,74 @@ TEST_F(SaveGameScriptFunctionsTest, NewPlayerOverwritesSlotZeroOnlyWhenAllAreTak
     Run("NewPlayer('tvr')");
     EXPECT_EQ(SlotContent(0)->profileName, "carol");
     EXPECT_EQ(SlotContent(1)->profileName, "p1");
+}
+
+TEST_F(SaveGameScriptFunctionsTest, EveryNewCareerFillsOneSlot)
+{
+    WriteSlot(0, Save("real", Time(2020, 1, 1, 0, 0, 0)));
+    const std::string real = folder.ReadFile(SlotFile(0));
+    const Texts profiles = {"anna", "boris", "clara", "dmitri"};
+    for (const std::string& profile : profiles)
+    {
+        Run("SetProfileName('" + profile + "') NewPlayer('uaz') SetPoints(5) SaveGame()");
+        SCOPED_TRACE(profile);
+        EXPECT_EQ(SlotContent(state.GetSaveSlot())->points, 5) << "the new career's slot";
+    }
+    Run("count, names = GetSaves()");
+    EXPECT_EQ(runner.GlobalList("names"), (Texts{"real", "anna", "boris", "clara", "dmitri", ""}));
+    EXPECT_EQ(folder.ReadFile(SlotFile(0)), real);
+}
+
+TEST_F(SaveGameScriptFunctionsTest, DamagedSlotsAreListedReportedAndKept)
+{
+    const std::string whole = Bytes(Save("alice"));
+    // The first level's best time, after the names, the time and two counts.
+    const std::size_t bestTime = 4 + 5 + 4 + 3 + 16 + 4 + 4;
+    std::string nan = whole;
+    nan.replace(bestTime, 4, std::string("\0\0\xC0\x7F", 4));
+    ASSERT_FALSE(CPSaveSlot::Decode(nan.data(), nan.size()).has_value());
+    folder.WriteFile(SlotFile(0), nan);
+    folder.WriteFile(SlotFile(1), whole + "xy");
+    folder.WriteFile(SlotFile(2), std::string("\xFF\xFF\xFF\x7F", 4));
+    GetLog().ClearReports();
+    StartCareer();
+    Run("count, names = GetSaves() loaded = LoadGame('save1.sav') saved = SaveGame()");
+    EXPECT_EQ(runner.GlobalList("names"), (Texts{"alice", "alice", "?", "", "", ""}));
+    EXPECT_FALSE(runner.Global<bool>("loaded"));
+    EXPECT_TRUE(runner.Global<bool>("saved"));
+    EXPECT_EQ(state.GetSaveSlot(), 3);
+    EXPECT_EQ(folder.ReadFile(SlotFile(0)), nan);
+    EXPECT_EQ(folder.ReadFile(SlotFile(1)), whole + "xy");
+    int reports = 0;
+    for (const auto& report : GetLog().Reports())
+        reports += report.text.find("holds no whole save") != std::string::npos;
+    EXPECT_EQ(reports, 4) << "three listed, one refused load";
+}
+
+TEST_F(SaveGameScriptFunctionsTest, ReadOnlySlotIsNotWritten)
+{
+    WriteSlot(2, Save("kept"));
+    std::filesystem::permissions(folder.Path() / SlotFile(2), std::filesystem::perms::owner_read);
+    Run("loaded = LoadGame('save2.sav') SetPoints(999) saved = SaveGame() deleted = "
+        "DeleteSave('save2.sav')");
+    EXPECT_TRUE(runner.Global<bool>("loaded"));
+    EXPECT_FALSE(runner.Global<bool>("saved"));
+    EXPECT_FALSE(runner.Global<bool>("deleted"));
+    EXPECT_EQ(SlotContent(2)->points, 77);
+    EXPECT_EQ(state.GetSaveSlot(), 2);
+    EXPECT_FALSE(folder.Exists(SlotFile(2) + ".tmp"));
+}
+
+TEST_F(SaveGameScriptFunctionsTest, SavesReachTheDiskBeforeTheyReplaceASlot)
+{
+    StartCareer();
+    const DiskFlushCounts before = GetDiskFlushCounts();
+    Run("saved = SaveGame()");
+    ASSERT_TRUE(runner.Global<bool>("saved"));
+    const DiskFlushCounts after = GetDiskFlushCounts();
+    EXPECT_EQ(after.files, before.files + 1);
+    EXPECT_EQ(after.folders, before.folders + 1);
+    EXPECT_FALSE(folder.Exists(SlotFile(0) + ".tmp"));
 }
 
 TEST_F(SaveGameScriptFunctionsTest, NewPlayerWithoutANameDoesNothing)
