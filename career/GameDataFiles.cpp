@@ -1,5 +1,6 @@
 #include "career/GameDataFiles.h"
 
+#include "career/SuperWeaponCount.h"
 #include "career/TextNumbers.h"
 #include "core/PDataFile.h"
 #include "core/PDataFileWriter.h"
@@ -50,7 +51,7 @@ std::optional<CPCarSetup> ReadPlayerProfile(const char* text, int length)
     setup.bumper = PartName(lines[5]);
     setup.engine = PartName(lines[6]);
     setup.superWeapon = PartName(lines[7]);
-    setup.superWeaponCount = std::max(TextToInt(lines[8]), 0);
+    setup.superWeaponCount = std::clamp(TextToInt(lines[8]), 0, kMaxSuperWeaponCount);
     setup.equipment1 = PartName(lines[9]);
     setup.equipment2 = PartName(lines[10]);
     return setup;

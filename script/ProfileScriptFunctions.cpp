@@ -1,5 +1,6 @@
 #include "script/ProfileScriptFunctions.h"
 
+#include "car/PVehicle.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
@@ -98,12 +99,12 @@ int SetPlayerName(lua_State* L)
     return SetStateName<&CPGameState::SetPlayerName>(L);
 }
 
-// No engine object carries a car name yet, so a car argument reads as no car.
 int GetPlayerName(lua_State* L)
 {
     if (lua_gettop(L) > 0)
     {
-        PushString(L, std::string());
+        const CPVehicle* car = ReadObject<CPVehicle>(L, 1);
+        PushString(L, car != nullptr ? car->GetCarName() : std::string());
         return 1;
     }
     return PushStateName<&CPGameState::GetPlayerName>(L);

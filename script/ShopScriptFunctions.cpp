@@ -1,8 +1,10 @@
 #include "script/ShopScriptFunctions.h"
 
 #include "career/PGameState.h"
+#include "career/SuperWeaponCount.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
+#include "core/PLog.h"
 #include "script/CarDisplayNames.h"
 #include "script/ScriptBinding.h"
 
@@ -21,7 +23,6 @@ namespace
 {
 
 constexpr int kCarSetupFieldCount = 11;
-constexpr std::int32_t kSuperWeaponCountLimit = 3;
 
 // Info results besides the item's own values: title, price, description, lowest mission.
 constexpr int kInfoFrameCount = 4;
@@ -235,7 +236,7 @@ int GetSuperWeaponNames(lua_State* L)
     return PushOfferedNames(L,
                             [](const CPGameState& state, const CPCarSetup& setup)
                             {
-                                if (setup.superWeaponCount >= kSuperWeaponCountLimit)
+                                if (setup.superWeaponCount >= kMaxSuperWeaponCount)
                                     return std::vector<std::string>();
                                 return OfferedNames(state, state.SuperWeapons(), {});
                             });
@@ -277,8 +278,16 @@ int GetCarInfo(lua_State* L)
 int SetCarInfo(lua_State* L)
 {
     CPGameState* state = GetGameState();
-    if (state != nullptr)
-        state->SetCarSetup(ReadCarSetup(L));
+    if (state == nullptr)
+        return 0;
+    const CPCarSetup setup = ReadCarSetup(L);
+    if (!IsSuperWeaponCount(setup.superWeaponCount))
+    {
+        GetLog().Print(0, "SetCarInfo: a super-weapon count of %d is refused\n",
+                       static_cast<int>(setup.superWeaponCount));
+        return 0;
+    }
+    state->SetCarSetup(setup);
     return 0;
 }
 

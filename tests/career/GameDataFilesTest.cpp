@@ -102,7 +102,7 @@ TEST(PlayerProfile, MissingOrShortFilesChangeNothing)
     EXPECT_EQ(state.GetCommittedCarSetup(), CPCarSetup());
 }
 
-TEST(PlayerProfile, CountIsANonNegativeInteger)
+TEST(PlayerProfile, CountIsAnIntegerFromZeroToThree)
 {
     struct Case
     {
@@ -110,7 +110,7 @@ TEST(PlayerProfile, CountIsANonNegativeInteger)
         std::int32_t count;
     };
     for (const Case& c : {Case{"3", 3}, Case{"none", 0}, Case{"-4", 0}, Case{"2.9", 2},
-                          Case{"99999999999", 2147483647}, Case{"x", 0}})
+                          Case{"4", 3}, Case{"99999999999", 3}, Case{"x", 0}})
     {
         const std::string text = std::string("a\nb\nc\nd\ne\nf\ng\nh\n") + c.line + "\ni\nj\n";
         const std::optional<CPCarSetup> setup =

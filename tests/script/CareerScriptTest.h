@@ -1,12 +1,12 @@
 #pragma once
 // The fixture of the career script function tests: a game folder, the script
-// runner, a game state set as g_GameState, and an active "gamemenu" receiver
-// whose commands the test can read.
+// runner, the career state made as the host makes it at start-up, and an
+// active "gamemenu" receiver whose commands the test can read.
 
 #include "career/PGameState.h"
-#include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PScriptTask.h"
+#include "tests/support/CareerHost.h"
 #include "tests/support/ScriptRunner.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,13 +19,11 @@ class CareerScriptTest : public testing::Test
 protected:
     using Texts = std::vector<std::string>;
 
-    CareerScriptTest() : m_previousState(g_GameState)
+    CareerScriptTest()
     {
-        g_GameState = &state;
         gameMenu.Begin();
         runner.Dispatcher().RegisterName("gamemenu", &gameMenu);
     }
-    ~CareerScriptTest() override { g_GameState = m_previousState; }
 
     void Run(const std::string& code) { ASSERT_TRUE(runner.Run(code)) << runner.Error(); }
     // The results of a call, each turned into a string by tostring.
@@ -59,9 +57,7 @@ protected:
 
     TempFolder folder;
     ScriptRunner runner;
-    CPGameState state;
+    CareerHost host;
+    CPGameState& state = host.State();
     CPScriptTask gameMenu;
-
-private:
-    CPGameState* m_previousState;
 };

@@ -1,9 +1,11 @@
+#include "car/PVehicle.h"
 #include "core/ConfigSettings.h"
 #include "tests/script/CareerScriptTest.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,12 +44,20 @@ TEST_F(ProfileScriptFunctionsTest, NamesAreKept)
     EXPECT_EQ(state.GetPlayerName(), "42");
 }
 
-TEST_F(ProfileScriptFunctionsTest, PlayerNameOfACarArgument)
+TEST_F(ProfileScriptFunctionsTest, PlayerNameOfACarArgumentIsThatCarsName)
 {
     state.SetPlayerName("uaz");
+    CPVehicle car;
+    car.SetCarName("viper2"); // as the level loader names an opponent's car
+    auto ended = std::make_unique<CPVehicle>();
+    ended->SetCarName("tvr1");
+    runner.SetGlobalObject("car", &car);
+    runner.SetGlobalObject("ended", ended.get());
+    ended.reset();
     runner.SetGlobalObject("task", &gameMenu);
-    EXPECT_EQ(Results("GetPlayerName(nil), GetPlayerName(task), GetPlayerName(1)"),
-              (Texts{"", "", ""}));
+    EXPECT_EQ(Results("GetPlayerName(car), GetPlayerName(nil), GetPlayerName(task), "
+                      "GetPlayerName(1), GetPlayerName(ended), GetPlayerName()"),
+              (Texts{"viper2", "", "", "", "", "uaz"}));
 }
 
 TEST_F(ProfileScriptFunctionsTest, NewProfileStartsANewCareer)
@@ -265,6 +275,24 @@ TEST_F(ProfileScriptFunctionsTest, SaveScoreWritesTheScoreFile)
     Run("saved = SaveScore()");
     EXPECT_TRUE(runner.Global<bool>("saved"));
     EXPECT_TRUE(folder.Exists("Data/scores.dat"));
+}
+
+TEST_F(ProfileScriptFunctionsTest, TopSevenListsOutliveARestart)
+{
+    state.SetProfileName("alice");
+    state.SetLapCount(1);
+    state.SetCurrentLap(1);
+    state.SetCurrentLapTime(65.5f);
+    Run("entered = CheckPlayerRecords(3) saved = SaveScore()");
+    ASSERT_TRUE(runner.Global<bool>("entered"));
+    ASSERT_TRUE(runner.Global<bool>("saved"));
+
+    CareerHost restarted; // the next run of the game, in the same game folder
+    ScriptRunner next;
+    ASSERT_TRUE(next.Run("records = GetRecords(3) first = records[1]")) << next.Error();
+    EXPECT_EQ(next.GlobalList("first"), (Texts{"alice", "01:05:50"}));
+    ASSERT_TRUE(next.Run("empty = GetRecords(1)")) << next.Error();
+    EXPECT_TRUE(next.GlobalList("empty").empty());
 }
 
 TEST_F(ProfileScriptFunctionsTest, ScoreLineStubs)

@@ -228,6 +228,26 @@ TEST_F(ShopScriptFunctionsTest, CarInfoComesBackAsSetWithTheCountTruncated)
               (Texts{"w1", "w2", "w3", "e1", "e2", "bump", "eng", "arm", "bomb", "2", "mine"}));
 }
 
+TEST_F(ShopScriptFunctionsTest, SuperWeaponCountsOutOfRangeAreRefused)
+{
+    state.SuperWeapons().Add(ShopItem<PSuperWeaponItem>("bomb", 200));
+    state.Engines().Add(ShopItem<PEngineItem>("eng", 50));
+    state.CarSetupPresets() = {Preset("eng")};
+    state.SetCurrentMission(1);
+    Run("SetCarInfo('', '', '', '', '', '', '', '', 'bomb', 3, '')");
+    const CPCarSetup fitted = state.GetCarSetup();
+    for (const char* count : {"1e12", "4", "-1", "-1e12", "1/0"})
+    {
+        Run(std::string("SetCarInfo('w', '', '', '', '', '', '', '', 'bomb', ") + count + ", '')");
+        EXPECT_EQ(state.GetCarSetup(), fitted) << count;
+    }
+    state.SetMoney(0.0f);
+    Run("AutoSetting()");
+    // The three fitted charges are worth 600: the preset costs 50 of them.
+    EXPECT_EQ(state.GetCarSetup().engine, "eng");
+    EXPECT_EQ(state.GetMoney(), 550.0f);
+}
+
 TEST_F(ShopScriptFunctionsTest, CarInfoFieldsOfOtherTypesAreEmpty)
 {
     Run("SetCarInfo(1, {}, nil, true, 'e2', nil, nil, nil, 'bomb', 'many')");
