@@ -1,5 +1,6 @@
 #include "core/PGameObject.h"
 
+#include "core/PObjectHandles.h"
 #include "core/PRayQuery.h"
 #include "tests/core/GameObjectFakes.h"
 #include "tests/support/TempFolder.h"
@@ -29,7 +30,7 @@ using GameObjectCopy = GameObjectTest;
 // The identity that events carry: the full address as a signed decimal.
 std::string Id(const CPGameObject* object)
 {
-    return std::to_string(reinterpret_cast<std::intptr_t>(object));
+    return ObjectHandleText(object);
 }
 
 CPGameObject* NewChild(CPGameObject* parent, const std::string& name)
@@ -91,7 +92,7 @@ TEST_F(GameObjectActivation, ActivatingTwicePostsAddObjectOncePerReceiver)
     EXPECT_THAT(Drain(m_otherReceiver), ElementsAre("add_object:" + Id(enemy)));
 }
 
-TEST_F(GameObjectActivation, EventsCarryTheFullAddress)
+TEST_F(GameObjectActivation, EventsNameTheObjectByItsHandle)
 {
     auto* object = new CPGameObject("object");
     object->SetReceiver(&m_receiver);
@@ -100,7 +101,7 @@ TEST_F(GameObjectActivation, EventsCarryTheFullAddress)
 
     ASSERT_TRUE(m_receiver.SetNextCommand());
     const std::string parameter = m_receiver.GetCurrentCommand()->GetParams().at(0);
-    EXPECT_EQ(std::stoll(parameter), reinterpret_cast<std::intptr_t>(object));
+    EXPECT_EQ(ObjectOfHandle(std::stoull(parameter)), object);
 }
 
 TEST_F(GameObjectActivation, DestroyedReceiverReadsAsNoneAndGetsNoEvents)

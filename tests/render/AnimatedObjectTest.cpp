@@ -227,14 +227,14 @@ TEST_F(AnimatedObjectTest, TheReportFrameReportsOncePerPass)
     EXPECT_EQ(weapon.calls, (std::vector<std::string>{"update", "update"}));
 }
 
-TEST_F(AnimatedObjectTest, TheEventsNameTheTargetAtFullPointerWidth)
+TEST_F(AnimatedObjectTest, TheEventsNameTheTargetByItsHandle)
 {
     Play("walk", 1.0f, 0, 0);
     DrawAt(0.0);
     const std::vector<std::string> events = Events();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0],
-              "animation_report:" + std::to_string(reinterpret_cast<intptr_t>(&receiver)));
+    EXPECT_EQ(events[0], "animation_report:" + std::to_string(HandleOf(&receiver)));
+    EXPECT_EQ(ObjectOfHandle(HandleOf(&receiver)), &receiver);
 }
 
 TEST_F(AnimatedObjectTest, TheCountsPromiseTheFrameTheFillWritesEvenIfTheClockMovesBetween)
