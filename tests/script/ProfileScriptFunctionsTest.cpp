@@ -283,6 +283,7 @@ TEST_F(ProfileScriptFunctionsTest, TopSevenListsOutliveARestart)
     state.SetLapCount(1);
     state.SetCurrentLap(1);
     state.SetCurrentLapTime(65.5f);
+    folder.WriteFile("Data/keep", "");
     Run("entered = CheckPlayerRecords(3) saved = SaveScore()");
     ASSERT_TRUE(runner.Global<bool>("entered"));
     ASSERT_TRUE(runner.Global<bool>("saved"));

@@ -277,7 +277,8 @@ TEST_F(SaveGameScriptFunctionsTest, SavesListTheProfileOfEachSlot)
     WriteSlot(5, Save("bob"));
     Run("count, names = GetSaves()");
     EXPECT_EQ(runner.Global<int>("count"), 6);
-    EXPECT_EQ(runner.GlobalList("names"), (Texts{"alice", "", "", "", "", "bob"}));
+    EXPECT_EQ(runner.GlobalList("names"), (Texts{"alice", "", "cut", "", "", "bob"}))
+        << "a damaged slot is listed with the profile name it still shows";
 }
 
 TEST_F(SaveGameScriptFunctionsTest, DeletedSlotIsEmptyAndFree)
