@@ -44,6 +44,10 @@ std::string CPSkyDescription::Read(const std::string& name)
         cloudSets.push_back(lines.ReadName());
     if (refused.empty() && lines.IsCutShort())
         refused = "the text ends before its counts are met";
+    if (refused.empty() && lines.IsOutOfRange())
+        refused = "a number beyond the range of a sky";
+    if (refused.empty())
+        refused = CheckDurations();
     if (startKeyframe < 0 || startKeyframe >= keyframeCount)
         startKeyframe = 0;
     return refused;
@@ -87,6 +91,18 @@ std::string CPSkyDescription::CheckDome() const
         return "dome segments out of range";
     if (!Within(gradientStops, 2, domeSegments / 4 + 1))
         return "gradient stops out of range";
+    return {};
+}
+
+// A keyframe as short as a millionth of a second would change the sky at
+// rates no float holds.
+std::string CPSkyDescription::CheckDurations() const
+{
+    for (const CPSkyKeyframe& keyframe : keyframes)
+    {
+        if (keyframe.duration > 0.0f && keyframe.duration < kMinKeyframeDuration)
+            return "keyframe duration out of range";
+    }
     return {};
 }
 

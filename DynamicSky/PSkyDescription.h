@@ -2,8 +2,10 @@
 // The sky description file ("Data\Clouds\" + name): a header of 15 lines,
 // the keyframe blocks, the sky layer blocks and one line per cloud set, each
 // line a label and its values (see SkyTextLines). Read whole and checked
-// before the sky uses any of it: counts beyond the limits below, or a text
-// that ends before its counts are met, refuse the description.
+// before the sky uses any of it: counts beyond the limits below, a number
+// beyond SkyDescriptionLines::kMaxMagnitude, a keyframe shorter than
+// kMinKeyframeDuration, or a text that ends before its counts are met,
+// refuse the description.
 //
 // Header: time scale; start keyframe; dome radius; dome height factor; dome
 // segments N; dome centre x y z; dome texture; dome effect; gradient stops S;
@@ -32,6 +34,8 @@ public:
     static constexpr int kMaxLayerTextures = 16;
     static constexpr int kMaxCloudSets = 32;
     static constexpr float kMaxTimeScale = 1000.0f;
+    // A keyframe lasts no time (0 or less) or at least this long.
+    static constexpr float kMinKeyframeDuration = 0.01f;
 
     struct Layer
     {
@@ -70,5 +74,6 @@ private:
     std::string ReadHeader(SkyDescriptionLines& lines, int& keyframeCount, int& layerCount,
                            int& cloudSetCount);
     std::string CheckDome() const;
+    std::string CheckDurations() const;
     std::string ReadLayer(SkyDescriptionLines& lines);
 };

@@ -2,16 +2,25 @@
 
 #include "DynamicSky/SkyTextLines.h"
 
+#include <cmath>
+
 void SkyDescriptionLines::Next()
 {
     if (!m_lines.Next())
         m_cutShort = true;
 }
 
+float SkyDescriptionLines::Checked(float value)
+{
+    if (!(std::fabs(value) <= kMaxMagnitude))
+        m_outOfRange = true;
+    return value;
+}
+
 float SkyDescriptionLines::ReadFloat()
 {
     Next();
-    return m_lines.Float(0);
+    return Checked(m_lines.Float(0));
 }
 
 int SkyDescriptionLines::ReadInt()
@@ -29,5 +38,6 @@ std::string SkyDescriptionLines::ReadName()
 D3DXVECTOR3 SkyDescriptionLines::ReadVector()
 {
     Next();
-    return m_lines.Vector();
+    const D3DXVECTOR3 vector = m_lines.Vector();
+    return {Checked(vector.x), Checked(vector.y), Checked(vector.z)};
 }

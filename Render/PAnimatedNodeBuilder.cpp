@@ -7,8 +7,14 @@
 #include "Render/PMeshRecordReader.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
+#include "core/PLog.h"
 #include "core/StringHelpers.h"
 #include "world/PPhysicData.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -63,9 +69,11 @@ void CPAnimatedNodeBuilder::Merge(CPGameObject& target, const CPAnimatedNodeReco
         LoadAnimation(target.GetName(), record.animationOffset);
     if (CPAnimatedObject* node = target.GetAnimatedObject())
         node->AddAnimation(m_animationName, animation.Get());
+    std::unordered_map<std::string, int> childUses;
     for (const CPAnimatedNodeRecord& child : record.children)
     {
-        if (CPGameObject* match = MatchingChild(target, child.name))
+        const int occurrence = childUses[LowerCase(child.name)]++;
+        if (CPGameObject* match = MatchingChild(target, child.name, occurrence))
             Merge(*match, child);
     }
 }
@@ -76,20 +84,34 @@ CPRefPtrT<CPAnimation> CPAnimatedNodeBuilder::LoadAnimation(const std::string& o
     CPAnimationManager* manager = GetAnimationManager();
     if (manager == nullptr)
         return {};
+    const std::string key = AnimationKey(objectName);
     CPMeshRecordReader::SkipTo(m_file, blockOffset);
-    return manager->GetAnimation(objectName + "&" + m_meshFile, m_file);
+    return manager->GetAnimation(key, m_file);
 }
 
-CPGameObject* CPAnimatedNodeBuilder::MatchingChild(const CPGameObject& parent,
-                                                   const std::string& name)
+std::string CPAnimatedNodeBuilder::AnimationKey(const std::string& objectName)
 {
-    if (CPRefPtrT<CPGameObject> child = parent.GetChild(name))
-        return child.Get();
-    CPGameObject* match = nullptr;
+    const int use = ++m_nameUses[LowerCase(objectName)];
+    if (use == 1)
+        return objectName + "&" + m_meshFile;
+    if (use == 2)
+    {
+        GetLog().Print(0, "%s: nodes named \"%s\" more than once; each keeps its own geometry\n",
+                       m_meshFile.c_str(), objectName.c_str());
+    }
+    return objectName + "#" + std::to_string(use) + "&" + m_meshFile;
+}
+
+// The `occurrence`-th child whose name matches regardless of case.
+CPGameObject* CPAnimatedNodeBuilder::MatchingChild(const CPGameObject& parent,
+                                                   const std::string& name, int occurrence)
+{
+    const std::string wanted = LowerCase(name);
+    std::vector<CPGameObject*> matches;
     for (const CPRefPtrT<CPGameObject>& child : parent.GetChildren())
     {
-        if (LowerCase(child->GetName()) == name)
-            match = child.Get();
+        if (LowerCase(child->GetName()) == wanted)
+            matches.push_back(child.Get());
     }
-    return match;
+    return static_cast<std::size_t>(occurrence) < matches.size() ? matches[occurrence] : nullptr;
 }

@@ -61,7 +61,7 @@ void CPAnimatedNodeReader::ReadFields(CPAnimatedNodeRecord& node, int depth)
 void CPAnimatedNodeReader::CheckAnimation()
 {
     const int frameCount = m_reader.ReadCount(kFrameHeaderBytes);
-    m_reader.ReadFloat();
+    m_reader.Skip(4);
     if (frameCount > m_reader.Remaining() / kFrameHeaderBytes)
         m_reader.Fail();
     for (int i = 0; i < frameCount && !m_reader.Failed(); ++i)

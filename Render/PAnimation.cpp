@@ -1,11 +1,13 @@
 #include "Render/PAnimation.h"
 
 #include "Render/PAnimationManager.h"
+#include "Render/PMeshRecordReader.h"
 #include "Render/PSceneLoader.h"
 #include "core/Globals.h"
 #include "core/PDataFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -29,20 +31,28 @@ int ReadBoundedCount(CPDataFile& file, int itemBytes)
     return std::clamp(count, 0, BytesLeft(file) / itemBytes);
 }
 
+// A value as stored; one that is not finite or lies beyond what any mesh
+// holds reads as 0, so every frame draws finite vertices at finite times.
+float ReadBoundedFloat(CPDataFile& file)
+{
+    const float value = file.ReadFloat();
+    return std::fabs(value) <= CPMeshRecordReader::kMaxMagnitude ? value : 0.0f;
+}
+
 D3DXVECTOR3 ReadVector3(CPDataFile& file)
 {
     D3DXVECTOR3 v;
-    v.x = file.ReadFloat();
-    v.y = file.ReadFloat();
-    v.z = file.ReadFloat();
+    v.x = ReadBoundedFloat(file);
+    v.y = ReadBoundedFloat(file);
+    v.z = ReadBoundedFloat(file);
     return v;
 }
 
 D3DXVECTOR2 ReadVector2(CPDataFile& file)
 {
     D3DXVECTOR2 v;
-    v.x = file.ReadFloat();
-    v.y = file.ReadFloat();
+    v.x = ReadBoundedFloat(file);
+    v.y = ReadBoundedFloat(file);
     return v;
 }
 
@@ -103,7 +113,7 @@ std::string CPAnimation::GetTypeName() const
 bool CPAnimation::Load(CPDataFile& file)
 {
     m_frameCount = ReadBoundedCount(file, kFrameHeaderBytes);
-    m_frameTime = file.ReadFloat() / kDurationUnitsPerSecond;
+    m_frameTime = ReadBoundedFloat(file) / kDurationUnitsPerSecond;
     m_length = m_frameTime * static_cast<float>(m_frameCount);
     if (m_frames.size() < static_cast<std::size_t>(m_frameCount))
         m_frames.resize(static_cast<std::size_t>(m_frameCount));

@@ -28,7 +28,8 @@ std::unique_ptr<CPVertexEffect> CPEnvironmentEffect::Clone() const
 
 float CPEnvironmentEffect::PositionTerm(float coordinate) const
 {
-    if (m_scale == 0.0f || !std::isfinite(m_scale))
+    if (!(std::fabs(m_scale) >= kMinScale) || !std::isfinite(m_scale))
         return 0.0f;
-    return coordinate / m_scale;
+    const float term = coordinate / m_scale;
+    return std::isfinite(term) ? term : 0.0f;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -15,11 +16,6 @@ std::string LowerCaseUpToZero(const char* bytes, int count)
     std::string name(bytes, std::find(bytes, bytes + count, '\0'));
     ToLower(name);
     return name;
-}
-
-D3DXVECTOR3 Vector3At(const char* bytes)
-{
-    return D3DXVECTOR3(DecodeFloat(bytes), DecodeFloat(bytes + 4), DecodeFloat(bytes + 8));
 }
 
 CPRenderIndex IndexAt(const char* bytes)
@@ -85,7 +81,21 @@ std::int32_t CPMeshRecordReader::ReadInt()
 float CPMeshRecordReader::ReadFloat()
 {
     const char* bytes = Take(4);
-    return bytes != nullptr ? DecodeFloat(bytes) : 0.0f;
+    return bytes != nullptr ? FloatAt(bytes) : 0.0f;
+}
+
+float CPMeshRecordReader::FloatAt(const char* bytes)
+{
+    const float value = DecodeFloat(bytes);
+    if (std::fabs(value) <= kMaxMagnitude)
+        return value;
+    Fail();
+    return 0.0f;
+}
+
+D3DXVECTOR3 CPMeshRecordReader::Vector3At(const char* bytes)
+{
+    return D3DXVECTOR3(FloatAt(bytes), FloatAt(bytes + 4), FloatAt(bytes + 8));
 }
 
 int CPMeshRecordReader::ReadCount(int itemBytes)
@@ -152,8 +162,8 @@ std::vector<CPRenderVertex> CPMeshRecordReader::ReadVertices(int count, D3DCOLOR
         // The stored diffuse colour at 24 gives way to `colour`.
         vertex.diffuse = colour;
         vertex.specular = static_cast<D3DCOLOR>(DecodeInt32(bytes + 28));
-        vertex.texture0 = D3DXVECTOR2(DecodeFloat(bytes + 32), DecodeFloat(bytes + 36));
-        vertex.texture1 = D3DXVECTOR2(DecodeFloat(bytes + 40), DecodeFloat(bytes + 44));
+        vertex.texture0 = D3DXVECTOR2(FloatAt(bytes + 32), FloatAt(bytes + 36));
+        vertex.texture1 = D3DXVECTOR2(FloatAt(bytes + 40), FloatAt(bytes + 44));
         bytes += kVertexBytes;
     }
     return vertices;
@@ -203,7 +213,7 @@ CPMeshBody CPMeshRecordReader::ReadBody()
     CPMeshBody body;
     if (!Has(kBodyBytes))
         return body;
-    ReadFloat();
+    Skip(4);
     body.size1 = ReadFloat();
     body.size2 = ReadFloat();
     body.size3 = ReadFloat();
@@ -234,7 +244,7 @@ CPMeshPartBox CPMeshRecordReader::ReadPartBox()
     if (!Has(kPartBoxBytes))
         return box;
     box.centre = ReadVector3();
-    ReadFloat();
+    Skip(4);
     box.halfExtents = ReadVector3();
     Skip(kPartBoxBytes - 28);
     return box;

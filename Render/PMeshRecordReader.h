@@ -6,8 +6,10 @@
 // be checked before anything is made from it; SkipTo then moves the file on.
 // Every read first checks that the bytes it needs are there; the first read
 // that would pass the end, a negative count, a count the rest of the file
-// cannot hold or an index outside its vertices marks the reader failed, and
-// every later read gives zeros.
+// cannot hold, an index outside its vertices or a number that is not finite
+// or lies beyond kMaxMagnitude either way (no mesh comes near it, and larger
+// ones make drawn vertices infinite) marks the reader failed, and every later
+// read gives zeros.
 
 #include "Render/MeshFileRecords.h"
 #include "Render/PRenderVertex.h"
@@ -31,6 +33,7 @@ public:
     static constexpr int kPartBoxBytes = 96;
     // A part-animation key: the step time and twelve matrix values.
     static constexpr int kKeyBytes = 52;
+    static constexpr float kMaxMagnitude = 1.0e6f;
 
     explicit CPMeshRecordReader(const CPDataFile& file);
     CPMeshRecordReader(const char* data, int length, int position);
@@ -76,6 +79,8 @@ private:
     bool HasItems(int count, int itemBytes);
     const char* Take(int count);
     CPRenderIndex ReadIndex();
+    float FloatAt(const char* bytes);
+    D3DXVECTOR3 Vector3At(const char* bytes);
     D3DXVECTOR3 ReadVector3();
     D3DXVECTOR2 ReadVector2();
     D3DXQUATERNION ReadQuaternion();

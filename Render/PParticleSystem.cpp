@@ -55,10 +55,13 @@ D3DXVECTOR3 TurnFromZ(const D3DXVECTOR3& v, const D3DXVECTOR3& direction)
 
 } // namespace
 
-CPParticleSystem::CPParticleSystem(CPGameObject* owner) : m_owner(owner) {}
+CPParticleSystem::CPParticleSystem(CPGameObject* owner)
+    : m_owner(owner), m_hasOwner(owner != nullptr)
+{
+}
 
 CPParticleSystem::CPParticleSystem(CPGameObject* owner, std::vector<std::string> emitterNames)
-    : m_emitterNames(std::move(emitterNames)), m_owner(owner)
+    : m_emitterNames(std::move(emitterNames)), m_owner(owner), m_hasOwner(owner != nullptr)
 {
     CPParticleManager* manager = GetParticleManager();
     if (manager == nullptr)
@@ -84,12 +87,19 @@ bool CPParticleSystem::Begin()
 
 // The elapsed time ends the update advanced by the frame time, whatever the
 // emissions added to it; the half-life material goes on in the update whose
-// emissions cross half the lifetime. A time that is no longer finite starts
-// again from 0.
+// emissions cross half the lifetime. A frame time that is not a number or
+// infinite counts as 0; a time that is no longer finite starts again from 0.
+// A system whose owner has ended finishes without emitting.
 void CPParticleSystem::Update()
 {
+    if (m_hasOwner && m_owner.Get() == nullptr)
+    {
+        Finish();
+        return;
+    }
     const CPWeakRef<CPParticleSystem> self(this);
-    m_time += g_FrameTime;
+    const float frameTime = std::isfinite(g_FrameTime) ? g_FrameTime : 0.0f;
+    m_time += frameTime;
     if (!std::isfinite(m_time))
         m_time = 0.0f;
     const float lifetime = m_lifetime;
@@ -101,7 +111,7 @@ void CPParticleSystem::Update()
     if (halfLife > elapsedBefore && !(halfLife > m_elapsed))
         ApplyHalfLifeMaterial();
     if (self.Get() != nullptr)
-        m_elapsed = elapsedBefore + g_FrameTime;
+        m_elapsed = elapsedBefore + frameTime;
 }
 
 bool CPParticleSystem::IsEmissionDue() const

@@ -4,7 +4,8 @@
 // into a spawn descriptor and hands the chain of descriptors to the particle
 // manager; with a lifetime it finishes once that has passed, and with a
 // damage amount it hurts its source and its owner's script owner on every
-// emission. Owner and source are held by serial: an ended one reads as none.
+// emission. Owner and source are held by serial: an ended one reads as none,
+// and a system whose owner has ended finishes at its next update.
 
 #include "Render/PEmitterRecord.h"
 #include "Render/PSpawnDescriptor.h"
@@ -55,7 +56,11 @@ public:
     CPSpawnDescriptor MakeSpawn(const CPEmitterRecord& record, bool withOwnerPosition) const;
 
     CPGameObject* GetOwner() const { return m_owner.Get(); }
-    void SetOwner(CPGameObject* owner) { m_owner = owner; }
+    void SetOwner(CPGameObject* owner)
+    {
+        m_owner = owner;
+        m_hasOwner = owner != nullptr;
+    }
     CPGameObject* GetSource() const { return m_source.Get(); }
     void SetSource(CPGameObject* source) { m_source = source; }
 
@@ -91,4 +96,7 @@ private:
     float m_damage = 0.0f;
     CPHeldRef<CPGameObject> m_source;
     CPWeakRef<CPGameObject> m_owner;
+    // Set while the system has been given an owner; once that ends, the
+    // system finishes instead of emitting at the origin.
+    bool m_hasOwner = false;
 };

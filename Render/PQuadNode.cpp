@@ -169,14 +169,15 @@ bool CPQuadNode::HasAnythingToDraw() const
     return !m_objects.empty() || !m_singleObjects.empty();
 }
 
-// Squared lengths; a leaf exactly at the view distance is beyond it, and a
-// leaf without bounds has no centre to measure.
+// Squared lengths, so a negative view distance counts as its size; a leaf
+// exactly at the view distance is beyond it, and a leaf without bounds has no
+// centre to measure.
 bool CPQuadNode::IsWithinViewDistance(const D3DXVECTOR3& eye) const
 {
     if (m_bounds == nullptr)
         return false;
     const D3DXVECTOR3 offset = eye - m_bounds->centre;
-    const float distance = static_cast<float>(std::max(g_Distance, 0));
+    const auto distance = static_cast<float>(g_Distance);
     return D3DXVec3LengthSq(&offset) < distance * distance;
 }
 

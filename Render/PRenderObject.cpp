@@ -184,9 +184,10 @@ void CPRenderObject::SetGeometry(std::vector<CPRenderVertex> vertices,
                                  std::vector<CPRenderIndex> indices)
 {
     m_vertices = std::move(vertices);
-    m_worldVertices = m_vertices;
     m_indices = std::move(indices);
     StopSharing();
+    m_worldVertices = m_vertices;
+    UpdateWorldVertices();
 }
 
 void CPRenderObject::AddVertexEffect(std::unique_ptr<CPVertexEffect> effect)

@@ -82,8 +82,8 @@ public:
     // Nothing when shared or without a live owner.
     void UpdateWorldVertices();
 
-    // Geometry. SetGeometry also makes the world vertices a copy of the
-    // vertices and ends sharing. Whoever changes the geometry through the
+    // Geometry. SetGeometry ends sharing and places the new vertices with the
+    // owner's world matrix at once. Whoever changes the geometry through the
     // accessors below calls StopSharing.
     void SetGeometry(std::vector<CPRenderVertex> vertices, std::vector<CPRenderIndex> indices);
     std::vector<CPRenderVertex>& GetVertices() { return m_vertices; }

@@ -6,8 +6,14 @@
 #include "Render/PRender.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
+#include "core/PLog.h"
 
 #include <algorithm>
+
+namespace
+{
+constexpr const char* kSourceName = "Render\\PRenderQueue";
+} // namespace
 
 CPRenderQueue::CPRenderQueue(CPRefPtr shared) : m_shared(shared.Get()) {}
 
@@ -57,7 +63,11 @@ void CPRenderQueue::QueueNode(CPGameObject& object)
     if (node == nullptr)
         return;
     const CPRefPtrT<CPMaterial> material = node->GetMaterial();
-    BatchFor(material.Get()).AddNode(node);
+    if (BatchFor(material.Get()).AddNode(node) || m_droppedThisFrame)
+        return;
+    m_droppedThisFrame = true;
+    GetLog().Print(0, "%s: \"%s\" does not fit its batch this frame and is not drawn\n",
+                   kSourceName, object.GetName().c_str());
 }
 
 void CPRenderQueue::QueueLight(CPGameObject& object)
@@ -136,6 +146,7 @@ std::size_t CPRenderQueue::GetBatchCount() const
 
 void CPRenderQueue::EndFrame()
 {
+    m_droppedThisFrame = false;
     for (CPIVBlock* batch : GetFrameBatches())
         batch->Clear();
     m_frameBatches.clear();

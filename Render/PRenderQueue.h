@@ -8,7 +8,9 @@
 //
 // Batches are found by the material's serial, so a material made at the
 // address of an ended one gets a batch of its own. The frame draw reads the
-// frame's batches, draws them and calls EndFrame.
+// frame's batches, draws them and calls EndFrame. A node that its batch has no
+// room for this frame is not drawn; the first such node of a frame is
+// reported to the log.
 
 #include "core/PHeldRef.h"
 #include "core/PObject.h"
@@ -75,4 +77,5 @@ private:
     // Keyed by the material's serial; 0 for nodes without a material.
     std::unordered_map<std::uint64_t, Entry> m_batches;
     bool m_staticOnly = false;
+    bool m_droppedThisFrame = false;
 };

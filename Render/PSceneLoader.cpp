@@ -19,11 +19,6 @@ std::string MeshPath(const std::string& name)
     return std::string(CPSceneLoader::kMeshFolder) + "\\" + name;
 }
 
-bool IsAtEnd(const CPDataFile& file)
-{
-    return file.GetPosition() >= file.GetLength();
-}
-
 // True when the last three characters are "p3d" in any case.
 bool IsP3dFile(const std::string& meshFile)
 {
@@ -73,41 +68,54 @@ struct CPSceneLoader::LoadScope
 
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadObject(const std::string& name, int materialBase)
 {
-    if (m_loading.empty())
+    const bool outermost = m_loading.empty();
+    if (outermost)
+    {
         m_loadsThisCall = 0;
+        m_animationFiles.clear();
+    }
     bool refused = false;
-    return LoadNested(name, materialBase, refused);
+    CPRefPtrT<CPGameObject> root = LoadNested(name, materialBase, refused);
+    if (outermost)
+        m_animationFiles.clear();
+    return root;
 }
 
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadNested(const std::string& name, int materialBase,
                                                   bool& refused)
 {
+    if (Refuses(name, refused))
+        return {};
     CPDataFile file(MeshPath(name));
     if (FAILED(file.Load()))
     {
         m_shadowTextures = false;
         return LoadFallback(materialBase, refused);
     }
-    return LoadFromFile(file, name, materialBase, refused);
+    return LoadFromFile(file, name, materialBase);
 }
 
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadFallback(int materialBase, bool& refused)
 {
+    if (Refuses(kFallbackFile, refused))
+        return {};
     CPDataFile file(MeshPath(kFallbackFile));
     if (FAILED(file.Load()))
         return {};
-    return LoadFromFile(file, kFallbackFile, materialBase, refused);
+    return LoadFromFile(file, kFallbackFile, materialBase);
+}
+
+// Asked before a description is read, so a refused one costs nothing.
+bool CPSceneLoader::Refuses(const std::string& name, bool& refused) const
+{
+    refused = IsBeingLoaded(name) || m_loading.size() >= kMaxNestedLoads ||
+              m_loadsThisCall >= kMaxLoadsPerCall;
+    return refused;
 }
 
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadFromFile(CPDataFile& file, const std::string& name,
-                                                    int materialBase, bool& refused)
+                                                    int materialBase)
 {
-    if (IsBeingLoaded(name) || m_loading.size() >= kMaxNestedLoads ||
-        m_loadsThisCall >= kMaxLoadsPerCall)
-    {
-        refused = true;
-        return {};
-    }
     ++m_loadsThisCall;
     const LoadScope scope(m_loading, name);
     CPSceneDescription scene;
@@ -246,7 +254,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::ReadMeshNodes(CPDataFile& file, CPSceneDe
     }
     CPRefPtrT<CPGameObject> root = new CPGameObject(name);
     root->SetLoadName(name);
-    for (int i = 0; i < nodeCount && !IsAtEnd(file); ++i)
+    for (int i = 0; i < nodeCount && !file.IsAtEnd(); ++i)
     {
         const CPRefPtrT<CPGameObject> node = ReadMeshNode(file, scene, materialBase, p3d);
         if (!node.IsSet())

@@ -9,10 +9,12 @@
 // Its vertex colour goes into the diffuse colour of every vertex that the
 // mesh and animation readers load.
 
+#include "Render/MeshFileRecords.h"
 #include "core/PRefPtr.h"
 #include "platform/d3d9/D3DTypes.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +50,8 @@ public:
     using SectionMap = std::unordered_map<std::string, Section>;
     // Part animations of one file by track name.
     using PartAnimationMap = std::unordered_map<std::string, CPRefPtrT<CPPartAnimation>>;
+    // The tracks of one part-animation file by name.
+    using TrackMap = std::unordered_map<std::string, CPPartAnimationTrack>;
 
     // Each node reader reads one node record and its children from the file's
     // read position, applies to every object made the section named after it
@@ -117,8 +121,9 @@ private:
     // already or the nesting is too deep.
     CPRefPtrT<CPGameObject> LoadNested(const std::string& name, int materialBase, bool& refused);
     CPRefPtrT<CPGameObject> LoadFallback(int materialBase, bool& refused);
+    bool Refuses(const std::string& name, bool& refused) const;
     CPRefPtrT<CPGameObject> LoadFromFile(CPDataFile& file, const std::string& name,
-                                         int materialBase, bool& refused);
+                                         int materialBase);
     bool IsBeingLoaded(const std::string& name) const;
     CPRefPtrT<CPGameObject> BuildScene(CPSceneDescription& scene, const std::string& name,
                                        int materialBase);
@@ -158,6 +163,10 @@ private:
     // level repeated. A file added later is seen by a new loader.
     bool OptionalFileExists(const std::string& folder, const std::string& name) const;
     void ApplyPartAnimations(CPGameObject& object, const std::string& value);
+    // The tracks of "Data\Animations\<fileName>", or null when it cannot be
+    // loaded or is invalid.
+    const TrackMap* ReadAnimationFile(const std::string& fileName);
+    static CPRefPtrT<CPPartAnimation> MakePartAnimation(const CPPartAnimationTrack& track);
 
     D3DCOLOR m_vertexColour = 0xFFFFFFFF;
     std::string m_currentMeshFile;
@@ -171,4 +180,7 @@ private:
     std::size_t m_loadsThisCall = 0;
     // Lower-cased "<folder>\<name>" of the optional files asked about.
     mutable std::unordered_map<std::string, bool> m_optionalFiles;
+    // The part-animation files read by the load under way, by lower-cased
+    // name; empty for a file that cannot be used.
+    std::unordered_map<std::string, std::optional<TrackMap>> m_animationFiles;
 };

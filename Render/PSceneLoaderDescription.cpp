@@ -186,31 +186,6 @@ bool HoldsGeometry(const CPStaticBuffer& buffer, const std::vector<CPRenderVerte
                        indices.size() * sizeof(CPRenderIndex)) == 0;
 }
 
-// Gives the track to every object of the tree that carries its name: the
-// first takes the track itself, each later one a copy; a track that fits no
-// object ends here.
-void HandOutTrack(const CPGameObject::ObjectList& tree, const std::string& animationName,
-                  const std::string& trackName, CPRefPtrT<CPPartAnimation>& track)
-{
-    if (!track.IsSet())
-        return;
-    bool taken = false;
-    for (const CPRefPtrT<CPGameObject>& target : tree)
-    {
-        if (!SameNameIgnoringCase(target->GetName(), trackName))
-            continue;
-        CPRefPtrT<CPPartAnimation> given = taken ? track->CopyFor(target.Get()) : track;
-        given->SetTarget(target.Get());
-        target->AddAnimation(animationName, given);
-        taken = true;
-    }
-    if (taken)
-        return;
-    CPPartAnimation* unused = track.Get();
-    track = nullptr;
-    delete unused;
-}
-
 } // namespace
 
 void CPSceneLoader::ApplyDescription(CPGameObject& object, Section& section, int materialBase)
@@ -292,19 +267,32 @@ void CPSceneLoader::ShareStaticGeometry(CPGameObject& object) const
     mesh->SetShared(true);
 }
 
-// "name,file;name,file...": each track of the file goes to the objects of the
-// tree that carry its name, under the animation's name.
+// "name,file;name,file...": each object of the tree that carries the name of
+// a track of the file gets its own part animation of that track, under the
+// animation's name.
 void CPSceneLoader::ApplyPartAnimations(CPGameObject& object, const std::string& value)
 {
     CPGameObject::ObjectList tree;
     object.CollectTree(tree);
+    std::vector<std::string> lowerNames;
+    lowerNames.reserve(tree.size());
+    for (const CPRefPtrT<CPGameObject>& target : tree)
+        lowerNames.push_back(LowerName(target->GetName()));
     const std::vector<std::string> items = SplitSceneFields(value, ";");
     for (std::size_t i = 0; i < items.size() && i < kMaxAnimationItems; ++i)
     {
         const std::vector<std::string> pair = SplitSceneFields(items[i], ",");
-        PartAnimationMap tracks;
-        LoadAnimations(SceneField(pair, 1), tracks);
-        for (auto& [trackName, track] : tracks)
-            HandOutTrack(tree, SceneField(pair, 0), trackName, track);
+        const TrackMap* tracks = ReadAnimationFile(SceneField(pair, 1));
+        if (tracks == nullptr)
+            continue;
+        for (std::size_t k = 0; k < tree.size(); ++k)
+        {
+            const auto track = tracks->find(lowerNames[k]);
+            if (track == tracks->end())
+                continue;
+            CPRefPtrT<CPPartAnimation> animation = MakePartAnimation(track->second);
+            animation->SetTarget(tree[k].Get());
+            tree[k]->AddAnimation(SceneField(pair, 0), animation);
+        }
     }
 }

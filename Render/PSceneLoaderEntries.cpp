@@ -5,6 +5,7 @@
 #include "Render/PParticleSystem.h"
 #include "Render/PSceneDescription.h"
 #include "Render/PSceneLoader.h"
+#include "Render/PSceneObjectIndex.h"
 #include "Render/PSprite.h"
 #include "Render/SceneText.h"
 #include "core/ConfigSettings.h"
@@ -46,23 +47,8 @@ void PlaceAt(CPGameObject& object, const std::vector<std::string>& fields, std::
                        SceneFloat(SceneField(fields, first + 2)));
 }
 
-// A child anywhere below `root`, by name; names are compared without regard
-// to case when no child carries the name exactly.
-CPRefPtrT<CPGameObject> FindBelow(CPGameObject& root, const std::string& name)
-{
-    if (CPRefPtrT<CPGameObject> found = root.FindChild(name); found.IsSet())
-        return found;
-    CPGameObject::ObjectList tree;
-    root.CollectTree(tree);
-    for (std::size_t i = 1; i < tree.size(); ++i)
-    {
-        if (SameNameIgnoringCase(tree[i]->GetName(), name))
-            return tree[i];
-    }
-    return {};
-}
-
-// A direct child of `root` by name, compared as FindBelow does.
+// A direct child of `root` by name; names are compared without regard to
+// case when no child carries the name exactly.
 CPRefPtrT<CPGameObject> ChildOf(const CPGameObject& root, const std::string& name)
 {
     if (CPRefPtrT<CPGameObject> found = root.GetChild(name); found.IsSet())
@@ -86,6 +72,15 @@ void AttachOrDiscard(CPRefPtrT<CPGameObject>& object, const CPRefPtrT<CPGameObje
     if (parent.IsSet() && parent->AddChild(object.Get()))
         return;
     Discard(object);
+}
+
+// As AttachOrDiscard; an attached object can be the parent of later entries.
+void AttachIndexed(CPRefPtrT<CPGameObject>& object, const CPRefPtrT<CPGameObject>& parent,
+                   CPSceneObjectIndex& index)
+{
+    AttachOrDiscard(object, parent);
+    if (object.IsSet())
+        index.Add(*object);
 }
 
 bool IsSnow(const std::string& name)
@@ -114,19 +109,25 @@ void CPSceneLoader::AddLods(const CPSceneDescription& scene, CPGameObject& root,
     }
 }
 
-// "name,x,y,z,size,parent": a dynamic sprite with a box; dropped when its
-// parent is neither the root nor found below it.
+// "name,x,y,z,size,parent": a dynamic sprite with a box; left out when its
+// parent is neither the root nor found below it. The parent is found first,
+// so a sprite that is left out is never made and its section (materials,
+// part animations) never applied.
 void CPSceneLoader::AddShortSprites(CPSceneDescription& scene, CPGameObject& root, int materialBase)
 {
+    CPSceneObjectIndex index(root);
     for (const std::string& entry : scene.GetSprites())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");
+        const std::string& parentName = SceneField(fields, kSpriteParentField);
+        const CPRefPtrT<CPGameObject> parent = parentName.empty() || IsRootName(root, parentName)
+                                                   ? CPRefPtrT(&root)
+                                                   : index.Find(parentName);
+        if (!parent.IsSet())
+            continue;
         CPRefPtrT<CPGameObject> sprite =
             MakeSprite(fields, scene, materialBase, {false, true, false});
-        const std::string& parent = SceneField(fields, kSpriteParentField);
-        AttachOrDiscard(sprite, parent.empty() || IsRootName(root, parent)
-                                    ? CPRefPtrT(&root)
-                                    : FindBelow(root, parent));
+        AttachIndexed(sprite, parent, index);
     }
 }
 
@@ -136,14 +137,15 @@ void CPSceneLoader::AddShortSprites(CPSceneDescription& scene, CPGameObject& roo
 void CPSceneLoader::AddLongSprites(CPSceneDescription& scene, CPGameObject& root, int materialBase,
                                    bool emptyType)
 {
+    CPSceneObjectIndex index(root);
     for (const std::string& entry : scene.GetSprites())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");
         CPRefPtrT<CPGameObject> sprite =
             MakeSprite(fields, scene, materialBase, {emptyType, emptyType, true});
         const std::string& parent = SceneField(fields, kSpriteParentField);
-        CPRefPtrT<CPGameObject> found = parent.empty() ? nullptr : FindBelow(root, parent);
-        AttachOrDiscard(sprite, found.IsSet() ? found : CPRefPtrT(&root));
+        CPRefPtrT<CPGameObject> found = parent.empty() ? nullptr : index.Find(parent);
+        AttachIndexed(sprite, found.IsSet() ? found : CPRefPtrT(&root), index);
     }
 }
 
@@ -178,6 +180,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::MakeSprite(const std::vector<std::string>
 // to the root or to the named object below it, dropped when there is none.
 void CPSceneLoader::AddLights(const CPSceneDescription& scene, CPGameObject& root)
 {
+    CPSceneObjectIndex index(root);
     for (const std::string& entry : scene.GetLights())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");
@@ -205,8 +208,8 @@ void CPSceneLoader::AddLights(const CPSceneDescription& scene, CPGameObject& roo
         object->SetBoundingBox(CubeBox(range));
         PlaceAt(*object, fields, 3);
         const std::string& parent = SceneField(fields, 1);
-        AttachOrDiscard(object,
-                        IsRootName(root, parent) ? CPRefPtrT(&root) : FindBelow(root, parent));
+        AttachIndexed(object, IsRootName(root, parent) ? CPRefPtrT(&root) : index.Find(parent),
+                      index);
     }
 }
 

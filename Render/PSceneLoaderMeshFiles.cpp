@@ -11,12 +11,16 @@
 #include "Render/PPartAnimation.h"
 #include "Render/PPartAnimationReader.h"
 #include "Render/PSceneLoader.h"
+#include "Render/SceneText.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -47,23 +51,18 @@ CPRefPtrT<CPGameObject> LoadStaticNode(CPSceneLoader& loader, CPDataFile& file,
                                                       : builder.BuildPlain(record);
 }
 
-// The part animations of the tracks; of tracks of the same name the last
-// one counts, so none is made only to be replaced.
-void AddTracks(std::vector<CPPartAnimationTrack>& tracks,
-               CPSceneLoader::PartAnimationMap& animations)
+// The tracks of the file by name; of tracks of the same name the last one
+// counts.
+std::optional<CPSceneLoader::TrackMap> ReadTracks(const std::string& fileName)
 {
-    for (std::size_t i = 0; i < tracks.size(); ++i)
-    {
-        CPPartAnimationTrack& track = tracks[i];
-        const bool replacedLater =
-            std::any_of(tracks.begin() + static_cast<std::ptrdiff_t>(i) + 1, tracks.end(),
-                        [&track](const auto& later) { return later.name == track.name; });
-        if (replacedLater)
-            continue;
-        CPRefPtrT<CPPartAnimation> animation = new CPPartAnimation();
-        animation->SetKeys(std::move(track.matrices), std::move(track.times));
-        animations[track.name] = animation;
-    }
+    CPDataFile file(std::string(kAnimationFolder) + "\\" + fileName);
+    std::vector<CPPartAnimationTrack> tracks;
+    if (FAILED(file.Load()) || !CPPartAnimationReader(file).Read(tracks))
+        return std::nullopt;
+    CPSceneLoader::TrackMap byName;
+    for (CPPartAnimationTrack& track : tracks)
+        byName[track.name] = std::move(track);
+    return byName;
 }
 
 } // namespace
@@ -115,12 +114,29 @@ bool CPSceneLoader::AddAnimationNode(CPGameObject& target, CPDataFile& file, Sec
 
 bool CPSceneLoader::LoadAnimations(const std::string& fileName, PartAnimationMap& animations)
 {
-    CPDataFile file(std::string(kAnimationFolder) + "\\" + fileName);
-    if (FAILED(file.Load()))
+    const TrackMap* tracks = ReadAnimationFile(fileName);
+    if (tracks == nullptr)
         return false;
-    std::vector<CPPartAnimationTrack> tracks;
-    if (!CPPartAnimationReader(file).Read(tracks))
-        return false;
-    AddTracks(tracks, animations);
+    for (const auto& [name, track] : *tracks)
+        animations[name] = MakePartAnimation(track);
     return true;
+}
+
+CPRefPtrT<CPPartAnimation> CPSceneLoader::MakePartAnimation(const CPPartAnimationTrack& track)
+{
+    CPRefPtrT<CPPartAnimation> animation = new CPPartAnimation();
+    animation->SetKeys(track.matrices, track.times);
+    return animation;
+}
+
+// Within a load each file is read once: every object of a level that names
+// the same file shares its tracks. Outside a load nothing is kept.
+const CPSceneLoader::TrackMap* CPSceneLoader::ReadAnimationFile(const std::string& fileName)
+{
+    if (m_loading.empty())
+        m_animationFiles.clear();
+    const auto [entry, added] = m_animationFiles.try_emplace(LowerName(fileName));
+    if (added)
+        entry->second = ReadTracks(fileName);
+    return entry->second ? &*entry->second : nullptr;
 }

@@ -48,8 +48,7 @@ float SceneFloat(const std::string& text)
     const char* end = text.c_str() + text.size();
     double value = 0.0;
     const auto [next, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || !std::isfinite(value) ||
-        std::fabs(value) > std::numeric_limits<float>::max())
+    if (error != std::errc() || !(std::fabs(value) <= kMaxSceneMagnitude))
         return 0.0f;
     return static_cast<float>(value);
 }

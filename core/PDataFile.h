@@ -27,6 +27,8 @@ public:
     const char* GetData() const { return m_buffer.Data(); }
     int GetLength() const { return static_cast<int>(m_buffer.Size()); }
     int GetPosition() const { return m_position; }
+    // True when no byte is left to read.
+    bool IsAtEnd() const { return m_position >= GetLength(); }
     const std::string& GetPath() const { return m_path; }
 
     // Copies `count` bytes and advances past them. Past the end, copies what

@@ -1,5 +1,6 @@
 #pragma once
-// Finds the first file that matches a wildcard pattern ("Data\Saves\*.sav").
+// Finds the first file that matches a wildcard pattern ("Data\Saves\*.sav")
+// inside the game folder; a pattern that leaves it finds nothing.
 
 #include "platform/win32/Win32Types.h"
 

@@ -7,6 +7,7 @@
 //     further file would),
 //   3 part-animation file (read into a map by the scene loader).
 // Every object made is deleted after the input, so no state carries over.
+// Every vertex a built static node would draw must be finite.
 
 #include "Render/PAnimatedNodeBuilder.h"
 #include "Render/PAnimatedNodeReader.h"
@@ -14,6 +15,7 @@
 #include "Render/PMeshNodeBuilder.h"
 #include "Render/PMeshNodeReader.h"
 #include "Render/PPartAnimation.h"
+#include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
 #include "core/Globals.h"
 #include "core/PDataFile.h"
@@ -24,6 +26,7 @@
 #include "fuzz/script/FuzzInput.h"
 #include "world/PPhysicData.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +56,40 @@ CPDataFile LoadedFile(const std::string& path)
     return file;
 }
 
+bool IsFiniteVertex(const CPRenderVertex& vertex)
+{
+    for (const float value : {vertex.position.x, vertex.position.y, vertex.position.z,
+                              vertex.normal.x, vertex.normal.y, vertex.normal.z, vertex.texture0.x,
+                              vertex.texture0.y, vertex.texture1.x, vertex.texture1.y})
+    {
+        if (!std::isfinite(value))
+            return false;
+    }
+    return true;
+}
+
+// The world vertices each render object of the tree fills for drawing.
+void CheckDrawnVertices(CPGameObject& root)
+{
+    root.UpdateTransforms();
+    CPGameObject::ObjectList tree;
+    root.CollectTree(tree);
+    for (const CPRefPtrT<CPGameObject>& object : tree)
+    {
+        CPRenderObject* mesh = object->GetRenderObject();
+        if (mesh == nullptr || mesh->GetVertexCount() <= 0)
+            continue;
+        std::vector<CPRenderVertex> vertices(static_cast<std::size_t>(mesh->GetVertexCount()));
+        std::vector<CPRenderIndex> indices(static_cast<std::size_t>(mesh->GetIndexCount()));
+        mesh->Fill(vertices.data(), indices.data(), 0, 0);
+        for (const CPRenderVertex& vertex : vertices)
+        {
+            if (!IsFiniteVertex(vertex))
+                std::abort();
+        }
+    }
+}
+
 void FuzzStaticNode(CPMeshNodeReader::Variant variant)
 {
     const CPDataFile file = LoadedFile(kMeshFile);
@@ -64,6 +101,8 @@ void FuzzStaticNode(CPMeshNodeReader::Variant variant)
     CPRefPtrT<CPGameObject> root = variant == CPMeshNodeReader::Variant::kP3d
                                        ? builder.BuildP3d(record)
                                        : builder.BuildPlain(record);
+    if (root.IsSet())
+        CheckDrawnVertices(*root);
     CPGameObject::DeleteTree(root);
 }
 

@@ -3,8 +3,10 @@
 // files, a part-animation file, a texture and two descriptions that name the
 // fuzzed one in "lod" entries ("wrong.rdf" among them). The input is the text
 // of "Data\Meshes\fuzz.rdf"; every load starts from the same files, and every
-// object a load makes is deleted before the next input.
+// object a load makes is deleted before the next input. Each loaded tree is
+// queued and drawn in a frame; every vertex drawn must be finite.
 
+#include "Render/PBaseCamera.h"
 #include "Render/PSceneLoader.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
@@ -14,6 +16,7 @@
 
 #include "fuzz/script/FuzzGameFolder.h"
 #include "tests/support/AnimatedMeshFileBuilder.h"
+#include "tests/support/DrawnVertexValues.h"
 #include "tests/support/MeshFileBuilder.h"
 #include "tests/support/NewObjectSweep.h"
 #include "tests/support/PartAnimationFileBuilder.h"
@@ -21,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,7 +89,11 @@ struct SceneFuzzHost
         g_CommandDispatcher = &dispatcher;
         g_SceneLoader = &loader;
         dispatcher.RegisterName("door", &receiver);
+        recorder = &render.RecordDraws();
+        render.Render().SetViewCamera(kViewKey, camera.get());
     }
+
+    static constexpr int kViewKey = 10;
 
     FuzzGameFolder folder;
     FolderScope scope{folder.Path()};
@@ -94,7 +102,25 @@ struct SceneFuzzHost
     CPCommandDispatcher dispatcher;
     CPScriptTask receiver;
     CPSceneLoader loader;
+    D3DDrawRecorder* recorder = nullptr;
+    std::unique_ptr<CPBaseCamera> camera = std::make_unique<CPBaseCamera>();
 };
+
+// Queues the loaded tree, draws a frame and checks what reached the device.
+void DrawAndCheck(SceneFuzzHost& host, const CPRefPtrT<CPGameObject>& root)
+{
+    if (!root.IsSet())
+        return;
+    root->UpdateTransforms();
+    host.render.Queue().AddTree(root);
+    host.render.DrawFrame();
+    for (const D3DDrawRecord& record : host.recorder->Draws())
+    {
+        if (!AllDrawnValuesFinite(record))
+            std::abort();
+    }
+    host.recorder->DropRecords();
+}
 
 } // namespace
 
@@ -104,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(host->folder.Path() / "Data" / "Meshes" / "fuzz.rdf",
               std::string(reinterpret_cast<const char*>(data), size));
     NewObjectSweep sweep;
-    host->loader.LoadObject("fuzz.rdf", 0);
-    host->loader.LoadObject("outer.rdf", 20);
+    DrawAndCheck(*host, host->loader.LoadObject("fuzz.rdf", 0));
+    DrawAndCheck(*host, host->loader.LoadObject("outer.rdf", 20));
     return 0;
 }

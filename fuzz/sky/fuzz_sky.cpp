@@ -3,7 +3,8 @@
 // second overcast) and a cloud set "s". The bytes up to the first zero byte
 // are the description, those after it the frame times (one byte each, in
 // hundredths of a second) of the updates that follow the load; the sky draws
-// on the device stand-in and lights a level.
+// on the device stand-in and lights a level. Every vertex it draws, and the
+// sun's place, must be finite.
 
 #include "DynamicSky/PDynamicSky.h"
 #include "DynamicSky/PSkyDescription.h"
@@ -12,9 +13,11 @@
 #include "core/Random.h"
 #include "fuzz/script/FuzzGameFolder.h"
 #include "level/PLevel.h"
+#include "tests/support/DrawnVertexValues.h"
 #include "tests/support/RenderTestHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +62,7 @@ struct SkyFuzzHost
         WriteSkyFile(folder, "c",
                      "points 1\np 0 0 0\npuffs 1\npos 0 0 0\nv 0 0\nv 0\n"
                      "point 0\nsize 1 1\nv 1\nv 1\nc 1\nc 2\nc 3\nc 4\nc 5\nc 6\n");
+        recorder = &render.RecordDraws();
         g_SkyDevice = &render.Device();
         render.Device().BeginScene();
         D3DLIGHT9 light{};
@@ -68,8 +72,18 @@ struct SkyFuzzHost
 
     FuzzGameFolder folder;
     RenderTestHost render;
+    D3DDrawRecorder* recorder = nullptr;
     CPLevel* level = new CPLevel;
 };
+
+void CheckDrawnVertices(D3DDrawRecorder& recorder)
+{
+    for (const D3DDrawRecord& record : recorder.Draws())
+        Check(AllDrawnValuesFinite(record));
+    recorder.DropRecords();
+    Check(std::isfinite(g_SunPosition.x) && std::isfinite(g_SunPosition.y) &&
+          std::isfinite(g_SunPosition.z));
+}
 
 void CheckSky(const CPDynamicSky& sky)
 {
@@ -98,13 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     EngineSeed(1);
     host->render.Render().SetFogColour(0);
+    host->recorder->DropRecords();
     CPDynamicSky sky;
     sky.Load("sky.txt");
     CheckSky(sky);
+    CheckDrawnVertices(*host->recorder);
     for (std::size_t i = 0; i < std::min(frames.size(), kMaxFrames); ++i)
     {
         sky.Update(static_cast<float>(static_cast<unsigned char>(frames[i])) * 0.01f);
         CheckSky(sky);
+        CheckDrawnVertices(*host->recorder);
         Check(sky.GetKeyframes().empty() || host->render.Render().GetFogColour() >> 24 == 0xFF);
     }
     return 0;

@@ -179,6 +179,23 @@ TEST(PDataFile, NumbersPastTheEndAreZeroAndConsumeTheRest)
     EXPECT_EQ(file.GetPosition(), 7);
 }
 
+TEST(PDataFile, IsAtEndOnceNoByteIsLeft)
+{
+    TempFolder folder;
+    CPDataFile file = LoadedFile(folder, std::string("\x07\x00\x00\x00\x01", 5));
+    EXPECT_FALSE(file.IsAtEnd());
+    file.ReadInt();
+    EXPECT_FALSE(file.IsAtEnd()) << "one byte left";
+    char byte = 0;
+    file.Read(&byte, 1);
+    EXPECT_TRUE(file.IsAtEnd());
+    file.ReadInt();
+    EXPECT_TRUE(file.IsAtEnd());
+
+    CPDataFile empty = LoadedFile(folder, "");
+    EXPECT_TRUE(empty.IsAtEnd());
+}
+
 TEST(PDataFile, StringWithABadLengthIsEmpty)
 {
     struct Case

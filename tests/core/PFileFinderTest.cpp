@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 TEST(PFileFinder, FindsTheFirstMatchByNameWithoutItsFolder)
 {
     TempFolder folder;
@@ -39,4 +42,26 @@ TEST(PFileFinder, SearchingAgainReportsTheCurrentState)
     std::filesystem::remove("only.txt");
     EXPECT_EQ(finder.FindFirst(), E_FAIL);
     EXPECT_EQ(finder.GetFileName(), "");
+}
+
+// A pattern that leaves the game folder finds nothing, even a file that is
+// there.
+TEST(PFileFinder, PatternsThatLeaveTheGameFolderFindNothing)
+{
+    TempFolder folder;
+    folder.WriteFile("game/Data/Textures/inside.tga", "x");
+    folder.WriteFile("outside.tga", "x");
+    std::filesystem::current_path(folder.Path() / "game");
+    const std::string absolute = (folder.Path() / "outside.tga").string();
+    for (const std::string& pattern :
+         {std::string("..\\outside.tga"), std::string("Data\\..\\..\\outside.tga"),
+          std::string("Data\\Textures\\..\\..\\..\\outside*"), absolute,
+          std::string("C:\\outside.tga"), std::string("\\outside.tga")})
+    {
+        CPFileFinder finder(pattern);
+        EXPECT_EQ(finder.FindFirst(), E_FAIL) << pattern;
+        EXPECT_EQ(finder.GetFileName(), "") << pattern;
+    }
+    CPFileFinder inside("Data\\Textures\\inside.tga");
+    EXPECT_EQ(inside.FindFirst(), S_OK);
 }

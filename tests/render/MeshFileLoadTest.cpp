@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
+#include "core/PLog.h"
 #include "tests/render/LoadedBytes.h"
 #include "tests/support/AnimatedMeshFileBuilder.h"
 #include "tests/support/MeshFileBuilder.h"
@@ -277,4 +278,33 @@ TEST_F(MeshFileLoadTest, AMissingOrInvalidPartAnimationFileLeavesTheMapUnchanged
     ASSERT_EQ(animations.size(), 1u);
     EXPECT_EQ(animations["door"].Get(), kept.Get());
     EXPECT_EQ(m_sweep.CountMade<CPPartAnimation>(), 1u);
+}
+
+// Two nodes of one name in one file: each draws its own frames, and the
+// clash is reported once.
+TEST_F(MeshFileLoadTest, TwoNodesOfOneNameKeepTheirOwnGeometryAndTheClashIsReported)
+{
+    AnimatedNode car = AnimatedMeshFileBuilder::Animated("car", 1);
+    car.children = {AnimatedMeshFileBuilder::Animated("wheel", 1, 10),
+                    AnimatedMeshFileBuilder::Animated("wheel", 1, 30),
+                    AnimatedMeshFileBuilder::Animated("wheel", 1, 50)};
+    GetLog().ClearReports();
+    const CPRefPtrT<CPGameObject> root = LoadAnimated(car, "car.anm", "idle");
+    ASSERT_TRUE(root.IsSet());
+    ASSERT_EQ(root->GetChildren().size(), 3u);
+    std::vector<float> firstX;
+    for (const CPRefPtrT<CPGameObject>& wheel : root->GetChildren())
+    {
+        CPAnimatedObject* node = wheel->GetAnimatedObject();
+        ASSERT_NE(node, nullptr);
+        std::vector<CPRenderVertex> vertices(static_cast<std::size_t>(node->GetVertexCount()));
+        std::vector<CPRenderIndex> indices(static_cast<std::size_t>(node->GetIndexCount()));
+        ASSERT_FALSE(vertices.empty());
+        node->Fill(vertices.data(), indices.data(), 0, 0);
+        firstX.push_back(vertices[0].position.x);
+    }
+    EXPECT_FLOAT_EQ(firstX[1] - firstX[0], 20.0f);
+    EXPECT_FLOAT_EQ(firstX[2] - firstX[0], 40.0f);
+    ASSERT_EQ(GetLog().Reports().size(), 1u);
+    EXPECT_NE(GetLog().Reports().front().text.find("wheel"), std::string::npos);
 }

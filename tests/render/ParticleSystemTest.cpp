@@ -390,8 +390,9 @@ TEST_F(ParticleSystemTest, WithoutRecordsOrManagerNothingIsEmitted)
     EXPECT_THAT(smoke->records, IsEmpty());
 }
 
-// An ended owner reads as none: particles start at the origin, unturned.
-TEST_F(ParticleSystemTest, AnEndedOwnerIsLetGo)
+// An ended owner reads as none, and its system finishes instead of emitting
+// at the origin; a system made without an owner emits from the origin.
+TEST_F(ParticleSystemTest, ASystemWhoseOwnerEndedFinishesWithoutEmitting)
 {
     AddRecord("puff", {0.0f, 1.0f, 0.0f});
     CPParticleSystem* system = MakeSystem({"puff"}, 0.5f);
@@ -400,9 +401,33 @@ TEST_F(ParticleSystemTest, AnEndedOwnerIsLetGo)
     owner = nullptr;
     EXPECT_EQ(system->GetOwner(), nullptr);
     Step(*system, 0.6f);
+    EXPECT_THAT(smoke->records, IsEmpty());
+    EXPECT_TRUE(system->IsFinished());
+
+    CPParticleSystem* unowned = MakeSystem({"puff"}, 0.5f);
+    unowned->SetOwner(nullptr);
+    Step(*unowned, 0.6f);
     ASSERT_EQ(smoke->records.size(), 1u);
     ExpectNear(smoke->records[0].position, {0.0f, 0.0f, 0.0f});
     ExpectNear(smoke->records[0].velocity, {0.0f, 2.0f, 0.0f});
+    EXPECT_FALSE(unowned->IsFinished());
+}
+
+// A frame time that is not a number or infinite passes no time: the
+// one-second system still finishes once a second has passed.
+TEST_F(ParticleSystemTest, AFrameTimeThatIsNotANumberPassesNoTime)
+{
+    AddRecord("puff", {1.0f, 0.0f, 0.0f});
+    CPParticleSystem* system = MakeSystem({"puff"}, 0.25f);
+    system->SetLifetime(1.0f);
+    for (const float frameTime : {0.3f, std::nanf(""), INFINITY, -INFINITY, 0.3f})
+        Step(*system, frameTime);
+    EXPECT_FLOAT_EQ(system->GetElapsed(), 0.6f);
+    EXPECT_FALSE(system->IsFinished());
+    Step(*system, 0.3f);
+    Step(*system, 0.3f);
+    EXPECT_TRUE(system->IsFinished());
+    EXPECT_TRUE(std::isfinite(system->GetTime()));
 }
 
 TEST_F(ParticleSystemTest, ACloneCopiesSettingsAndRecords)

@@ -217,6 +217,7 @@ TEST_F(QuadNodeTest, ALeafStraddlingTheFrustumIsDrawn)
     EXPECT_THAT(Walk(), ElementsAre("tree in view", "tree out of view"));
 }
 
+// The distance is compared squared: a negative one counts as its size.
 TEST_F(QuadNodeTest, LeavesAtOrBeyondTheViewDistanceAreNotDrawn)
 {
     Place("five tens away", 30.0f, 40.0f);
@@ -226,8 +227,8 @@ TEST_F(QuadNodeTest, LeavesAtOrBeyondTheViewDistanceAreNotDrawn)
         int distance;
         bool drawn;
     };
-    for (const Case& c :
-         {Case{49, false}, Case{50, false}, Case{51, true}, Case{0, false}, Case{-60, false}})
+    for (const Case& c : {Case{49, false}, Case{50, false}, Case{51, true}, Case{0, false},
+                          Case{-60, true}, Case{-50, false}, Case{-2147483647 - 1, true}})
     {
         g_Distance = c.distance;
         EXPECT_EQ(Walk().size(), c.drawn ? 1u : 0u) << "distance " << c.distance;

@@ -379,3 +379,19 @@ TEST_F(RenderObjectTest, ALightCarriesItsRecordToTheOwnersPosition)
     delete owner;
     EXPECT_EQ(light.GetLightRecord()->Position.y, 2.0f) << "an ended owner leaves the position";
 }
+
+TEST_F(RenderObjectTest, NewGeometryOfAPlacedMeshIsDrawnAtItsOwnerAtOnce)
+{
+    CPGameObject* owner = MakeOwner(10, 20, 30);
+    CPRenderObject* mesh = MakeMesh(owner);
+    mesh->Fill(vertices.data(), indices.data(), 0, 0);
+    ASSERT_FALSE(owner->HasTransformChanged());
+
+    mesh->SetGeometry({MakeNodeVertex(4, 0, 0), MakeNodeVertex(0, 5, 0), MakeNodeVertex(0, 0, 6)},
+                      {0, 1, 2});
+    mesh->Fill(vertices.data(), indices.data(), 0, 0);
+
+    EXPECT_EQ(vertices[0].position, D3DXVECTOR3(14, 20, 30));
+    EXPECT_EQ(vertices[1].position, D3DXVECTOR3(10, 25, 30));
+    EXPECT_EQ(vertices[2].position, D3DXVECTOR3(10, 20, 36));
+}

@@ -1,11 +1,13 @@
 #include "Render/PIVBlock.h"
 #include "Render/PRenderQueue.h"
+#include "core/PLog.h"
 #include "tests/render/BatchTestNodes.h"
 #include "tests/render/NodeTestObjects.h"
 #include "tests/support/RenderTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -290,3 +292,31 @@ TEST_F(RenderQueueTest, NewBatchesGetTheQueuesSharedReference)
 }
 
 } // namespace
+
+// The queue reports the first node of a frame that its batch has no room for,
+// and again in a later frame that drops one.
+TEST_F(RenderQueueTest, TheFirstDroppedNodeOfAFrameIsReported)
+{
+    GetLog().ClearReports();
+    const int perNode = CPIVertexBuffer::kMaxIndexedVertices;
+    const int fitting = CPIVBlock::kMaxVertexTotal / perNode;
+    const auto queueFrame = [this, perNode](int nodes)
+    {
+        for (int i = 0; i < nodes; ++i)
+        {
+            Queue().AddObject(
+                MakeObjectWith(new CountedNode(perNode, 3), CPGameObject::kSprite, "heavy"));
+        }
+    };
+
+    queueFrame(fitting);
+    EXPECT_TRUE(GetLog().Reports().empty()) << "every node fitted";
+    queueFrame(3);
+    ASSERT_EQ(GetLog().Reports().size(), 1u) << "one report for the frame's three drops";
+    EXPECT_NE(GetLog().Reports().front().text.find("heavy"), std::string::npos);
+    Queue().EndFrame();
+
+    queueFrame(fitting + 1);
+    EXPECT_EQ(GetLog().Reports().size(), 2u) << "a new frame reports its first drop";
+    Queue().EndFrame();
+}

@@ -147,12 +147,20 @@ TEST_F(VertexEffect, EnvironmentMapsPositionAndNormalIntoTheSecondCoordinates)
     EXPECT_EQ(second.texture1, first.texture1) << "the frame time is ignored";
 }
 
-TEST_F(VertexEffect, EnvironmentWithScaleZeroLeavesThePositionOut)
+// A scale of 0, a tiny one or one that is not finite leaves the position out;
+// so does a quotient beyond a float: every coordinate stays finite.
+TEST_F(VertexEffect, EnvironmentWithAScaleNearZeroLeavesThePositionOut)
 {
-    CPEnvironmentEffect environment(0.0f);
-    const CPRenderVertex result = ApplyOnce(environment, Vertex(2.0f, -8.0f, 0, 0));
-    EXPECT_FLOAT_EQ(result.texture1.x, 0.1f);
-    EXPECT_FLOAT_EQ(result.texture1.y, -0.2f);
+    for (const float scale : {0.0f, 1e-30f, -1e-30f, 1e-4f, INFINITY, NAN})
+    {
+        CPEnvironmentEffect environment(scale);
+        const CPRenderVertex result = ApplyOnce(environment, Vertex(2.0f, -8.0f, 0, 0));
+        EXPECT_FLOAT_EQ(result.texture1.x, 0.1f) << scale;
+        EXPECT_FLOAT_EQ(result.texture1.y, -0.2f) << scale;
+    }
+    CPEnvironmentEffect small(1e-3f);
+    const CPRenderVertex far = ApplyOnce(small, Vertex(3e38f, -3e38f, 0, 0));
+    EXPECT_TRUE(std::isfinite(far.texture1.x) && std::isfinite(far.texture1.y));
 }
 
 TEST_F(VertexEffect, AnimFourByFourAtEightFramesShowsFrameFourAfterHalfASecond)

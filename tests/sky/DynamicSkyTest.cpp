@@ -17,7 +17,11 @@
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicsWorld.h"
 
+#include "tests/support/DrawnVertexValues.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <cstring>
 #include <memory>
@@ -506,7 +510,24 @@ TEST_F(DynamicSkyTest, HostileDescriptionsAreRefusedWithAReport)
     std::string textures = manyTextures.Text();
     textures.replace(textures.find("textures 0"), 10, "textures 100000");
     const std::string full = SkyText{}.Text();
+    const auto withLayer = [](const char* orbit, const char* halfSize, const char* scale)
+    {
+        SkyText text;
+        text.layers = {{"0 0 1", halfSize, orbit, "0"}};
+        text.keyframes[0].layers = {{"0", "0", scale, "0"}};
+        return text.Text();
+    };
+    SkyText tinyKeyframe = TwoKeyframes();
+    tinyKeyframe.keyframes[0].duration = "1e-30";
     const std::string cases[] = {
+        withLayer("3e38", "5", "1"),
+        withLayer("50", "3e38", "1"),
+        withLayer("50", "5", "3e38"),
+        withLayer("50", "5", "-2e6"),
+        with(&SkyText::radius, "3e38"),
+        with(&SkyText::height, "3e38"),
+        with(&SkyText::centre, "0 -3e38 0"),
+        tinyKeyframe.Text(),
         withKeyframes("100000"),
         withKeyframes("-1"),
         withLayers("100000"),
@@ -534,6 +555,31 @@ TEST_F(DynamicSkyTest, HostileDescriptionsAreRefusedWithAReport)
         EXPECT_TRUE(hostile.GetSourceVertices().empty()) << i;
         EXPECT_EQ(hostile.GetLayerCount(), 0) << i;
         hostile.Update(1.0f);
+    }
+}
+
+// The largest numbers a description may hold draw finite vertices and put
+// the sun at a finite place.
+TEST_F(DynamicSkyTest, TheLargestNumbersDrawFiniteVertices)
+{
+    SkyText text = TwoKeyframes();
+    text.radius = "1e6";
+    text.height = "1e6";
+    text.centre = "1e6 -1e6 1e6";
+    text.layers = {{"1e6 1e6 -1e6", "1e6", "1e6", "1e6"}};
+    text.keyframes[0].duration = "0.01";
+    text.keyframes[0].layers = {{"1e6", "0", "1e6", "0"}};
+    text.keyframes[1].layers = {{"-1e6", "1", "-1e6", "0"}};
+    ASSERT_TRUE(Load(text));
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        host.Recorder().DropRecords();
+        sky.Update(frame < 10 ? 0.0049f : 0.5f);
+        ASSERT_FALSE(host.Draws().empty());
+        for (const D3DDrawRecord& record : host.Draws())
+            EXPECT_TRUE(AllDrawnValuesFinite(record)) << "frame " << frame;
+        EXPECT_TRUE(std::isfinite(g_SunPosition.x) && std::isfinite(g_SunPosition.y) &&
+                    std::isfinite(g_SunPosition.z));
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -137,15 +139,49 @@ TEST_F(WeatherListTest, StatesThatNoDrawCanAcceptLeaveTheCurrentOne)
     EXPECT_EQ(list.ChooseNext(1), 0);
 }
 
+namespace
+{
+
+// The documented choice replayed on the engine's generator: a random other
+// state, accepted when (draw mod 100) x 0.01 does not exceed its probability.
+int ModelChoice(const std::vector<float>& probabilities, int current)
+{
+    const auto count = static_cast<int>(probabilities.size());
+    for (;;)
+    {
+        const int index = EngineRand() % count;
+        if (index == current)
+            continue;
+        const float chance = static_cast<float>(EngineRand() % 100) * 0.01f;
+        if (chance <= probabilities[static_cast<std::size_t>(index)])
+            return index;
+    }
+}
+
+} // namespace
+
+// A state of probability 0 is accepted by a draw of 0 only, one in a hundred:
+// the choices, and the draws they take, are those of the model.
 TEST_F(WeatherListTest, AStateOfProbabilityZeroIsStillReached)
 {
-    const CPWeatherList list =
-        Loaded("count 2\n" + WeatherBlock("a", 0.5f) + WeatherBlock("b", 0.0f));
-    for (unsigned int seed = 1; seed <= 20; ++seed)
-    {
-        EngineSeed(seed);
-        EXPECT_EQ(list.ChooseNext(0), 1);
-    }
+    const std::vector<float> probabilities = {0.5f, 0.0f, 1.0f};
+    const CPWeatherList list = Loaded("count 3\n" + WeatherBlock("a", 0.5f) +
+                                      WeatherBlock("b", 0.0f) + WeatherBlock("c", 1.0f));
+    constexpr int kChoices = 3000;
+    constexpr unsigned int kSeed = 7;
+    EngineSeed(kSeed);
+    std::vector<int> chosen;
+    for (int i = 0; i < kChoices; ++i)
+        chosen.push_back(list.ChooseNext(0));
+    const int nextDraw = EngineRand();
+
+    EngineSeed(kSeed);
+    std::vector<int> modelled;
+    for (int i = 0; i < kChoices; ++i)
+        modelled.push_back(ModelChoice(probabilities, 0));
+    EXPECT_EQ(chosen, modelled);
+    EXPECT_EQ(nextDraw, EngineRand()) << "each choice took the model's draws";
+    EXPECT_GT(std::count(chosen.begin(), chosen.end(), 1), 0) << "b was reached";
 }
 
 TEST_F(WeatherListTest, TheNextStateIsAnotherOneAndEveryOtherOneIsDrawn)

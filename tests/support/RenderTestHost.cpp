@@ -1,6 +1,7 @@
 #include "tests/support/RenderTestHost.h"
 
 #include "Render/PIVBlock.h"
+#include "Render/PRenderObject.h"
 #include "Render/PTexture.h"
 #include "Render/PTextureBlock.h"
 #include "core/ConfigSettings.h"
@@ -106,12 +107,9 @@ int RenderTestHost::DrawScene(CPRenderQueue& queue)
     m_render->SetLights();
     const CPStaticBatch* staticBatch = m_staticBatch.Get();
     const CPIVertexBuffer* merged = staticBatch != nullptr ? &staticBatch->GetBuffer() : nullptr;
-    std::vector<CPIVBlock*> batches;
+    std::vector<FrameBatch> batches;
     for (CPIVBlock* batch : queue.GetFrameBatches())
-    {
-        if (batch->FillBuffers(m_device, merged))
-            batches.push_back(batch);
-    }
+        batches.push_back(FrameBatch{batch, batch->FillBuffers(m_device, merged)});
     int draws = 0;
     for (const auto& [key, slot] : m_render->GetViewSlots())
     {
@@ -123,7 +121,7 @@ int RenderTestHost::DrawScene(CPRenderQueue& queue)
     return draws;
 }
 
-int RenderTestHost::DrawSlot(const CPViewSlot& slot, const std::vector<CPIVBlock*>& batches)
+int RenderTestHost::DrawSlot(const CPViewSlot& slot, const std::vector<FrameBatch>& batches)
 {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -131,10 +129,40 @@ int RenderTestHost::DrawSlot(const CPViewSlot& slot, const std::vector<CPIVBlock
     m_device->SetTransform(D3DTS_VIEW, &slot.camera->GetViewMatrix());
     m_device->SetTransform(D3DTS_PROJECTION, &slot.camera->GetProjectionMatrix());
     int draws = DrawStaticGeometry();
-    for (const CPIVBlock* batch : batches)
+    for (const FrameBatch& frameBatch : batches)
     {
-        ApplyMaterial(batch->GetMaterial());
-        draws += batch->Draw(m_device);
+        ApplyMaterial(frameBatch.batch->GetMaterial());
+        if (frameBatch.filled)
+            draws += frameBatch.batch->Draw(m_device);
+        draws += DrawSharedNodes(*frameBatch.batch);
+        m_device->SetTransform(D3DTS_WORLD, &identity);
+    }
+    return draws;
+}
+
+// Each shared mesh of the batch from its named static buffer, placed by the
+// world matrix its owner last gave it.
+int RenderTestHost::DrawSharedNodes(const CPIVBlock& batch)
+{
+    int draws = 0;
+    for (std::size_t index = 0; index < batch.GetNodeCount(); ++index)
+    {
+        const auto* mesh = dynamic_cast<const CPRenderObject*>(batch.GetNode(index));
+        const CPStaticBuffer* buffer =
+            mesh != nullptr && mesh->IsShared() ? mesh->GetSharedBuffer() : nullptr;
+        if (buffer == nullptr || buffer->vertexBuffer == nullptr ||
+            buffer->indexBuffer == nullptr || buffer->triangleCount <= 0)
+        {
+            continue;
+        }
+        m_device->SetTransform(D3DTS_WORLD, &mesh->GetWorldMatrix());
+        m_device->SetStreamSource(0, buffer->vertexBuffer, 0, sizeof(CPRenderVertex));
+        m_device->SetIndices(buffer->indexBuffer);
+        m_device->SetFVF(CPRenderVertex::kFVF);
+        const HRESULT hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0,
+                                                          static_cast<UINT>(buffer->vertexCount), 0,
+                                                          static_cast<UINT>(buffer->triangleCount));
+        draws += SUCCEEDED(hr) ? 1 : 0;
     }
     return draws;
 }

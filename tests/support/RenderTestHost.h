@@ -53,7 +53,9 @@ public:
     // fills the queue's batches (leaving out nodes merged into the static
     // batch), then for each view slot with a camera, the screen camera's
     // aside, in key order: the slot's view and projection, the merged static
-    // geometry run by run and each batch, with its material's textures. Ends
+    // geometry run by run and each batch, with its material's textures, and
+    // then the batch's shared meshes, each from its static buffer with its
+    // world matrix. Ends
     // the queue's frame (also when the scene cannot begin) and unbinds the
     // buffers, as a device reset needs. Returns the draws the device accepted.
     int DrawFrame();
@@ -62,7 +64,15 @@ private:
     void MakeQueueAndStaticBatch();
     void EndQueueAndStaticBatch();
     int DrawScene(CPRenderQueue& queue);
-    int DrawSlot(const CPViewSlot& slot, const std::vector<CPIVBlock*>& batches);
+    // A batch of the frame and whether its buffers hold nodes to draw.
+    struct FrameBatch
+    {
+        CPIVBlock* batch;
+        bool filled;
+    };
+
+    int DrawSlot(const CPViewSlot& slot, const std::vector<FrameBatch>& batches);
+    int DrawSharedNodes(const CPIVBlock& batch);
     int DrawStaticGeometry();
     void ApplyMaterial(const CPMaterial* material);
 
