@@ -2,6 +2,7 @@
 
 #include "Render/PSceneDescription.h"
 #include "Render/SceneText.h"
+#include "core/GameFileName.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
 
@@ -84,7 +85,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::LoadObject(const std::string& name, int m
 CPRefPtrT<CPGameObject> CPSceneLoader::LoadNested(const std::string& name, int materialBase,
                                                   bool& refused)
 {
-    if (Refuses(name, refused))
+    if (IsGameFileName(MeshPath(name)) && Refuses(name, refused))
         return {};
     CPDataFile file(MeshPath(name));
     if (FAILED(file.Load()))
@@ -105,7 +106,9 @@ CPRefPtrT<CPGameObject> CPSceneLoader::LoadFallback(int materialBase, bool& refu
     return LoadFromFile(file, kFallbackFile, materialBase);
 }
 
-// Asked before a description is read, so a refused one costs nothing.
+// Asked before a description is read, so a refused one costs nothing. A name
+// that leaves the game folder reads no file; it goes to the fallback, which
+// is asked in turn.
 bool CPSceneLoader::Refuses(const std::string& name, bool& refused) const
 {
     refused = IsBeingLoaded(name) || m_loading.size() >= kMaxNestedLoads ||

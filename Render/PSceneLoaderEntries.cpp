@@ -42,9 +42,9 @@ CPOrientedBox CubeBox(float halfExtent)
 
 void PlaceAt(CPGameObject& object, const std::vector<std::string>& fields, std::size_t first)
 {
-    object.SetPosition(SceneFloat(SceneField(fields, first)),
-                       SceneFloat(SceneField(fields, first + 1)),
-                       SceneFloat(SceneField(fields, first + 2)));
+    object.SetPosition(SceneMagnitude(SceneField(fields, first)),
+                       SceneMagnitude(SceneField(fields, first + 1)),
+                       SceneMagnitude(SceneField(fields, first + 2)));
 }
 
 // A direct child of `root` by name; names are compared without regard to
@@ -154,7 +154,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::MakeSprite(const std::vector<std::string>
                                                   SpriteForm form)
 {
     const std::string& name = SceneField(fields, 0);
-    const float size = SceneFloat(SceneField(fields, 4));
+    const float size = SceneMagnitude(SceneField(fields, 4));
     CPRefPtrT<CPGameObject> object = new CPGameObject(name);
     auto* sprite = new CPSprite(size);
     sprite->SetOwner(object.Get());
@@ -166,10 +166,10 @@ CPRefPtrT<CPGameObject> CPSceneLoader::MakeSprite(const std::vector<std::string>
         object->SetBoundingBox(CubeBox(size));
     if (form.withDirection && !SceneField(fields, 9).empty())
     {
-        sprite->SetDirection(D3DXVECTOR3(SceneFloat(SceneField(fields, 6)),
-                                         SceneFloat(SceneField(fields, 7)),
-                                         SceneFloat(SceneField(fields, 8))),
-                             SceneFloat(SceneField(fields, 9)));
+        sprite->SetDirection(D3DXVECTOR3(SceneMagnitude(SceneField(fields, 6)),
+                                         SceneMagnitude(SceneField(fields, 7)),
+                                         SceneMagnitude(SceneField(fields, 8))),
+                             SceneMagnitude(SceneField(fields, 9)));
     }
     PlaceAt(*object, fields, 1);
     ApplyDescription(*object, scene.GetSections()[name], materialBase);
@@ -184,7 +184,7 @@ void CPSceneLoader::AddLights(const CPSceneDescription& scene, CPGameObject& roo
     for (const std::string& entry : scene.GetLights())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");
-        const float range = SceneFloat(SceneField(fields, 10));
+        const float range = SceneMagnitude(SceneField(fields, 10));
         CPRefPtrT<CPGameObject> object = new CPGameObject(SceneField(fields, 0));
         auto* light = new CPLight();
         light->SetOwner(object.Get());
@@ -192,9 +192,9 @@ void CPSceneLoader::AddLights(const CPSceneDescription& scene, CPGameObject& roo
         object->SetCastsShadow(false);
         D3DLIGHT9& record = light->GetLight();
         record.Type = D3DLIGHT_POINT;
-        const std::array<float, 3> colour = {SceneFloat(SceneField(fields, 6)),
-                                             SceneFloat(SceneField(fields, 7)),
-                                             SceneFloat(SceneField(fields, 8))};
+        const std::array<float, 3> colour = {SceneMagnitude(SceneField(fields, 6)),
+                                             SceneMagnitude(SceneField(fields, 7)),
+                                             SceneMagnitude(SceneField(fields, 8))};
         for (D3DCOLORVALUE* value : {&record.Diffuse, &record.Specular, &record.Ambient})
         {
             value->r = colour[0];
@@ -202,7 +202,7 @@ void CPSceneLoader::AddLights(const CPSceneDescription& scene, CPGameObject& roo
             value->b = colour[2];
         }
         record.Attenuation0 = 0.0f;
-        record.Attenuation1 = SceneFloat(SceneField(fields, 9));
+        record.Attenuation1 = SceneMagnitude(SceneField(fields, 9));
         record.Attenuation2 = 0.0f;
         record.Range = range;
         object->SetBoundingBox(CubeBox(range));

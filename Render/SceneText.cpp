@@ -48,9 +48,16 @@ float SceneFloat(const std::string& text)
     const char* end = text.c_str() + text.size();
     double value = 0.0;
     const auto [next, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || !(std::fabs(value) <= kMaxSceneMagnitude))
+    if (error != std::errc() || !std::isfinite(value) ||
+        std::fabs(value) > std::numeric_limits<float>::max())
         return 0.0f;
     return static_cast<float>(value);
+}
+
+float SceneMagnitude(const std::string& text)
+{
+    const float value = SceneFloat(text);
+    return std::fabs(value) <= kMaxSceneMagnitude ? value : 0.0f;
 }
 
 int SceneInt(const std::string& text)

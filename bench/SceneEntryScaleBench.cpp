@@ -7,6 +7,7 @@
 //    names in other letter case.
 //  - "Lods": 200 "lod" entries per 1x, each naming the description itself.
 
+#include "Render/PPartAnimation.h"
 #include "Render/PSceneLoader.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
@@ -134,7 +135,7 @@ Work CountWork(CPGameObject& root)
     root.CollectTree(tree);
     work.objects = static_cast<std::int64_t>(tree.size());
     for (const CPRefPtrT<CPGameObject>& object : tree)
-        work.animations += object->GetAnimation("walk") != nullptr ? 1 : 0;
+        work.animations += object->GetAnimation("walk").IsSet() ? 1 : 0;
     return work;
 }
 

@@ -49,8 +49,9 @@ Points DrawnPoints(const D3DDrawRecord& record)
     const std::size_t count = record.vertices.size() / sizeof(CPRenderVertex);
     std::vector<CPRenderVertex> vertices(count);
     std::memcpy(vertices.data(), record.vertices.data(), count * sizeof(CPRenderVertex));
-    const D3DMATRIX world = record.state.Transform(D3DTS_WORLD);
-    return Placed(vertices, static_cast<const D3DXMATRIX&>(world));
+    D3DXMATRIX world;
+    static_cast<D3DMATRIX&>(world) = record.state.Transform(D3DTS_WORLD);
+    return Placed(vertices, world);
 }
 
 bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
@@ -101,7 +102,7 @@ TEST_F(LevelDrawTest, EveryStaticMeshTheCameraSeesIsDrawnOnceAtItsPlace)
 {
     ASSERT_TRUE(level->Load(LevelFileBuilder::kSmallLevelName, false, false));
     D3DDrawRecorder& recorder = host.RecordDraws();
-    level->Draw();
+    level->Tick();
     host.DrawFrame();
     ASSERT_NE(level->GetCamera(), nullptr);
     const CPPerspectiveCamera& camera = level->GetCamera()->GetMainView();

@@ -60,7 +60,8 @@ MeshFileBuilder::Node TurnedBoxNode()
     box.size1 = kLength;
     box.size2 = kHeight;
     box.size3 = kWidth;
-    D3DXQuaternionConjugate(&box.rotation, &TurnAboutZ(kTurn));
+    const D3DXQUATERNION drawnTurn = TurnAboutZ(kTurn);
+    D3DXQuaternionConjugate(&box.rotation, &drawnTurn);
     box.mass = 10.0f;
     node.geometries = {box};
     return node;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -307,4 +308,34 @@ TEST_F(MeshFileLoadTest, TwoNodesOfOneNameKeepTheirOwnGeometryAndTheClashIsRepor
     EXPECT_FLOAT_EQ(firstX[2] - firstX[0], 40.0f);
     ASSERT_EQ(GetLog().Reports().size(), 1u);
     EXPECT_NE(GetLog().Reports().front().text.find("wheel"), std::string::npos);
+}
+
+// Numbers beyond a million either way, or not finite, would draw infinite
+// vertices: a node record holding one is refused, a frame of a vertex
+// animation reads it as 0; a million itself is kept.
+TEST_F(MeshFileLoadTest, NumbersBeyondTheMeshRangeAreRefusedOrReadAsZero)
+{
+    for (const float huge : {3e38f, -1.5e6f, INFINITY, NAN})
+    {
+        MeshNode node = MeshFileBuilder::Triangle("Hull");
+        node.vertices[1].position.y = huge;
+        const auto file =
+            AfterHeader(MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(node).Bytes());
+        EXPECT_FALSE(m_loader.LoadMeshNode(*file, m_sections, 0).IsSet()) << huge;
+        EXPECT_EQ(file->GetPosition(), file->GetLength());
+    }
+    MeshNode kept = MeshFileBuilder::Triangle("Hull");
+    kept.vertices[1].texture1.x = -1e6f;
+    const auto keptFile =
+        AfterHeader(MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(kept).Bytes());
+    EXPECT_TRUE(m_loader.LoadMeshNode(*keptFile, m_sections, 0).IsSet());
+
+    AnimatedNode flag = AnimatedMeshFileBuilder::Animated("flag", 1);
+    flag.frames[0].vertices[0].position.x = 3e38f;
+    flag.frames[0].vertices[1].normal.z = NAN;
+    ASSERT_TRUE(LoadAnimated(flag, "flag.anm", "wave").IsSet());
+    const CPAnimationFrame* frame = FrameOf("flag&flag.anm", 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->vertices[0].position.x, 0.0f);
+    EXPECT_EQ(frame->vertices[1].normal.z, 0.0f);
 }
