@@ -149,8 +149,10 @@ void LoadScaled(benchmark::State& state, const std::string& description, int ent
     Work work;
     for (auto _ : state)
     {
-        const CPRefPtrT<CPGameObject> root = loader.LoadObject(description, 20);
-        work = CountWork(*root);
+        {
+            const CPRefPtrT<CPGameObject> root = loader.LoadObject(description, 20);
+            work = CountWork(*root);
+        }
         state.PauseTiming();
         sweep.DeleteMade();
         state.ResumeTiming();

@@ -101,10 +101,11 @@ protected:
 TEST_F(LevelDrawTest, EveryStaticMeshTheCameraSeesIsDrawnOnceAtItsPlace)
 {
     ASSERT_TRUE(level->Load(LevelFileBuilder::kSmallLevelName, false, false));
+    ASSERT_NE(level->GetCamera(), nullptr);
+    level->GetCamera()->BindMainView(CPCamera::kMainViewKey);
     D3DDrawRecorder& recorder = host.RecordDraws();
     level->Tick();
     host.DrawFrame();
-    ASSERT_NE(level->GetCamera(), nullptr);
     const CPPerspectiveCamera& camera = level->GetCamera()->GetMainView();
 
     std::vector<Points> drawn;
