@@ -1,0 +1,172 @@
+#include "weapons/PProjectileShot.h"
+
+#include "Render/PParticleManager.h"
+#include "core/Globals.h"
+#include "core/PRayQuery.h"
+#include "level/PLevel.h"
+#include "weapons/PEffectPool.h"
+#include "weapons/ShotParameters.h"
+#include "weapons/ShotTargets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float BoundedSeconds(float seconds)
+{
+    return std::isfinite(seconds) ? std::clamp(seconds, 0.0f, CPProjectileShot::kMaxStepSeconds)
+                                  : 0.0f;
+}
+
+// The shooter's speed passed through the extra pointer, bounded; 0 without.
+float ShooterSpeed(const void* extra)
+{
+    if (extra == nullptr)
+        return 0.0f;
+    const float speed = *static_cast<const float*>(extra);
+    return std::isfinite(speed)
+               ? std::clamp(speed, -CPProjectileShot::kMaxSpeed, CPProjectileShot::kMaxSpeed)
+               : 0.0f;
+}
+} // namespace
+
+CPProjectileShot::CPProjectileShot(std::string name) : CPShot(std::move(name)) {}
+
+unsigned int CPProjectileShot::GetInstanceSize() const
+{
+    return sizeof(CPProjectileShot);
+}
+
+std::string CPProjectileShot::GetTypeName() const
+{
+    return "CPProjectileShot - " + GetName();
+}
+
+void CPProjectileShot::Clone(CPRefPtrT<CPShot>& copy) const
+{
+    auto* clone = new CPProjectileShot(GetName());
+    clone->Setup(GetParameters());
+    copy = clone;
+}
+
+bool CPProjectileShot::ReadCommonParameters(const std::vector<std::string>& parameters)
+{
+    float speed = 0.0f;
+    float range = 0.0f;
+    float damage = 0.0f;
+    std::string impact;
+    std::string trail;
+    if (!ReadShotNumber(parameters, 1, 0.0f, kMaxSpeed, speed) || speed <= 0.0f ||
+        !ReadShotNumber(parameters, 2, 0.0f, kMaxRange, range) || range <= 0.0f ||
+        !ReadShotNumber(parameters, 3, 0.0f, kMaxDamage, damage) ||
+        !ReadShotName(parameters, 4, impact) || !ReadShotName(parameters, 5, trail))
+        return false;
+    m_speed = speed;
+    m_range = range;
+    m_damage = damage;
+    m_impactEffect = impact;
+    m_trail = trail;
+    return true;
+}
+
+bool CPProjectileShot::Setup(const std::vector<std::string>& parameters)
+{
+    if (parameters.size() < kParameterCount || !ReadCommonParameters(parameters))
+        return false;
+    return CPShot::Setup(parameters);
+}
+
+void CPProjectileShot::Start(const D3DXVECTOR3* position, const D3DXVECTOR3* direction, float value,
+                             CPRefPtrT<CPGameObject> owner, void* extra)
+{
+    m_shooter = AnsweringObject(owner.Get());
+    CPShot::Start(position, direction, value, owner, extra);
+    const D3DXVECTOR3& start = GetShotPosition();
+    SetPosition(start.x, start.y, start.z);
+    m_travelled = 0.0f;
+    const D3DXVECTOR3& aim = GetDirection();
+    const float length = D3DXVec3Length(&aim);
+    const float speed = std::max(0.0f, m_speed + ShooterSpeed(extra));
+    m_velocity = length > 0.0f ? aim * (speed / length) : D3DXVECTOR3();
+    m_alive = D3DXVec3Length(&m_velocity) > 0.0f;
+}
+
+float CPProjectileShot::GetHitDamage() const
+{
+    return GetValue() >= 0.0f ? std::min(GetValue(), kMaxDamage) : m_damage;
+}
+
+void CPProjectileShot::Advance(float seconds)
+{
+    if (!m_alive)
+        return;
+    seconds = BoundedSeconds(seconds);
+    if (seconds <= 0.0f)
+        return;
+    if (!Step(seconds))
+    {
+        m_alive = false;
+        return;
+    }
+    EmitTrail();
+    if (m_travelled >= m_range)
+    {
+        OnRangeEnd();
+        m_alive = false;
+    }
+}
+
+void CPProjectileShot::Accelerate(float) {}
+
+bool CPProjectileShot::Step(float seconds)
+{
+    Accelerate(seconds);
+    D3DXVECTOR3 step = m_velocity * seconds;
+    float length = D3DXVec3Length(&step);
+    if (!(length > 0.0f))
+        return false;
+    const float remaining = m_range - m_travelled;
+    if (length > remaining)
+    {
+        step *= remaining / length;
+        length = remaining;
+    }
+    CPRayQuery query;
+    query.origin = GetShotPosition();
+    query.direction = step / length;
+    query.length = length;
+    query.excluded = m_shooter.Get();
+    if (g_CurrentLevel != nullptr && g_CurrentLevel->CrossRay(query))
+    {
+        OnImpact(query);
+        return false;
+    }
+    const D3DXVECTOR3 head = GetShotPosition() + step;
+    SetShotPosition(head);
+    SetPosition(head.x, head.y, head.z);
+    m_travelled += length;
+    return true;
+}
+
+void CPProjectileShot::OnImpact(const CPRayQuery& query)
+{
+    if (CPGameObject* target = AnsweringObject(query.hitObject.Get()))
+        target->ApplyDamage(query.hitPoint, query.direction, GetHitDamage(), false, false);
+    if (!m_impactEffect.empty() && g_EffectPool != nullptr)
+    {
+        const D3DXVECTOR3 normal(query.hitPlane.a, query.hitPlane.b, query.hitPlane.c);
+        g_EffectPool->Play(m_impactEffect, query.hitPoint, normal, -1.0f, {}, nullptr);
+    }
+}
+
+void CPProjectileShot::EmitTrail()
+{
+    CPParticleManager* particles = GetParticleManager();
+    if (m_trail.empty() || particles == nullptr)
+        return;
+    CPSpawnDescriptor spawn;
+    spawn.typeName = m_trail;
+    spawn.position = GetShotPosition();
+    particles->Emit(spawn);
+}

@@ -1,0 +1,38 @@
+#include "weapons/ShotTargets.h"
+
+#include "core/PGameObject.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
+#include "world/PPhysicData.h"
+
+#include <cmath>
+
+namespace
+{
+bool Answers(const CPGameObject& object)
+{
+    return object.GetCar().IsSet() || object.GetWeaponComponent() != nullptr ||
+           object.GetReceiver().IsSet();
+}
+
+PhysicsKitVector3 ToKit(const D3DXVECTOR3& v)
+{
+    return {v.x, v.y, v.z};
+}
+} // namespace
+
+CPGameObject* AnsweringObject(CPGameObject* part)
+{
+    for (CPRefPtrT<CPGameObject> object = part; object.IsSet(); object = object->GetParent())
+        if (Answers(*object))
+            return object.Get();
+    return part;
+}
+
+void PushObject(CPGameObject& object, const D3DXVECTOR3& position, const D3DXVECTOR3& impulse)
+{
+    if (!std::isfinite(impulse.x) || !std::isfinite(impulse.y) || !std::isfinite(impulse.z))
+        return;
+    const CPPhysicData* data = object.GetPhysicData();
+    if (PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr)
+        body->ApplyImpulse(ToKit(impulse), ToKit(position));
+}

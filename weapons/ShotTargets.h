@@ -1,0 +1,14 @@
+#pragma once
+// Which object a shot's hit concerns. A ray or a neighbour query meets parts
+// (a car's body, an enemy's limb); the hurt goes to the object that answers
+// for the part: the nearest object, from the part up, that is a car, has a
+// weapon component or has a script receiver, else the part itself.
+
+#include "platform/d3dx/D3DX9Math.h"
+
+class CPGameObject;
+
+CPGameObject* AnsweringObject(CPGameObject* part);
+// Gives the object's rigid body the impulse at the world position; nothing
+// without one or for a non-finite impulse.
+void PushObject(CPGameObject& object, const D3DXVECTOR3& position, const D3DXVECTOR3& impulse);
