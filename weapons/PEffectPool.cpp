@@ -29,6 +29,9 @@ bool CPEffectPool::AddPrototype(CPShot* prototype)
         return false;
     const std::string name = prototype->GetName();
     auto& list = m_instances[name];
+    for (const CPRefPtrT<CPShot>& listed : list)
+        if (listed.Get() == prototype)
+            return false;
     DeleteShots(list);
     for (const CPRefPtrT<CPShot>& active : m_active)
         if (active->GetName() == name)

@@ -38,7 +38,8 @@ public:
 
     // Makes `prototype` (owned by the pool from now on) the first element of
     // its name's list (CPShot::GetName), replacing and deleting an earlier
-    // prototype and its idle instances. False, and nothing kept, for null.
+    // prototype and its idle instances. False, and nothing changed, for null
+    // or a shot already listed under its name.
     bool AddPrototype(CPShot* prototype);
     // Makes a shot of the kind named by parameters[0] ("projectile",
     // "rocket", "explosion", "visual"), sets it up from the list and adds it

@@ -12,11 +12,12 @@
 
 namespace
 {
-// The distance from the point to the nearest point of the object's box (0
-// inside it).
+// The distance from the point to the nearest point of the object's pick
+// shapes' box (its drawn box when it has none; 0 inside).
 float DistanceToBox(const D3DXVECTOR3& point, const CPGameObject& object)
 {
-    const CPAABox box = object.GetDrawnBox();
+    const CPAABox box =
+        object.GetPartsBox().IsEmpty() ? object.GetDrawnBox() : object.GetPartsBox();
     const D3DXVECTOR3 nearest(std::clamp(point.x, box.minimum.x, box.maximum.x),
                               std::clamp(point.y, box.minimum.y, box.maximum.y),
                               std::clamp(point.z, box.minimum.z, box.maximum.z));

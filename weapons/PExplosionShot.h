@@ -2,7 +2,7 @@
 // An explosion: when started it hurts and pushes every object near its centre
 // (CPLevel::CollectNearbyObjects), each once, by its value (its own damage
 // when started with a value below 0) scaled by 1 - d / radius, where d is the
-// distance from the centre to the object's box; nothing at or beyond the
+// distance from the centre to the box of the object's pick shapes; nothing at or beyond the
 // radius. Pushes go to objects with a rigid body, away from the centre, with
 // the push strength scaled the same way. It emits its particles and ends
 // after its lifetime.

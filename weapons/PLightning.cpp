@@ -72,7 +72,7 @@ bool CPLightning::ReadParameters(const std::vector<std::string>& parameters)
     float speed = 0.0f;
     float halfWidth = 0.0f;
     if (parameters.size() < kParameterCount ||
-        !ReadShotNumber(parameters, 1, 0.0f, kMaxSpeed, speed) ||
+        !ReadShotNumber(parameters, 1, 0.0f, kMaxSpeed, speed) || speed <= 0.0f ||
         !ReadShotNumber(parameters, 3, -kMaxHalfWidth, kMaxHalfWidth, halfWidth))
         return false;
     m_speed = speed;
@@ -127,6 +127,8 @@ void CPLightning::Start(const D3DXVECTOR3* position, const D3DXVECTOR3* directio
 
 int CPLightning::Update(CPRefPtrT<CPGameObject>& hitOwner)
 {
+    if (!m_ribbon.IsSet())
+        return kFinished;
     const float step = std::isfinite(g_FrameTime) ? g_FrameTime * m_speed : 0.0f;
     m_travelled += step;
     if (!(m_travelled <= kMaxLength) || g_CurrentLevel == nullptr)

@@ -4,8 +4,10 @@
 // has run 20 units. Scripts create it (StartLighting) and drive it
 // (UpdateTrasser); it is never placed in the effect pool.
 //
-// Parameter list (nine elements at least; a shorter list, or a speed or
-// width that is not a finite number, is refused and builds nothing):
+// Parameter list (nine elements at least; a shorter list, a speed that is not
+// above 0 or a speed or width that is not a finite number is refused and
+// builds nothing, and a lightning that was not set up finishes at its first
+// update):
 // 0 unused, 1 speed (units per second), 2 unused, 3 half width, 4 texture
 // file, 5 effect file, 6 material id, 7 hit effect name, last: sound.
 

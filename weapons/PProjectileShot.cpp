@@ -13,6 +13,19 @@
 
 namespace
 {
+// The level's geometry and objects near the player car (CrossRay), then the
+// cars anywhere (HitsCar); the query keeps the nearer hit.
+bool HitsSomething(CPRayQuery& query)
+{
+    if (g_CurrentLevel == nullptr)
+        return false;
+    bool hit = g_CurrentLevel->CrossRay(query);
+    if (g_CurrentLevel->HitsCar(query))
+        hit = true;
+    query.hitPoint = query.origin + query.direction * query.length;
+    return hit;
+}
+
 float BoundedSeconds(float seconds)
 {
     return std::isfinite(seconds) ? std::clamp(seconds, 0.0f, CPProjectileShot::kMaxStepSeconds)
@@ -57,7 +70,9 @@ bool CPProjectileShot::ReadCommonParameters(const std::vector<std::string>& para
     float damage = 0.0f;
     std::string impact;
     std::string trail;
-    if (!ReadShotNumber(parameters, 1, 0.0f, kMaxSpeed, speed) || speed <= 0.0f ||
+    const std::string frame = parameters.size() > 6 ? parameters[6] : std::string();
+    if ((frame != "world" && frame != "owner") ||
+        !ReadShotNumber(parameters, 1, 0.0f, kMaxSpeed, speed) || speed <= 0.0f ||
         !ReadShotNumber(parameters, 2, 0.0f, kMaxRange, range) || range <= 0.0f ||
         !ReadShotNumber(parameters, 3, 0.0f, kMaxDamage, damage) ||
         !ReadShotName(parameters, 4, impact) || !ReadShotName(parameters, 5, trail))
@@ -67,6 +82,7 @@ bool CPProjectileShot::ReadCommonParameters(const std::vector<std::string>& para
     m_damage = damage;
     m_impactEffect = impact;
     m_trail = trail;
+    m_ownerFrame = frame == "owner";
     return true;
 }
 
@@ -81,14 +97,20 @@ void CPProjectileShot::Start(const D3DXVECTOR3* position, const D3DXVECTOR3* dir
                              CPRefPtrT<CPGameObject> owner, void* extra)
 {
     m_shooter = AnsweringObject(owner.Get());
-    CPShot::Start(position, direction, value, owner, extra);
-    const D3DXVECTOR3& start = GetShotPosition();
-    SetPosition(start.x, start.y, start.z);
+    D3DXVECTOR3 start = position != nullptr ? *position : D3DXVECTOR3();
+    D3DXVECTOR3 aim = direction != nullptr ? *direction : D3DXVECTOR3();
+    if (m_ownerFrame && owner.IsSet())
+    {
+        owner->UpdateTransforms();
+        D3DXVec3TransformCoord(&start, &start, &owner->GetWorldMatrix());
+        D3DXVec3TransformNormal(&aim, &aim, &owner->GetWorldMatrix());
+    }
+    CPShot::Start(&start, &aim, value, owner, extra);
+    SetPosition(GetShotPosition().x, GetShotPosition().y, GetShotPosition().z);
     m_travelled = 0.0f;
-    const D3DXVECTOR3& aim = GetDirection();
-    const float length = D3DXVec3Length(&aim);
+    const float length = D3DXVec3Length(&GetDirection());
     const float speed = std::max(0.0f, m_speed + ShooterSpeed(extra));
-    m_velocity = length > 0.0f ? aim * (speed / length) : D3DXVECTOR3();
+    m_velocity = length > 0.0f ? GetDirection() * (speed / length) : D3DXVECTOR3();
     m_alive = D3DXVec3Length(&m_velocity) > 0.0f;
 }
 
@@ -137,7 +159,7 @@ bool CPProjectileShot::Step(float seconds)
     query.direction = step / length;
     query.length = length;
     query.excluded = m_shooter.Get();
-    if (g_CurrentLevel != nullptr && g_CurrentLevel->CrossRay(query))
+    if (HitsSomething(query))
     {
         OnImpact(query);
         return false;

@@ -1,14 +1,17 @@
 #pragma once
 // A projectile (tracer, bullet, plasma, gauss): flies from its start along its
 // direction at its speed plus the shooter's speed, tests each step of its
-// path against the level with the shooter excluded, hurts what it hits at the
+// path against the level (CrossRay) and the cars (HitsCar) with the shooter
+// excluded, hurts what it hits at the
 // hit point with its value (its own damage when started with a value below
 // 0), starts its impact effect there and ends; it also ends at its range.
 //
 // Parameter list: 0 "projectile", 1 speed (units per second), 2 range
 // (units), 3 damage, 4 impact effect name ("none" for none), 5 trail particle
-// type ("none" for none), last: sound. Speed and range above 0, damage 0 or
-// more, all finite; anything else is refused.
+// type ("none" for none), 6 start frame: "world" (the start is given in the
+// world) or "owner" (in the owner's frame, as the plasma gun starts its shot
+// at its flare), last: sound. Speed and range above 0, damage 0 or more, all
+// finite; anything else is refused.
 
 #include "core/PWeakRef.h"
 #include "weapons/PShot.h"
@@ -21,7 +24,7 @@ class CPRayQuery;
 class CPProjectileShot : public CPShot
 {
 public:
-    static constexpr std::size_t kParameterCount = 7;
+    static constexpr std::size_t kParameterCount = 8;
     static constexpr float kMaxSpeed = 10000.0f;
     static constexpr float kMaxRange = 10000.0f;
     static constexpr float kMaxDamage = 1.0e6f;
@@ -49,12 +52,13 @@ public:
     const D3DXVECTOR3& GetVelocity() const { return m_velocity; }
     const std::string& GetImpactEffect() const { return m_impactEffect; }
     const std::string& GetTrail() const { return m_trail; }
+    bool StartsInOwnerFrame() const { return m_ownerFrame; }
     // The damage a hit deals: the started value, or the own damage when the
     // value is below 0.
     float GetHitDamage() const;
 
 protected:
-    // Reads the common fields (1 to 5); false for a list they refuse.
+    // Reads the common fields (1 to 6); false for a list they refuse.
     bool ReadCommonParameters(const std::vector<std::string>& parameters);
     CPGameObject* GetShooter() const { return m_shooter.Get(); }
     void SetVelocity(const D3DXVECTOR3& velocity) { m_velocity = velocity; }
@@ -76,6 +80,7 @@ private:
     float m_damage = 0.0f;
     std::string m_impactEffect;
     std::string m_trail;
+    bool m_ownerFrame = false;
     D3DXVECTOR3 m_velocity;
     float m_travelled = 0.0f;
     bool m_alive = false;

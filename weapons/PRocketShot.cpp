@@ -28,7 +28,7 @@ bool CPRocketShot::Setup(const std::vector<std::string>& parameters)
 {
     float gravity = 0.0f;
     if (parameters.size() < kParameterCount || !ReadCommonParameters(parameters) ||
-        !ReadShotNumber(parameters, 6, 0.0f, kMaxGravity, gravity))
+        !ReadShotNumber(parameters, 7, 0.0f, kMaxGravity, gravity))
         return false;
     m_gravity = gravity;
     return CPShot::Setup(parameters);

@@ -5,15 +5,15 @@
 // damage.
 //
 // Parameter list: 0 "rocket", 1 speed, 2 range, 3 damage, 4 explosion effect
-// name, 5 trail particle type ("none" for none), 6 gravity (units per second
-// squared, 0 or more), last: sound.
+// name, 5 trail particle type ("none" for none), 6 start frame ("world" or
+// "owner"), 7 gravity (units per second squared, 0 or more), last: sound.
 
 #include "weapons/PProjectileShot.h"
 
 class CPRocketShot : public CPProjectileShot
 {
 public:
-    static constexpr std::size_t kParameterCount = 8;
+    static constexpr std::size_t kParameterCount = 9;
     static constexpr float kMaxGravity = 1000.0f;
 
     explicit CPRocketShot(std::string name);

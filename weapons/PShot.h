@@ -10,6 +10,7 @@
 // means no sound.
 
 #include "core/PGameObject.h"
+#include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
 #include "platform/d3dx/D3DX9Math.h"
 
@@ -73,7 +74,7 @@ private:
     D3DXVECTOR3 m_shotPosition;
     D3DXVECTOR3 m_direction;
     std::string m_shotName;
-    CPRefPtrT<CNSound> m_sound;
+    CPHeldRef<CNSound> m_sound;
     std::string m_soundName;
     float m_value = -1.0f;
     bool m_sound2D = false;

@@ -4,6 +4,7 @@
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "tests/support/LevelFileBuilder.h"
+#include "weapons/PEffectPool.h"
 
 #include <string>
 
@@ -46,6 +47,8 @@ void RaceHost::Frame()
     DrivePlayer();
     m_world.Update();
     m_level->Tick();
+    if (g_EffectPool != nullptr)
+        g_EffectPool->Update(kFrameTime);
     m_host.DrawFrame();
 }
 

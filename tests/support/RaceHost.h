@@ -4,8 +4,8 @@
 // world, game state, opponents' manager), the level loaded with its player
 // and opponents, and a driver of the same kind as the opponents' at the
 // player's wheel. Frame runs one frame as the host does: the opponents'
-// manager, the player's driver, the physics world, the level's tick and the
-// frame draw.
+// manager, the player's driver, the physics world, the level's tick, the
+// effect pool's pass (when there is a pool) and the frame draw.
 
 #include "Render/PSceneLoader.h"
 #include "career/PGameState.h"
