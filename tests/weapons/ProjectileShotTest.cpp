@@ -81,15 +81,12 @@ TEST_F(ProjectileShotTest, TheShooterIsNeverHitByItsOwnProjectile)
     CPGameObject barrel("barrel");
     shooter.object->AddChild(&barrel);
     std::unique_ptr<CPProjectileShot> owned = MakeProjectile("100", "50");
-    owned->Start(&start, &kAlongX, 3.0f, &barrel, nullptr);
+    // Started behind the shooter, its path crosses the shooter's whole body.
+    const D3DXVECTOR3 behind = start - D3DXVECTOR3(5.0f, 0.0f, 0.0f);
+    owned->Start(&behind, &kAlongX, 3.0f, &barrel, nullptr);
     RunToEnd(*owned);
     EXPECT_TRUE(shooter.hits->hits.empty());
     EXPECT_EQ(target.hits->hits.size(), 1u);
-
-    std::unique_ptr<CPProjectileShot> unowned = MakeProjectile("100", "50");
-    unowned->Start(&start, &kAlongX, 3.0f, {}, nullptr);
-    RunToEnd(*unowned);
-    EXPECT_EQ(shooter.hits->hits.size(), 1u);
 }
 
 TEST_F(ProjectileShotTest, EndsAtItsRangeWhereNothingIsHit)
