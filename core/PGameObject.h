@@ -172,6 +172,8 @@ public:
     // reference: it reads as none once that task has ended. A receiver makes
     // the object and its descendants dynamic; a null receiver changes nothing.
     void SetReceiver(CPRefPtrT<CPScriptTask> receiver);
+    // The object has no receiver of its own from now on.
+    void ClearReceiver() { m_receiver = CPWeakRef<CPScriptTask>(); }
     CPRefPtrT<CPScriptTask> GetReceiver() const;
     // This object when it has a receiver, else the nearest ancestor with one,
     // else the root of the tree.

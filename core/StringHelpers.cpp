@@ -1,6 +1,7 @@
 #include "core/StringHelpers.h"
 
 #include "platform/win32/AsciiCase.h"
+#include "platform/win32/CharClass.h"
 
 #include <algorithm>
 
@@ -50,6 +51,5 @@ void ToLower(std::string& text)
 
 void ToUpper(std::string& text)
 {
-    for (char& c : text)
-        c = ToUpperAscii(c);
+    CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
 }

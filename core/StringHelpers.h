@@ -8,6 +8,8 @@ bool IsSpace(char c);
 void Trim(std::string& text);
 bool IsNumber(const std::string& text);
 bool IsInteger(const std::string& text);
-// In-place case changes of the ASCII letters only.
+// In-place lower case of the ASCII letters only (names and keywords).
 void ToLower(std::string& text);
+// In-place upper case in the game's text code page, Windows-1251
+// (CharUpperBuffA): the ASCII and the Cyrillic letters.
 void ToUpper(std::string& text);

@@ -85,6 +85,12 @@ bool IsTextureSize(float size)
     return std::isfinite(size) && size > 0.0f;
 }
 
+void BoundPosition(CPTextElement& element)
+{
+    element.x = ClampScreenCoordinate(element.x);
+    element.y = ClampScreenCoordinate(element.y);
+}
+
 } // namespace
 
 // The first three lines of a screen file.
@@ -177,9 +183,21 @@ private:
         return false;
     }
 
+    // Window and button lines of a screen without a texture size are read
+    // and dropped: their texture coordinates need it.
+    bool SkipWithoutTexture(int lines)
+    {
+        if (m_screen.m_hasTextureSize)
+            return false;
+        std::string line;
+        for (int i = 0; i < lines; ++i)
+            m_reader.ReadLine(line);
+        return true;
+    }
+
     void ReadWindow()
     {
-        if (!MayAddElement())
+        if (SkipWithoutTexture(1) || !MayAddElement())
             return;
         auto* window = new CPWindow(&m_screen);
         m_screen.Own(window);
@@ -196,7 +214,7 @@ private:
 
     void ReadButton()
     {
-        if (!MayAddElement())
+        if (SkipWithoutTexture(3) || !MayAddElement())
             return;
         auto* button = new CPButton(&m_screen);
         m_screen.Own(button);
@@ -219,6 +237,7 @@ private:
         const int maxLength = std::clamp(TextToInt(FieldAt(values, 3)), 0, kMaxEditLength);
         if (values.size() > 4)
             ApplyAnchor(element.x, element.y, values[4]);
+        BoundPosition(element);
         m_screen.AddEditBox(name, element, maxLength, values.size() > 5 ? &values[5] : nullptr);
     }
 
@@ -235,6 +254,7 @@ private:
         element.y = FloatAt(values, 2) + kTextOffset;
         if (values.size() > 4)
             ApplyAnchor(element.x, element.y, values[4]);
+        BoundPosition(element);
         m_screen.AddText(name, element, FieldAt(values, 3));
     }
 
@@ -297,13 +317,22 @@ void CPInterface::SilentActivate(int key)
 
 HRESULT CPInterface::Load(const std::string& screenName, int number)
 {
-    Clear();
-    SetName(screenName);
-    SetVisual(m_renderObject.Get(), kStaticMesh);
-    MarkTransformsDirty();
+    PrepareLoad(screenName);
     const HRESULT result = ReadScreenFile(screenName, number);
     Update();
     return result;
+}
+
+// Forgets what an earlier load made, its material and receiver included.
+void CPInterface::PrepareLoad(const std::string& name)
+{
+    Clear();
+    ClearReceiver();
+    if (CPRenderObject* mesh = m_renderObject.Get())
+        mesh->SetMaterial({});
+    SetName(name);
+    SetVisual(m_renderObject.Get(), kStaticMesh);
+    MarkTransformsDirty();
 }
 
 HRESULT CPInterface::ReadScreenFile(const std::string& screenName, int number)
@@ -329,13 +358,11 @@ HRESULT CPInterface::ReadScreenFile(const std::string& screenName, int number)
     Header header;
     if (!loader.ReadHeader(header))
         return E_FAIL;
-    if (!IsTextureSize(header.textureWidth) || !IsTextureSize(header.textureHeight))
-    {
-        GetLog().Print(0, "Screen file \"%s\": texture size %gx%g; not read\n", path.c_str(),
-                       static_cast<double>(header.textureWidth),
+    m_hasTextureSize = IsTextureSize(header.textureWidth) && IsTextureSize(header.textureHeight);
+    if (!m_hasTextureSize)
+        GetLog().Print(0, "Screen file \"%s\": texture size %gx%g; its windows are not read\n",
+                       path.c_str(), static_cast<double>(header.textureWidth),
                        static_cast<double>(header.textureHeight));
-        return E_FAIL;
-    }
     ApplyHeader(header, number);
     loader.ReadElements();
     return S_OK;
@@ -414,6 +441,21 @@ void CPInterface::SetCursor(const CPWindow& window)
     m_cursorObject = cursor;
     AddChild(cursor);
     m_objectMap["cursor"] = cursor;
+}
+
+void CPInterface::SelectCursor(const std::string& name)
+{
+    if (CPGameObject* previous = m_cursorObject.Get())
+        previous->SetVisible(false);
+    const auto found = m_objectMap.find(name);
+    m_cursorObject = found != m_objectMap.end() ? found->second.Get() : nullptr;
+    m_cursorName = name;
+    if (CPGameObject* cursor = m_cursorObject.Get())
+    {
+        cursor->SetVisible(true);
+        cursor->SetPosition(m_mouseX, m_mouseY, 0.0f);
+        cursor->UpdateTransforms();
+    }
 }
 
 CPGameObject* CPInterface::MakeTextObject()

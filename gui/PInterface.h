@@ -66,8 +66,11 @@ public:
     void Deactivate() override;
     // Reads the screen file of `screenName`; `number` + 200 is the material
     // id. The object takes the screen's name. A file that cannot be read
-    // leaves an empty, drawable screen and gives E_FAIL; a screen loaded
-    // before is emptied first.
+    // leaves an empty, drawable screen without material or receiver and gives
+    // E_FAIL; a screen loaded before is emptied first. Without a texture size
+    // the file's windows and buttons are not read (their texture coordinates
+    // need it); its texts and edit boxes are. Positions and sizes are bounded
+    // (ClampScreenCoordinate), so every quad is finite.
     virtual HRESULT Load(const std::string& screenName, int number);
     // Adds the screen's light to the renderer's light table (when it has one
     // and the table has room), then the screen's tree to the render queue.
@@ -110,24 +113,33 @@ public:
     bool IsScreenActive() const { return m_screenActive; }
     const std::string& GetCursorName() const { return m_cursorName; }
     void SetCursorName(const std::string& name) { m_cursorName = name; }
+    // Hides the cursor object, then makes the object stored under `name` in
+    // the object map the cursor (none when the map has no such object) and
+    // keeps the name; a cursor found is shown at the mouse position.
+    void SelectCursor(const std::string& name);
     // The atlas size in texture pixels given by the screen file.
     float GetTextureWidth() const { return m_textureWidth; }
     float GetTextureHeight() const { return m_textureHeight; }
     const std::string& GetTextureName() const { return m_textureName; }
+
+protected:
+    // Takes ownership: the object is deleted with the screen unless it has
+    // ended before.
+    void Own(CPObject* object);
+    // Empties the screen and takes the name: no elements, texts, material or
+    // receiver; the visual is the screen's mesh.
+    void PrepareLoad(const std::string& name);
+    void AddWindow(CPWindow* window);
 
 private:
     struct Header;
     class FileLoader;
     friend class FileLoader;
 
-    // Takes ownership: the object is deleted with the screen unless it has
-    // ended before.
-    void Own(CPObject* object);
     void DeleteOwned();
     void Clear();
     HRESULT ReadScreenFile(const std::string& screenName, int number);
     void ApplyHeader(const Header& header, int number);
-    void AddWindow(CPWindow* window);
     void AddButton(CPWindow* button);
     void SetCursor(const CPWindow& window);
     CPGameObject* MakeTextObject();
@@ -160,6 +172,7 @@ private:
     std::string m_textureName;
     float m_textureWidth = 0.0f;
     float m_textureHeight = 0.0f;
+    bool m_hasTextureSize = false;
 };
 
 // The live screens in creation order. Built on first use and never destroyed,

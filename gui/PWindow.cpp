@@ -6,6 +6,7 @@
 #include "gui/PInterface.h"
 #include "gui/ScreenAnchor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -17,6 +18,8 @@ constexpr char kHidden[] = "false";
 // Positions in window lines name pixel centres; the quad starts half a pixel
 // before.
 constexpr float kPixelCentre = 0.5f;
+// Texture coordinates wrap; beyond this many repeats nothing more is drawn.
+constexpr float kMaxTextureFraction = 65536.0f;
 
 // Fields of a window line after its name.
 enum Field : std::size_t
@@ -43,10 +46,13 @@ struct TextureRect
 };
 
 // Texture pixels as a fraction of the texture's size; none of a texture
-// without a size.
+// without a size. Bounded, so a tiny size gives no infinite coordinate.
 float TextureFraction(float pixels, float size)
 {
-    return size > 0.0f ? pixels / size : 0.0f;
+    if (!(size > 0.0f))
+        return 0.0f;
+    return std::clamp(ClampScreenCoordinate(pixels) / size, -kMaxTextureFraction,
+                      kMaxTextureFraction);
 }
 
 TextureRect ToTextureRect(float textureWidth, float textureHeight, float u, float v, float du,
@@ -114,9 +120,8 @@ bool CPWindow::HitTest(float px, float py) const
 void CPWindow::SetGeometry(const CPWindowGeometry& geometry)
 {
     m_name = geometry.name;
-    m_x = geometry.x - kPixelCentre;
-    m_y = geometry.y - kPixelCentre;
-    BuildQuad(m_vertices, geometry.w, geometry.h,
+    SetPosition(geometry.x - kPixelCentre, geometry.y - kPixelCentre);
+    BuildQuad(m_vertices, ClampScreenCoordinate(geometry.w), ClampScreenCoordinate(geometry.h),
               ToTextureRect(geometry.textureWidth, geometry.textureHeight, geometry.u, geometry.v,
                             geometry.du, geometry.dv),
               m_colour);
@@ -133,22 +138,21 @@ bool CPWindow::Read(CPTextReader& reader, float textureWidth, float textureHeigh
 
     float x = FieldFloat(fields, kFieldX) - kPixelCentre;
     float y = FieldFloat(fields, kFieldY) - kPixelCentre;
-    float w = FieldFloat(fields, kFieldW);
-    float h = FieldFloat(fields, kFieldH);
+    float w = ClampScreenCoordinate(FieldFloat(fields, kFieldW));
+    float h = ClampScreenCoordinate(FieldFloat(fields, kFieldH));
     if (fields.size() > kFieldVisible)
     {
         m_visible = fields[kFieldVisible] != kHidden;
         const std::string& anchor = SceneField(fields, kFieldAnchor);
         if (anchor == kStretch)
         {
-            m_stretchedWidth = w = StretchWidth(w);
-            m_stretchedHeight = h = StretchHeight(h);
+            m_stretchedWidth = w = ClampScreenCoordinate(StretchWidth(w));
+            m_stretchedHeight = h = ClampScreenCoordinate(StretchHeight(h));
         }
         else
             ApplyAnchor(x, y, anchor);
     }
-    m_x = x;
-    m_y = y;
+    SetPosition(x, y);
     BuildQuad(m_vertices, w, h,
               ToTextureRect(textureWidth, textureHeight, FieldFloat(fields, kFieldU),
                             FieldFloat(fields, kFieldV), FieldFloat(fields, kFieldDU),
@@ -195,6 +199,28 @@ bool CPWindow::OnClick(int, float px, float py)
         SendToScreenReceiver(GetOwner(), "window",
                              m_name + "," + TwoDecimals(px) + "," + TwoDecimals(py));
     return false;
+}
+
+void CPWindow::SetPosition(float x, float y)
+{
+    m_x = ClampScreenCoordinate(x);
+    m_y = ClampScreenCoordinate(y);
+}
+
+void CPWindow::SetColour(std::uint32_t colour)
+{
+    m_colour = colour;
+    for (CPRenderVertex& vertex : m_vertices)
+        vertex.diffuse = colour;
+}
+
+void CPWindow::SetSize(float w, float h)
+{
+    const float width = ClampScreenCoordinate(w);
+    const float height = ClampScreenCoordinate(h);
+    const float corners[4][2] = {{0.0f, 0.0f}, {width, 0.0f}, {width, height}, {0.0f, height}};
+    for (std::size_t i = 0; i < m_vertices.size(); ++i)
+        m_vertices[i].position = D3DXVECTOR3(corners[i][0], corners[i][1], 0.0f);
 }
 
 CPInterface* CPWindow::GetOwner() const

@@ -77,13 +77,13 @@ public:
     bool IsEnabled() const { return m_enabled; }
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
-    void SetPosition(float x, float y)
-    {
-        m_x = x;
-        m_y = y;
-    }
+    // The position, each coordinate bounded as ClampScreenCoordinate does.
+    void SetPosition(float x, float y);
     std::uint32_t GetColour() const { return m_colour; }
-    void SetColour(std::uint32_t colour) { m_colour = colour; }
+    // The colour, also the diffuse colour of the quad's four vertices.
+    void SetColour(std::uint32_t colour);
+    // The quad (0, 0), (w, 0), (w, h), (0, h), its texture coordinates kept.
+    void SetSize(float w, float h);
     float GetStretchedWidth() const { return m_stretchedWidth; }
     float GetStretchedHeight() const { return m_stretchedHeight; }
 

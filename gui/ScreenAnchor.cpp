@@ -2,7 +2,9 @@
 
 #include "core/ConfigSettings.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace
@@ -63,6 +65,13 @@ bool ApplyAnchor(float& x, float& y, const std::string& word)
         return true;
     }
     return false;
+}
+
+float ClampScreenCoordinate(float value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    return std::clamp(value, -kMaxScreenCoordinate, kMaxScreenCoordinate);
 }
 
 float StretchWidth(float width)

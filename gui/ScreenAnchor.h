@@ -13,6 +13,11 @@ inline constexpr float kReferenceScreenHeight = 768.0f;
 // "cu", compared exactly. Any other word leaves them unchanged and gives false.
 bool ApplyAnchor(float& x, float& y, const std::string& word);
 
+// Screen positions and sizes lie within +-kMaxScreenCoordinate pixels, so a
+// quad placed at a position stays finite; NaN reads as 0.
+inline constexpr float kMaxScreenCoordinate = 1.0e6f;
+float ClampScreenCoordinate(float value);
+
 // A width or height in reference pixels scaled to the real screen.
 float StretchWidth(float width);
 float StretchHeight(float height);

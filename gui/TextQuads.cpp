@@ -11,11 +11,15 @@ namespace
 
 constexpr unsigned char kNewLine = '^';
 constexpr float kGlyphOverlap = 2.0f;
+// The interface effects modulate the glyph texture by the vertex colour, so
+// text is drawn opaque white like the windows' quads: the glyphs' own colours.
+constexpr D3DCOLOR kTextColour = 0xFFFFFFFF;
 
 CPRenderVertex TextVertex(float x, float y, float u, float v)
 {
     CPRenderVertex vertex;
     vertex.position = D3DXVECTOR3(x, y, 0.0f);
+    vertex.diffuse = kTextColour;
     vertex.texture0 = D3DXVECTOR2(u, v);
     return vertex;
 }

@@ -188,6 +188,15 @@ bool CPCamera::SetFieldOfView(float degrees)
     return true;
 }
 
+bool CPCamera::SetPivot(const D3DXVECTOR3& pivot)
+{
+    if (!IsFiniteVector(pivot))
+        return false;
+    m_pivot = pivot;
+    m_dirty = true;
+    return true;
+}
+
 bool CPCamera::SetView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up)
 {
     if (!IsFiniteVector(eye) || !IsFiniteVector(target) || !IsFiniteVector(up))

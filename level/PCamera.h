@@ -83,6 +83,9 @@ public:
     // The third view's eye, look-at point and up vector.
     bool SetView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
     void SetTargetOffset(const D3DXVECTOR3& offset) { m_targetOffset = offset; }
+    // The point the chase views turn around.
+    bool SetPivot(const D3DXVECTOR3& pivot);
+    const D3DXVECTOR3& GetThirdViewTarget() const { return m_thirdTarget; }
 
     void SetSettings(const CPCameraSettings& settings) { m_settings = settings; }
     const CPCameraSettings& GetSettings() const { return m_settings; }

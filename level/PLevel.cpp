@@ -22,6 +22,7 @@
 #include "core/PLog.h"
 #include "core/PWeakRef.h"
 #include "core/Random.h"
+#include "gui/PLensFlare.h"
 #include "level/LevelObjectNames.h"
 #include "level/PAIManager.h"
 #include "level/PCamera.h"
@@ -166,6 +167,7 @@ void CPLevel::Unload()
 void CPLevel::Stop()
 {
     StopTickTask();
+    m_lensFlare.reset();
     m_trafficReset = false;
     if (m_levelMesh.IsSet())
         m_levelMesh->Deactivate();

@@ -37,6 +37,7 @@
 #include <vector>
 
 class CPCamera;
+class CPLensFlare;
 class CPLevelBranch;
 class CPLevelFile;
 class CPLevelTickTask;
@@ -226,6 +227,26 @@ public:
     void SetCameraTuning(float value) { m_cameraTuning = value; }
     float GetCameraRotationClock() const { return m_cameraRotationClock; }
 
+    // The automatic camera choice (0 behind the car, 1 rotating, 2 facing it).
+    int GetAutomaticCameraChoice() const { return m_automaticCameraChoice; }
+    // Selects an automatic camera choice as a script does: nothing when it is
+    // the current one; otherwise the rotation clock restarts, the side is drawn
+    // at random, choice 0 turns the camera to the player's heading, and the
+    // pitch is drawn (low or from above).
+    void SelectAutomaticCamera(int choice);
+
+    // The lens flare (SetLensFlare), else null. The level owns it: a new one
+    // ends the previous one, and Stop ends it.
+    CPLensFlare* GetLensFlare() const { return m_lensFlare.get(); }
+    void SetLensFlare(std::unique_ptr<CPLensFlare> flare);
+    // The sun that SetLensFlare places; the flare follows it while the
+    // renderer's sky has no sun of its own to publish (g_SunPosition).
+    const D3DXVECTOR3& GetSunPosition() const { return m_sunPosition; }
+    void SetSunPosition(const D3DXVECTOR3& position) { m_sunPosition = position; }
+    // Length of the ray from the eye toward the sun that a wall or a hill
+    // must cross to hide the flare.
+    static constexpr float kSunRayLength = 2700.0f;
+
     // Race progress along "c_path".
     void InitRaceProgress();
     void UpdateProgress();
@@ -329,7 +350,9 @@ private:
     void RecordAndReplay();
     void ReplaySample(const std::vector<PRunSample>& run);
     void Draw();
-    void UpdateLensFlare() {}
+    void UpdateLensFlare();
+    D3DXVECTOR3 FlareSunPosition() const;
+    bool IsSunHidden(const D3DXVECTOR3& eye, const D3DXVECTOR3& sun);
 
     void DeleteSplines();
     void DeleteSceneObjects();
@@ -439,6 +462,8 @@ private:
     bool m_reversed = false;
     bool m_trafficReset = true;
     CPGameObject::ObjectList m_secondObjects;
+    std::unique_ptr<CPLensFlare> m_lensFlare;
+    D3DXVECTOR3 m_sunPosition{0.0f, 0.0f, 0.0f};
 
     // Race progress steps.
     void UpdatePlayerProgress(std::int32_t lineCount);

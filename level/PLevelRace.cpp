@@ -330,6 +330,20 @@ void CPLevel::TurnAutomaticCamera(float dt)
     m_camera->SetPitch(EngineRand() % 4 == 0 ? -0.2617994f : -kHalfPi);
 }
 
+void CPLevel::SelectAutomaticCamera(int choice)
+{
+    if (choice == m_automaticCameraChoice)
+        return;
+    m_automaticCameraChoice = choice;
+    m_cameraRotationClock = 0.0f;
+    m_automaticCameraSide = EngineRand() % 2 == 0 ? -1.0f : 1.0f;
+    if (!m_camera)
+        return;
+    if (choice == 0)
+        m_camera->SetYaw(m_playerHeading);
+    m_camera->SetPitch(EngineRand() % 4 == 0 ? -0.2617994f : -kHalfPi);
+}
+
 void CPLevel::AdvanceClocks(float dt)
 {
     m_raceClock += dt;

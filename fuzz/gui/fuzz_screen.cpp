@@ -1,7 +1,7 @@
 // Screen files from arbitrary text, read as "Data\Interface\f1024.int" of a
 // private game folder with a receiver and a font: a screen must stay within
-// its element and text bounds, keep 16-bit indices, draw, take mouse moves and
-// menu steps while active, and end everything it made.
+// its element and text bounds, keep 16-bit indices, draw finite vertices only,
+// take mouse moves and menu steps while active, and end everything it made.
 
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
@@ -14,6 +14,7 @@
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,6 +66,19 @@ std::size_t CountLiveParts()
     return count;
 }
 
+// Every vertex the screen draws: finite position and texture coordinates.
+void CheckFiniteVertices(const CPRenderObject* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    for (const CPRenderVertex& vertex : mesh->GetVertices())
+    {
+        for (const float value : {vertex.position.x, vertex.position.y, vertex.position.z,
+                                  vertex.texture0.x, vertex.texture0.y})
+            Check(std::isfinite(value));
+    }
+}
+
 void CheckScreen(CPInterface& screen)
 {
     Check(screen.GetElementList().size() <= kMaxElements);
@@ -77,6 +91,12 @@ void CheckScreen(CPInterface& screen)
         Check(index < mesh->GetVertices().size());
     for (const auto& [name, box] : screen.GetEditBoxMap())
         Check(box.Get() == nullptr || box->GetText().size() <= 256);
+    CheckFiniteVertices(mesh);
+    if (const CPGameObject* cursor = screen.GetCursorObject())
+        CheckFiniteVertices(cursor->GetRenderObject());
+    for (const auto& [name, text] : screen.GetTextMap())
+        CheckFiniteVertices(text.textObject.Get() != nullptr ? text.textObject->GetRenderObject()
+                                                             : nullptr);
 }
 
 void Exercise(CPInterface& screen)

@@ -13,6 +13,7 @@ namespace
 {
 
 constexpr const char* kDataFolder = "Data";
+constexpr const char* kInterfaceFolder = "Data/Interface";
 
 struct Fixture
 {
@@ -39,6 +40,15 @@ const std::vector<Fixture>& Fixtures()
                                        "Brake;\"Brake;label\";B;false\r\n"},
         {"Data/Image.tga", TgaImage()},
         {"Data/Readme.txt", "text"},
+        {"Data/Interface/menu1024.int", "menu\nmenu.tga,256,256\nlight,on,0,0,-1,1,1,1,smooth\n"
+                                        "window\ncursor 0,0,16,16,0,0,16,16\n"
+                                        "button\nok 100,100,50,20,0,0,50,20,true,center\n"
+                                        "ok 100,100,50,20,0,20,50,20\nok 100,100,50,20,0,40,50,20\n"
+                                        "window\nlife 900,700,60,40,0,60,60,40,true,rd\n"
+                                        "textedit\nname 10,10,f,8,lu,Joe\n"
+                                        "text\nscore f,20,20,key,cu\n"},
+        {"Data/Interface/lensflare2.int", "flare.tga\t0\t1\t1\t4294967295\t64\t64\t0\t0\n"
+                                          "flare.tga\t50\t0.5\t0.5\t-1\t64\t64\t64\t0\n"},
     };
     return fixtures;
 }
@@ -47,7 +57,7 @@ const std::vector<Fixture>& Fixtures()
 bool IsFixtureEntry(const std::filesystem::directory_entry& entry,
                     const std::filesystem::path& relative)
 {
-    if (relative == kDataFolder)
+    if (relative == kDataFolder || relative == kInterfaceFolder)
         return entry.is_directory();
     return entry.is_regular_file() &&
            std::any_of(Fixtures().begin(), Fixtures().end(),
@@ -106,6 +116,8 @@ void FuzzGameFolder::Reset() const
     RemoveStrayEntries(m_path);
     std::filesystem::create_directory(m_path / kDataFolder);
     RemoveStrayEntries(m_path / kDataFolder);
+    std::filesystem::create_directory(m_path / kInterfaceFolder);
+    RemoveStrayEntries(m_path / kInterfaceFolder);
     for (const Fixture& fixture : Fixtures())
     {
         const std::filesystem::path path = m_path / fixture.path;

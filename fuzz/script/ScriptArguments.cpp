@@ -113,6 +113,8 @@ constexpr std::array kFileNames = {
     "mailto:someone@example.org"sv,
     "Actions.cfg\0.txt"sv,
     "Data\\Image.tga "sv,
+    "menu"sv,
+    "lensflare2"sv,
 };
 
 int ReturnNothing(lua_State*)

@@ -41,11 +41,11 @@ TEST(StringHelpers, NumberTestsAcceptTheirCharacterSetsAndTheEmptyString)
     EXPECT_FALSE(IsInteger("1.0"));
 }
 
-TEST(StringHelpers, CaseChangesTouchOnlyAsciiLetters)
+TEST(StringHelpers, LowerCaseTouchesOnlyAsciiLettersUpperCaseTheCodePagesLetters)
 {
-    std::string text = "Data\\Meshes\\CAR.rdf \xC4";
+    std::string text = "Data\\Meshes\\CAR.rdf \xC4\xE4";
     ToLower(text);
-    EXPECT_EQ(text, "data\\meshes\\car.rdf \xC4");
+    EXPECT_EQ(text, "data\\meshes\\car.rdf \xC4\xE4");
     ToUpper(text);
-    EXPECT_EQ(text, "DATA\\MESHES\\CAR.RDF \xC4");
+    EXPECT_EQ(text, "DATA\\MESHES\\CAR.RDF \xC4\xC4");
 }

@@ -125,13 +125,32 @@ struct KeyCase
 };
 
 constexpr KeyCase kKeyCases[] = {
-    {"", 8, 'a', "A", true},         {"", 8, 'Z', "Z", true},         {"AB", 8, '7', "AB7", true},
-    {"AB", 8, 0x161, "ABA", true},   {"AB", 8, ' ', "AB ", true},     {"AB", 8, 0x120, "AB ", true},
-    {"AB", 8, 8, "A", true},         {"AB", 8, 0x308, "A", true},     {"", 8, 8, "", true},
-    {"ABCD", 4, 'e', "ABCD", false}, {"ABCD", 4, ' ', "ABCD", false}, {"ABCD", 4, 8, "ABC", true},
-    {"AB", 8, 0xA8, "AB", false},    {"AB", 8, 0xB8, "AB", false},    {"AB", 8, 0x1A8, "AB", false},
-    {"AB", 8, '-', "AB", false},     {"AB", 8, 13, "AB", false},      {"AB", 8, 0xE9, "AB", false},
+    {"", 8, 'a', "A", true},
+    {"", 8, 'Z', "Z", true},
+    {"AB", 8, '7', "AB7", true},
+    {"AB", 8, 0x161, "ABA", true},
+    {"AB", 8, ' ', "AB ", true},
+    {"AB", 8, 0x120, "AB ", true},
+    {"AB", 8, 8, "A", true},
+    {"AB", 8, 0x308, "A", true},
+    {"", 8, 8, "", true},
+    {"ABCD", 4, 'e', "ABCD", false},
+    {"ABCD", 4, ' ', "ABCD", false},
+    {"ABCD", 4, 8, "ABC", true},
+    {"AB", 8, 0xA8, "AB", false},
+    {"AB", 8, 0xB8, "AB", false},
+    {"AB", 8, 0x1A8, "AB", false},
+    {"AB", 8, '-', "AB", false},
+    {"AB", 8, 13, "AB", false},
     {"AB", 8, 0, "AB", false},
+    // The Cyrillic letters of Windows-1251, upper-cased by the code page.
+    {"AB", 8, 0xE9, "AB\xC9", true},
+    {"", 8, 0xC0, "\xC0", true},
+    {"", 8, 0xFF, "\xDF", true},
+    {"", 8, 0x1E0, "\xC0", true},
+    {"", 8, 0xB3, "\xB2", true},
+    {"", 8, 0x9A, "\x8A", true},
+    {"", 8, 0xB9, "", false},
 };
 
 class EditBoxKeyCases : public EditBoxTest, public testing::WithParamInterface<KeyCase>

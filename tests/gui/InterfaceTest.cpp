@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -404,23 +405,121 @@ TEST_F(InterfaceTest, AnUnknownReceiverLeavesTheScreenWithoutOne)
     EXPECT_EQ(screen->GetReceiver().Get(), nullptr);
 }
 
-TEST_F(InterfaceTest, RefusedFilesLeaveAnEmptyScreen)
+TEST_F(InterfaceTest, AnOversizedFileLeavesAnEmptyScreen)
 {
-    ScreenText zeroWidth;
-    zeroWidth.texture = "menu.tga,0,128";
-    ScreenText noSize;
-    noSize.texture = "menu.tga";
-    ScreenText negative;
-    negative.texture = "menu.tga,256,-1";
     ScreenText huge;
     huge.elements = {WindowLines("ok", 0, 0), std::string(std::size_t{1} << 20, 'x')};
-    for (const ScreenText* text : {&zeroWidth, &noSize, &negative, &huge})
+    WriteScreen("menu1024.int", huge.Text());
+    CPInterface screen;
+    EXPECT_EQ(screen.Load("menu", 0), E_FAIL);
+    EXPECT_TRUE(screen.GetElementList().empty());
+    EXPECT_EQ(screen.GetScreenMesh()->GetMaterial().Get(), nullptr);
+}
+
+// Only the windows need the texture size: a text-only screen keeps its texts
+// and edit boxes, and the lines of the windows it cannot place are skipped.
+TEST_F(InterfaceTest, AScreenWithoutATextureSizeKeepsItsTextsAndEditBoxes)
+{
+    for (const char* texture : {"menu.tga", "menu.tga,0,128", "menu.tga,256,-1", "menu.tga,nan,1"})
     {
-        WriteScreen("menu1024.int", text->Text());
+        ScreenText text;
+        text.texture = texture;
+        text.elements = {WindowLines("w", 0, 0),
+                         ButtonLines("b"),
+                         "text",
+                         "title big,5,6,key",
+                         "textedit",
+                         "name 30,40,small,8,lu,Joe",
+                         "window",
+                         "cursor 0,0,8,8,0,0,8,8"};
+        WriteScreen("menu1024.int", text.Text());
         CPInterface screen;
-        EXPECT_EQ(screen.Load("menu", 0), E_FAIL);
-        EXPECT_TRUE(screen.GetElementList().empty());
-        EXPECT_EQ(screen.GetScreenMesh()->GetMaterial().Get(), nullptr);
+        EXPECT_EQ(screen.Load("menu", 0), S_OK) << texture;
+        EXPECT_TRUE(screen.GetElementList().empty()) << texture;
+        EXPECT_EQ(screen.GetCursorObject(), nullptr) << texture;
+        EXPECT_NE(screen.FindText("title"), nullptr) << texture;
+        ASSERT_NE(screen.FindEditBox("name"), nullptr) << texture;
+        EXPECT_EQ(screen.FindEditBox("name")->GetText(), "Joe") << texture;
+        EXPECT_EQ(screen.GetReceiver().Get(), &m_receiver) << texture;
+    }
+}
+
+// A reload that fails leaves the screen as a missing file does: no material
+// and no receiver of the file read before.
+TEST_F(InterfaceTest, AFailedReloadKeepsNeitherTheOldMaterialNorTheReceiver)
+{
+    ScreenText text;
+    text.elements = {WindowLines("w", 0, 0)};
+    WriteScreen("menu1024.int", text.Text());
+    CPInterface screen;
+    ASSERT_EQ(screen.Load("menu", 0), S_OK);
+    ASSERT_NE(screen.GetScreenMesh()->GetMaterial().Get(), nullptr);
+    ASSERT_EQ(screen.GetReceiver().Get(), &m_receiver);
+
+    EXPECT_EQ(screen.Load("absent", 0), E_FAIL);
+    EXPECT_EQ(screen.GetScreenMesh()->GetMaterial().Get(), nullptr);
+    EXPECT_EQ(screen.GetReceiver().Get(), nullptr);
+    EXPECT_TRUE(screen.GetElementList().empty());
+}
+
+// The interface effects multiply the texture by the vertex colour: text quads
+// carry the windows' opaque white, not a transparent black that hides them.
+TEST_F(InterfaceTest, TextQuadsAreOpaqueWhiteLikeTheWindows)
+{
+    CPTextManager texts;
+    auto* font = new CPFont;
+    font->SetWidth('A', 10.0f);
+    font->SetLineHeight(12.0f);
+    texts.AddFont("big", font);
+    g_TextManager = &texts;
+    ScreenText text;
+    text.elements = {WindowLines("w", 0, 0), "textedit", "name 30,40,big,8,lu,A"};
+    const auto screen = LoadScreen(text);
+    g_TextManager = nullptr;
+
+    const CPRenderObject* quads = screen->FindText("name")->textObject->GetRenderObject();
+    ASSERT_EQ(quads->GetVertices().size(), 8u) << "A and the cursor mark";
+    for (const CPRenderVertex& vertex : quads->GetVertices())
+        EXPECT_EQ(vertex.diffuse, 0xFFFFFFFFu);
+    for (const CPRenderVertex& vertex : screen->GetScreenMesh()->GetVertices())
+        EXPECT_EQ(vertex.diffuse, 0xFFFFFFFFu);
+}
+
+// Huge but finite numbers in a screen file still give finite vertices.
+TEST_F(InterfaceTest, HugeFiniteValuesGiveFiniteVertices)
+{
+    CPTextManager texts;
+    auto* font = new CPFont;
+    font->SetWidth('x', 10.0f);
+    font->SetLineHeight(12.0f);
+    texts.AddFont("big", font);
+    g_TextManager = &texts;
+    ScreenText text;
+    text.texture = "menu.tga,1e-38,1e-38";
+    text.elements = {"window",   "big 3e38,3e38,3e38,3e38,3e38,3e38,3e38,3e38",
+                     "window",   "wide -3e38,0,3e38,3e38,0,0,1,1,true,stretch",
+                     "window",   "anchored 3e38,3e38,1,1,0,0,1,1,true,rd",
+                     "window",   "cursor 3e38,3e38,3e38,3e38,0,0,3e38,3e38,true,stretch",
+                     "text",     "t big,3e38,-3e38,key,center",
+                     "textedit", "e 3e38,3e38,big,8,rd,xxxx"};
+    const auto screen = LoadScreen(text);
+    g_TextManager = nullptr;
+    ASSERT_EQ(screen->GetElementList().size(), 3u);
+    ASSERT_NE(screen->GetCursorObject(), nullptr);
+
+    std::vector<const CPRenderObject*> meshes = {screen->GetScreenMesh(),
+                                                 screen->GetCursorObject()->GetRenderObject()};
+    for (const auto& [name, element] : screen->GetTextMap())
+        meshes.push_back(element.textObject->GetRenderObject());
+    for (const CPRenderObject* mesh : meshes)
+    {
+        ASSERT_NE(mesh, nullptr);
+        for (const CPRenderVertex& vertex : mesh->GetVertices())
+        {
+            for (const float value : {vertex.position.x, vertex.position.y, vertex.position.z,
+                                      vertex.texture0.x, vertex.texture0.y})
+                EXPECT_TRUE(std::isfinite(value)) << value;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Render/PRenderObject.h"
 #include "core/PGameObject.h"
 #include "gui/PFont.h"
+#include "gui/PFontFile.h"
 #include "gui/PTextManager.h"
 #include "tests/support/NewObjectSweep.h"
 #include "tests/support/RenderTestHost.h"
@@ -183,4 +184,31 @@ TEST_F(TextQuadsTest, AnObjectWithoutAStaticMeshVisualGetsNothing)
     m_text->SetVisual(m_mesh, CPGameObject::kStaticMesh);
     EXPECT_EQ(BuildTextQuads(nullptr, m_text, 0.0f, 0.0f, "small", "A").Get(), m_mesh);
     EXPECT_TRUE(m_mesh->GetVertices().empty());
+}
+
+// A font file may give glyphs to the Windows-1251 letters above 127, and
+// typed Cyrillic text is drawn with them.
+TEST_F(TextQuadsTest, CyrillicLettersOfAFontFileAreDrawnWithTheirGlyphs)
+{
+    const std::string file = "cyr.tga,256,256,16\n"
+                             "192,0,0,32,16\n"
+                             "223,64,128,16,16\n";
+    CPFontFile fontFile;
+    ASSERT_TRUE(fontFile.Parse(file.data(), static_cast<int>(file.size())));
+    auto* font = new CPFont;
+    fontFile.ApplyTo(*font);
+    m_manager.AddFont("cyr", font);
+
+    Build(0.0f, 0.0f, "\xC0\xDF", "cyr");
+    ASSERT_EQ(m_mesh->GetVertices().size(), 8u);
+    ExpectQuad(m_mesh->GetVertices(), 0,
+               {{0.0f, 0.0f, 0.0f, 0.0f},
+                {32.0f, 0.0f, 0.125f, 0.0f},
+                {32.0f, 16.0f, 0.125f, 0.0625f},
+                {0.0f, 16.0f, 0.0f, 0.0625f}});
+    ExpectQuad(m_mesh->GetVertices(), 1,
+               {{30.0f, 0.0f, 0.25f, 0.5f},
+                {46.0f, 0.0f, 0.3125f, 0.5f},
+                {46.0f, 16.0f, 0.3125f, 0.5625f},
+                {30.0f, 16.0f, 0.25f, 0.5625f}});
 }

@@ -6,6 +6,8 @@
 #include "Render/PTextureBlock.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
+#include "gui/PInterface.h"
+#include "gui/PLensFlare.h"
 #include "platform/d3dx/D3DX9Effect.h"
 
 RenderTestHost::RenderTestHost(int width, int height)
@@ -36,6 +38,7 @@ RenderTestHost::RenderTestHost(int width, int height)
     g_AnimationManager = m_animations.get();
     g_MaterialManager = m_materials.get();
     g_ParticleManager = m_particles.get();
+    g_SkyDevice = m_device;
     MakeQueueAndStaticBatch();
 }
 
@@ -46,6 +49,8 @@ RenderTestHost::RenderTestHost(int width, int height)
 // device goes last.
 RenderTestHost::~RenderTestHost()
 {
+    if (g_SkyDevice == m_device)
+        g_SkyDevice = nullptr;
     m_render.reset();
     g_Render = nullptr;
     EndQueueAndStaticBatch();
@@ -92,14 +97,50 @@ int RenderTestHost::DrawFrame()
     CPRenderQueue* queue = m_queue.Get();
     if (queue == nullptr)
         return 0;
+    if (g_CurrentCamera != nullptr)
+        m_render->SetViewProjection(g_CurrentCamera->GetViewMatrix() *
+                                    g_CurrentCamera->GetProjectionMatrix());
+    SubmitScreens();
     int draws = 0;
     if (SUCCEEDED(m_device->BeginScene()))
     {
-        draws = DrawScene(*queue);
+        m_render->UpdateSky(g_FrameTime);
+        draws = DrawScene(*queue) + DrawDebugLines();
         m_device->EndScene();
     }
+    m_render->ClearDebugLines();
     queue->EndFrame();
     return draws;
+}
+
+// The lines queued this frame, one line list in world space.
+int RenderTestHost::DrawDebugLines()
+{
+    const std::vector<CPRenderVertex>& lines = m_render->GetDebugLines();
+    if (lines.size() < 2)
+        return 0;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetFVF(CPRenderVertex::kFVF);
+    const HRESULT hr = m_device->DrawPrimitiveUP(
+        D3DPT_LINELIST, static_cast<UINT>(lines.size() / 2), lines.data(), sizeof(CPRenderVertex));
+    return SUCCEEDED(hr) ? 1 : 0;
+}
+
+void RenderTestHost::SubmitScreens()
+{
+    std::vector<CPWeakRef<CPInterface>> screens;
+    for (CPInterface* screen : g_InterfaceList())
+    {
+        if (screen->IsScreenActive() && dynamic_cast<CPLensFlare*>(screen) == nullptr)
+            screens.emplace_back(screen);
+    }
+    for (const CPWeakRef<CPInterface>& screen : screens)
+    {
+        if (CPInterface* live = screen.Get())
+            live->Submit();
+    }
 }
 
 int RenderTestHost::DrawScene(CPRenderQueue& queue)

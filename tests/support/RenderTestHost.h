@@ -49,7 +49,11 @@ public:
     CPRenderQueue& Queue() const { return *m_queue.Get(); }
     CPStaticBatch& StaticBatch() const { return *m_staticBatch.Get(); }
 
-    // One frame as a game host draws it: gives the device the queued lights,
+    // One frame as a game host draws it: the renderer's view-projection from
+    // the current camera (g_CurrentCamera), every active interface screen
+    // submitted (lens flares are the level tick's), the sky's frame
+    // (CPDynamicSky::Update with g_FrameTime, on g_SkyDevice, which the host
+    // sets to its device) once the scene began, then gives the device the queued lights,
     // fills the queue's batches (leaving out nodes merged into the static
     // batch), then for each view slot with a camera, the screen camera's
     // aside, in key order: the slot's view and projection, the merged static
@@ -57,11 +61,14 @@ public:
     // then the batch's shared meshes, each from its static buffer with its
     // world matrix. Ends
     // the queue's frame (also when the scene cannot begin) and unbinds the
-    // buffers, as a device reset needs. Returns the draws the device accepted.
+    // buffers, as a device reset needs; the debug lines are drawn as one line list and cleared.
+    // Returns the draws the device accepted.
     int DrawFrame();
 
 private:
     void MakeQueueAndStaticBatch();
+    static void SubmitScreens();
+    int DrawDebugLines();
     void EndQueueAndStaticBatch();
     int DrawScene(CPRenderQueue& queue);
     // A batch of the frame and whether its buffers hold nodes to draw.
