@@ -248,3 +248,63 @@ TEST(MenuScriptTest, DrawnQuadsSitWhereTheAnchorsPutThemAtEachScreenSize)
         EXPECT_FLOAT_EQ(vertices[14].position.y - vertices[12].position.y, 50.0f);
     }
 }
+
+// Windows, texts and the cursor changed by name; a missing screen or name
+// changes nothing and gives the defaults.
+TEST(MenuScriptTest, WindowsTextsAndTheCursorChangeByName)
+{
+    MenuHost menu(1024, 768);
+    menu.Run(kMenuScript);
+    menu.Run("SetWindowPositionShop(screen, 'corner', 10, 20) "
+             "x, y = GetWindowPosition(screen, 'corner') "
+             "nx, ny = GetWindowPosition(nil, 'corner') mx, my = GetWindowPosition(screen, 'no')");
+    EXPECT_EQ(menu.Runner().Global<double>("x"), 9.5);
+    EXPECT_EQ(menu.Runner().Global<double>("y"), 19.5);
+    for (const char* name : {"nx", "ny", "mx", "my"})
+        EXPECT_EQ(menu.Runner().Global<double>(name), -1.0) << name;
+
+    menu.Run("SetWindowSize(screen, 'corner', 30, 10) SetWindowVisible(screen, 'quit', false) "
+             "UpdateInterfaceBuffers(screen)");
+    CPInterface& screen = menu.Screen();
+    const CPWindow::Vertices& quad = screen.FindElement("corner")->GetVertices();
+    EXPECT_EQ(quad[2].position, D3DXVECTOR3(30.0f, 10.0f, 0.0f));
+    EXPECT_EQ(screen.GetScreenMesh()->GetVertices().size(), 12u) << "quit hidden";
+
+    menu.Run("SetText(screen, 'title', 'AB') SetTextPosition(screen, 'title', 5, 6) "
+             "tx, ty = GetTextPosition(screen, 'title') UpdateScore(screen, 42) "
+             "SetFont(screen, 'title', 'f', 'XYZ')");
+    const CPTextElement* title = screen.FindText("title");
+    EXPECT_EQ(title->text, "AB");
+    EXPECT_EQ(menu.Runner().Global<double>("tx"), 5.0);
+    const std::vector<CPRenderVertex>& glyphs = title->textObject->GetRenderObject()->GetVertices();
+    ASSERT_EQ(glyphs.size(), 12u) << "drawn in the font with the other text";
+    EXPECT_FLOAT_EQ(glyphs[0].position.x, 5.0f);
+
+    menu.Run("SetCursor(screen, 'cursor') shown = GetCursor(screen)");
+    EXPECT_EQ(menu.Runner().Global<std::string>("shown"), "cursor");
+    ASSERT_NE(screen.GetCursorObject(), nullptr);
+    EXPECT_TRUE(screen.GetCursorObject()->IsVisible());
+    menu.Run("SetCursor(screen, 'rocket') shown = GetCursor(screen)");
+    EXPECT_EQ(menu.Runner().Global<std::string>("shown"), "rocket");
+    EXPECT_EQ(screen.GetCursorObject(), nullptr) << "the screen holds no object of that name";
+    EXPECT_FALSE(menu.Runner().Run("SetCursor(screen, {})")) << "the second table checks the name";
+}
+
+// A screen file that is missing, oversized or outside the game folder gives
+// the script a null screen, which every function takes as no screen.
+TEST(MenuScriptTest, AMissingOrHostileScreenFileGivesANullScreen)
+{
+    MenuHost menu(1024, 768);
+    TempFolder other;
+    other.WriteFile("Data/Interface/big1024.int", std::string(std::size_t{2} << 20, 'x'));
+    for (const char* name : {"absent", "big", "../../../etc/passwd", "/etc/hostname", ""})
+    {
+        ASSERT_TRUE(menu.Runner().Run(std::string("s = CreateInterface('") + name + "', 1)"));
+        EXPECT_EQ(menu.Runner().Global<void*>("s"), nullptr) << name;
+        EXPECT_EQ(menu.Runner().GlobalType("s"), LUA_TLIGHTUSERDATA) << name;
+    }
+    menu.Run("ActivateInterface(s) UpdateInterface(s) SetText(s, 'a', 'b') "
+             "n = EditBoxTextLength(s, 'x') t = GetEditBoxText(s, 'x')");
+    EXPECT_EQ(menu.Runner().Global<int>("n"), 0);
+    EXPECT_EQ(menu.Runner().Global<std::string>("t"), "");
+}
