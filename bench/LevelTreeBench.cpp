@@ -1,10 +1,10 @@
 // The level's spatial tree over 5,000 static objects (meshes of 20 materials
 // scattered over a 2,000 x 2,000 ground): building it, and one frame's cull
-// with a camera that turns a little every frame (seeing as far as the
-// default view distance "distance") against testing every
-// object's box against the same camera (a linear scan). Prints the work
-// (objects, branches, depth, visible objects) and the cull's ratio to the
-// scan.
+// with a camera that turns a little every frame, at the view distances 200
+// (the default "distance") and 1,000, against testing every object's box
+// against the same camera (a linear scan). Prints the work (objects,
+// branches, depth; per frame the branch boxes tested and the visible objects
+// of both walks) and the cull's ratio to the scan at each distance.
 
 #include "Render/PMaterial.h"
 #include "Render/PPerspectiveCamera.h"
@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -32,6 +33,8 @@ constexpr int kObjects = 5000;
 constexpr int kMaterials = 20;
 constexpr float kGroundHalf = 1000.0f;
 constexpr int kRepetitions = 5;
+constexpr int kViewDistances[] = {200, 1000};
+constexpr int kFramesPerTurn = 360;
 
 // Counts what the walk hands over.
 class CountingSink : public CPQuadNodeSink
@@ -48,8 +51,9 @@ public:
 class TreeScene
 {
 public:
-    TreeScene()
+    explicit TreeScene(int viewDistance = g_Distance)
     {
+        g_Distance = viewDistance;
         for (int i = 0; i < kMaterials; ++i)
             m_materials.push_back(new CPMaterial);
         for (int i = 0; i < kObjects; ++i)
@@ -79,7 +83,7 @@ public:
 
     const CPPerspectiveCamera& TurnCamera(int frame)
     {
-        const float heading = static_cast<float>(frame % 360) * 0.017453292f;
+        const float heading = static_cast<float>(frame % kFramesPerTurn) * 0.017453292f;
         const D3DXVECTOR3 eye(0.0f, 0.0f, 20.0f);
         m_camera.SetEye(eye);
         m_camera.SetTarget(eye + D3DXVECTOR3(std::cos(heading), std::sin(heading), -0.1f));
@@ -134,37 +138,70 @@ void Build(benchmark::State& state)
     state.counters["depth"] = depth;
 }
 
-void TreeCull(benchmark::State& state)
+void TreeCull(benchmark::State& state, int viewDistance)
 {
-    TreeScene scene;
+    TreeScene scene(viewDistance);
     CPLevelBranch root;
     root.SetObjects(scene.Objects());
     root.Build();
     CountingSink sink;
+    long long tests = 0;
     int frame = 0;
     for (auto _ : state)
-        root.Cull(scene.TurnCamera(frame++), sink);
+        tests += root.Cull(scene.TurnCamera(frame++), sink);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["branch_tests_per_frame"] = static_cast<double>(tests) / iterations;
+    state.counters["visible_per_frame"] = static_cast<double>(sink.count) / iterations;
+}
+
+void LinearScan(TreeScene& scene, int frame, CountingSink& sink)
+{
+    const CPPerspectiveCamera& camera = scene.TurnCamera(frame);
+    for (const CPRefPtrT<CPGameObject>& object : scene.Objects())
+    {
+        const CPAABox& box = object->GetBoundsBox();
+        if (camera.IsBoxVisible(box.minimum, box.maximum))
+            sink.AddTree(*object);
+    }
+}
+
+void LinearCull(benchmark::State& state, int viewDistance)
+{
+    TreeScene scene(viewDistance);
+    CountingSink sink;
+    int frame = 0;
+    for (auto _ : state)
+        LinearScan(scene, frame++, sink);
     state.counters["visible_per_frame"] =
         static_cast<double>(sink.count) / static_cast<double>(state.iterations());
 }
 
-void LinearCull(benchmark::State& state)
+// One whole turn of the camera, outside the timing: what each walk did per
+// frame.
+void PrintWork(int viewDistance)
 {
-    TreeScene scene;
-    CountingSink sink;
-    int frame = 0;
-    for (auto _ : state)
+    TreeScene scene(viewDistance);
+    CPLevelBranch root;
+    root.SetObjects(scene.Objects());
+    root.Build();
+    CountingSink tree;
+    CountingSink linear;
+    long long tests = 0;
+    for (int frame = 0; frame < kFramesPerTurn; ++frame)
     {
-        const CPPerspectiveCamera& camera = scene.TurnCamera(frame++);
-        for (const CPRefPtrT<CPGameObject>& object : scene.Objects())
-        {
-            const CPAABox& box = object->GetBoundsBox();
-            if (camera.IsBoxVisible(box.minimum, box.maximum))
-                sink.AddTree(*object);
-        }
+        tests += root.Cull(scene.TurnCamera(frame), tree);
+        LinearScan(scene, frame, linear);
     }
-    state.counters["visible_per_frame"] =
-        static_cast<double>(sink.count) / static_cast<double>(state.iterations());
+    const double frames = kFramesPerTurn;
+    std::cout << "view distance " << viewDistance << ": branch tests per frame "
+              << static_cast<double>(tests) / frames << ", visible objects per frame "
+              << static_cast<double>(tree.count) / frames << " (linear scan "
+              << static_cast<double>(linear.count) / frames << ", " << kObjects << " box tests)\n";
+}
+
+std::string NameAt(const char* name, int viewDistance)
+{
+    return std::string(name) + "/" + std::to_string(viewDistance);
 }
 
 } // namespace
@@ -173,20 +210,33 @@ int main(int argc, char** argv)
 {
     const BenchOptions options = TakeBenchOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (auto [name, function] : {std::pair{"Build", &Build}, std::pair{"TreeCull", &TreeCull},
-                                  std::pair{"LinearCull", &LinearCull}})
+    std::vector<benchmark::internal::Benchmark*> benchmarks{
+        benchmark::RegisterBenchmark("Build", &Build)};
+    std::vector<RatioReporter::Pair> pairs;
+    for (const int distance : kViewDistances)
     {
-        auto* benchmark = benchmark::RegisterBenchmark(name, function);
+        benchmarks.push_back(benchmark::RegisterBenchmark(NameAt("TreeCull", distance).c_str(),
+                                                          [distance](benchmark::State& state)
+                                                          { TreeCull(state, distance); }));
+        benchmarks.push_back(benchmark::RegisterBenchmark(NameAt("LinearCull", distance).c_str(),
+                                                          [distance](benchmark::State& state)
+                                                          { LinearCull(state, distance); }));
+        pairs.emplace_back(NameAt("TreeCull", distance), NameAt("LinearCull", distance));
+    }
+    for (benchmark::internal::Benchmark* benchmark : benchmarks)
+    {
         benchmark->Unit(benchmark::kMicrosecond);
         if (options.smoke)
             benchmark->Iterations(1);
         options.SetRepetitions(benchmark, kRepetitions);
     }
-    RatioReporter reporter({RatioReporter::Pair{"TreeCull", "LinearCull"}});
+    RatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double build = reporter.MedianCpuSeconds("Build");
     if (build > 0.0)
         std::cout << "tree build of " << kObjects << " objects: " << build * 1e3 << " ms\n";
+    for (const int distance : kViewDistances)
+        PrintWork(distance);
     benchmark::Shutdown();
     return 0;
 }

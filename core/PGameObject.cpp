@@ -534,8 +534,45 @@ void CPGameObject::UpdateBoxes()
     for (CPOrientedBox& box : m_partBoxes)
         PlaceBox(box, m_worldMatrix);
     PlaceBox(m_ownBox, m_worldMatrix);
-    m_boundsBox.FromOrientedBox(m_ownBox);
     m_partsBox.FromOrientedBoxes(m_partBoxes);
+    if (HasOwnBox() || !PlaceGeometryBox())
+        m_boundsBox.FromOrientedBox(m_ownBox);
+}
+
+bool CPGameObject::HasOwnBox() const
+{
+    // Placing a box raises its extents to the smallest one, which an object
+    // without an own box then has.
+    constexpr float kPoint = CPOrientedBox::kMinHalfExtent;
+    const D3DXVECTOR3& half = m_ownBox.GetHalfExtents();
+    return half.x > kPoint || half.y > kPoint || half.z > kPoint;
+}
+
+// The bounds box around the placed part boxes and the mesh's vertices in the
+// world; false, leaving it as it was, when the object has neither.
+bool CPGameObject::PlaceGeometryBox()
+{
+    CPAABox box;
+    if (!m_partBoxes.empty())
+        box.Merge(m_partsBox);
+    if (const CPRenderObject* mesh = GetRenderObject();
+        mesh != nullptr && !mesh->GetVertices().empty())
+    {
+        D3DXVECTOR3 low = box.minimum;
+        D3DXVECTOR3 high = box.maximum;
+        for (const CPRenderVertex& vertex : mesh->GetVertices())
+        {
+            D3DXVECTOR3 world;
+            D3DXVec3TransformCoord(&world, &vertex.position, &m_worldMatrix);
+            D3DXVec3Minimize(&low, &low, &world);
+            D3DXVec3Maximize(&high, &high, &world);
+        }
+        box = CPAABox(low, high);
+    }
+    if (box.IsEmpty())
+        return false;
+    m_boundsBox = box;
+    return true;
 }
 
 void CPGameObject::IncludeChildBoxes(const CPGameObject& child)

@@ -65,6 +65,26 @@ int CountMaterials(std::span<const CPRefPtrT<CPGameObject>> objects)
     return static_cast<int>(materials.size());
 }
 
+bool IsFinite(const CPAABox& box)
+{
+    return IsFinite(box.minimum) && IsFinite(box.maximum);
+}
+
+// What a branch's box must hold of an object: the bounds box that culling
+// tests and the parts box that rays and nearby searches test. False when the
+// bounds box is not finite; a parts box that is empty or not finite adds
+// nothing.
+bool ReachOf(const CPGameObject& object, CPAABox& reach)
+{
+    reach = object.GetDrawnBox();
+    if (!IsFinite(reach))
+        return false;
+    const CPAABox& parts = object.GetPartsBox();
+    if (!parts.IsEmpty() && IsFinite(parts))
+        reach.Merge(parts);
+    return true;
+}
+
 std::vector<CPGameObject*> LiveObjects(const std::vector<CPHeldRef<CPGameObject>>& held)
 {
     std::vector<CPGameObject*> objects;
@@ -104,9 +124,9 @@ public:
         {
             Entry entry;
             entry.object = object;
-            entry.box = object->GetDrawnBox();
-            entry.centre = (entry.box.minimum + entry.box.maximum) * 0.5f;
-            entry.boxIsFinite = IsFinite(entry.box.minimum) && IsFinite(entry.box.maximum);
+            const CPAABox drawn = object->GetDrawnBox();
+            entry.centre = (drawn.minimum + drawn.maximum) * 0.5f;
+            entry.boxIsFinite = ReachOf(*object, entry.box);
             entry.isStatic = object->IsStatic();
             ForEachMaterial(*object,
                             [&ids, &entry](const CPMaterial* material)
@@ -150,8 +170,9 @@ public:
         return count;
     }
 
-    // The middle of the finite centres; false when there are none.
-    bool MiddleOfCentres(const Indices& indices, D3DXVECTOR3& middle) const
+    // The middle of the finite centres and half their spread on each axis;
+    // false when there are none.
+    bool RangeOfCentres(const Indices& indices, D3DXVECTOR3& middle, D3DXVECTOR3& halfSpread) const
     {
         constexpr float kFar = std::numeric_limits<float>::max();
         D3DXVECTOR3 low(kFar, kFar, kFar);
@@ -170,6 +191,7 @@ public:
         }
         // Halves first, so two centres near the float limit do not overflow.
         middle = low * 0.5f + high * 0.5f;
+        halfSpread = high * 0.5f - low * 0.5f;
         return any;
     }
 
@@ -201,10 +223,59 @@ struct Split
     std::vector<std::size_t> lower;
     int upperMaterials = 0;
     int lowerMaterials = 0;
+    // How far the centres spread along the axis.
+    float extent = 0.0f;
 
     bool IsPair() const { return !upper.empty() && !lower.empty(); }
     int Materials() const { return upperMaterials + lowerMaterials; }
+    // Fewer materials first; on a tie the longer axis, so that the halves
+    // come out as compact as the spread allows.
+    bool IsBetterThan(const Split& other) const
+    {
+        if (!other.IsPair())
+            return true;
+        if (Materials() != other.Materials())
+            return Materials() < other.Materials();
+        return extent > other.extent;
+    }
 };
+
+// Which planes of a frustum a box lies wholly in front of, one bit a plane.
+constexpr unsigned int kAllPlanes = (1u << CPPerspectiveCamera::kPlaneCount) - 1u;
+
+enum class Side
+{
+    kBehind, // every corner at or below the plane
+    kStraddles,
+    kInFront, // every corner above it
+};
+
+// The coordinate of the box corner whose term `factor` x coordinate is the
+// greater (`farthest`) or the smaller.
+float CornerCoordinate(float factor, float low, float high, bool farthest)
+{
+    const bool highIsGreater = factor * high >= factor * low;
+    return highIsGreater == farthest ? high : low;
+}
+
+D3DXVECTOR3 ExtremeCorner(const D3DXPLANE& plane, const CPAABox& box, bool farthest)
+{
+    return {CornerCoordinate(plane.a, box.minimum.x, box.maximum.x, farthest),
+            CornerCoordinate(plane.b, box.minimum.y, box.maximum.y, farthest),
+            CornerCoordinate(plane.c, box.minimum.z, box.maximum.z, farthest)};
+}
+
+// The corner farthest along the plane's normal has the greatest value of all
+// eight and the one farthest against it the least, so two corners decide
+// what testing all eight would.
+Side SideOf(const D3DXPLANE& plane, const CPAABox& box)
+{
+    const D3DXVECTOR3 farthest = ExtremeCorner(plane, box, true);
+    if (D3DXPlaneDotCoord(&plane, &farthest) <= 0.0f)
+        return Side::kBehind;
+    const D3DXVECTOR3 nearest = ExtremeCorner(plane, box, false);
+    return D3DXPlaneDotCoord(&plane, &nearest) > 0.0f ? Side::kInFront : Side::kStraddles;
+}
 
 } // namespace
 
@@ -256,9 +327,8 @@ void CPLevelBranch::Assign(ObjectSpan objects, bool addToBatch)
     for (const CPRefPtrT<CPGameObject>& object : objects)
     {
         m_objects.emplace_back(object.Get());
-        const CPAABox drawn = object->GetDrawnBox();
-        if (IsFinite(drawn.minimum) && IsFinite(drawn.maximum))
-            box.Merge(drawn);
+        if (CPAABox reach; ReachOf(*object, reach))
+            box.Merge(reach);
     }
     m_box = box;
     m_materialCount = CountMaterials(objects);
@@ -295,13 +365,15 @@ void CPLevelBranch::Build()
     BuildAt(table, all, 0);
 }
 
-// Of the axes that split the objects, the first with the fewest materials in
-// its two halves becomes the children; each child is built one level deeper.
+// Of the axes that split the objects, the one with the fewest materials in its
+// two halves becomes the children, the longest of them on a tie; each child is
+// built one level deeper.
 void CPLevelBranch::BuildAt(BuildTable& table, const Indices& indices, int depth)
 {
     DeleteChildren();
     D3DXVECTOR3 middle;
-    if (depth >= kMaxDepth || indices.size() < 2 || !table.MiddleOfCentres(indices, middle))
+    D3DXVECTOR3 spread;
+    if (depth >= kMaxDepth || indices.size() < 2 || !table.RangeOfCentres(indices, middle, spread))
         return;
     Split best;
     for (int axis = 0; axis < kAxes; ++axis)
@@ -315,7 +387,8 @@ void CPLevelBranch::BuildAt(BuildTable& table, const Indices& indices, int depth
             continue;
         candidate.upperMaterials = table.CountMaterials(candidate.upper);
         candidate.lowerMaterials = table.CountMaterials(candidate.lower);
-        if (!best.IsPair() || candidate.Materials() < best.Materials())
+        candidate.extent = Coordinate(spread, axis);
+        if (candidate.IsBetterThan(best))
             best = std::move(candidate);
     }
     if (!best.IsPair())
@@ -349,29 +422,53 @@ void CPLevelBranch::AssignFrom(const BuildTable& table, const Indices& indices, 
     m_materialCount = materials;
 }
 
-void CPLevelBranch::Cull(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink) const
+int CPLevelBranch::Cull(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink) const
 {
-    if (!camera.IsBoxVisible(m_box.minimum, m_box.maximum))
-        return;
-    const auto [first, second] = LiveChildren();
+    int tests = 0;
+    CullWithin(camera, 0, sink, tests);
+    return tests;
+}
+
+// `inside` holds the planes that an enclosing branch lies wholly in front
+// of: every box below it does too, so they are not tested again. A branch in
+// front of all six is seen whole: it queues the objects of all its leaves
+// from its own lists, without a test below it.
+void CPLevelBranch::CullWithin(const CPPerspectiveCamera& camera, PlaneMask inside,
+                               CPQuadNodeSink& sink, int& tests) const
+{
+    ++tests;
+    const CPPerspectiveCamera::Planes& planes = camera.GetFrustumPlanes();
+    for (std::size_t i = 0; i < planes.size(); ++i)
+    {
+        const PlaneMask bit = 1u << i;
+        if ((inside & bit) != 0)
+            continue;
+        const Side side = SideOf(planes[i], m_box);
+        if (side == Side::kBehind)
+            return;
+        if (side == Side::kInFront)
+            inside |= bit;
+    }
+    const auto [first, second] =
+        inside == kAllPlanes ? std::pair<CPLevelBranch*, CPLevelBranch*>() : LiveChildren();
     if (first == nullptr)
     {
         Draw(camera.GetEye(), sink);
         return;
     }
-    first->Cull(camera, sink);
-    second->Cull(camera, sink);
+    first->CullWithin(camera, inside, sink, tests);
+    second->CullWithin(camera, inside, sink, tests);
 }
 
-void CPLevelBranch::Cull(const CPPerspectiveCamera& camera) const
+int CPLevelBranch::Cull(const CPPerspectiveCamera& camera) const
 {
     if (g_Render == nullptr)
-        return;
+        return 0;
     const CPRefPtrT<CPRenderQueue> queue = g_Render->GetRenderQueue();
     if (!queue.IsSet())
-        return;
+        return 0;
     CPRenderQueueSink sink(*queue);
-    Cull(camera, sink);
+    return Cull(camera, sink);
 }
 
 void CPLevelBranch::Draw(const D3DXVECTOR3& eye, CPQuadNodeSink& sink) const

@@ -2,7 +2,9 @@
 // The level's binary tree of placed scene objects. Built once at level load by
 // splitting the objects at the middle of their bounds-box centres along the
 // axis (x, y or z) whose two halves use the fewest distinct static-mesh
-// materials; the first child holds the upper half. Every frame the tree is
+// materials, the axis along which the centres spread farthest on a tie; the
+// first child holds the upper half. A branch's box holds its objects' bounds
+// and parts boxes. Every frame the tree is
 // culled against the camera and the objects of the visible leaves are queued,
 // static ones with a level of detail chosen by their distance to the eye.
 // Rays are cast through it and the objects near a point collected from it.
@@ -56,10 +58,13 @@ public:
     // Splits the branch recursively; children of an earlier build are dropped.
     void Build();
 
-    // Queues the objects of the leaves whose box the camera sees.
-    void Cull(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink) const;
+    // Queues the objects of the leaves whose box the camera sees
+    // (CPPerspectiveCamera::IsBoxVisible). A branch wholly inside the frustum
+    // queues all its objects at once, dynamic ones first, without testing the
+    // branches below it. Returns the number of branch boxes tested.
+    int Cull(const CPPerspectiveCamera& camera, CPQuadNodeSink& sink) const;
     // The same into the renderer's render queue; nothing without one.
-    void Cull(const CPPerspectiveCamera& camera) const;
+    int Cull(const CPPerspectiveCamera& camera) const;
     // Queues this branch's objects, counting them in the renderer's object
     // counter: dynamic objects always, static ones by their level-of-detail
     // records (each {object, distance} after the first) against the eye and
@@ -103,6 +108,11 @@ private:
     void Assign(ObjectSpan objects, bool addToBatch);
     void BuildAt(BuildTable& table, const Indices& indices, int depth);
     void AssignFrom(const BuildTable& table, const Indices& indices, int materials);
+    // One bit for each frustum plane.
+    using PlaneMask = unsigned int;
+
+    void CullWithin(const CPPerspectiveCamera& camera, PlaneMask inside, CPQuadNodeSink& sink,
+                    int& tests) const;
     void DeleteChildren();
     // Both live children, or both null.
     std::pair<CPLevelBranch*, CPLevelBranch*> LiveChildren() const;

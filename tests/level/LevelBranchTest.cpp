@@ -192,7 +192,7 @@ TEST_F(LevelBranchTest, ObjectsAtOnePointStayTogetherInOneLeaf)
 // Four objects at the corners of a square; x and y both split them, into
 // different halves. The axis whose halves use fewer materials wins; on a tie
 // x stays.
-TEST_F(LevelBranchTest, TheAxisWithFewerMaterialsWinsAndXStaysOnATie)
+TEST_F(LevelBranchTest, TheAxisWithFewerMaterialsWinsAndXStaysOnAFullTie)
 {
     struct Case
     {
@@ -230,6 +230,21 @@ TEST_F(LevelBranchTest, TheAxisWithFewerMaterialsWinsAndXStaysOnATie)
         EXPECT_EQ(branch.GetFirstChild()->GetMaterialCount(), c.childMaterials[0]) << c.what;
         EXPECT_EQ(branch.GetSecondChild()->GetMaterialCount(), c.childMaterials[1]) << c.what;
     }
+}
+
+// Without materials every split ties; centres spread 10 across and 40 along
+// are cut across their length, not along it.
+TEST_F(LevelBranchTest, OnAMaterialTieTheAxisOfTheWiderSpreadSplits)
+{
+    Place("near", 0.0f, 0.0f);
+    Place("near right", 10.0f, 0.0f);
+    Place("far", 0.0f, 40.0f);
+    Place("far right", 10.0f, 40.0f);
+    Build();
+
+    ASSERT_FALSE(root.IsLeaf());
+    EXPECT_THAT(Names(root.GetFirstChild()->GetObjects()), ElementsAre("far", "far right"));
+    EXPECT_THAT(Names(root.GetSecondChild()->GetObjects()), ElementsAre("near", "near right"));
 }
 
 TEST_F(LevelBranchTest, CountsDistinctMaterialsOfStaticMeshTreesAndShadows)
