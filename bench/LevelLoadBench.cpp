@@ -438,9 +438,9 @@ void LoadLevel(benchmark::State& state)
         sceneObjects = static_cast<std::int64_t>(level.GetDynamicObjects().size());
         gameObjects = CountGameObjects(level);
         pathLines = 0;
-        for (const CPRefPtrT<CPSpline>& spline :
-             {level.GetPathSpline(), level.GetLeftSpline(), level.GetRightSpline()})
-            pathLines += spline.IsSet() ? spline->GetLineCount() : 0;
+        for (const CPSpline* spline : {level.GetPathSpline().Get(), level.GetLeftSpline().Get(),
+                                       level.GetRightSpline().Get()})
+            pathLines += spline != nullptr ? spline->GetLineCount() : 0;
         branches = level.GetTree() != nullptr ? level.GetTree()->CountBranches() : 0;
         depth = level.GetTree() != nullptr ? level.GetTree()->GetDepth() : 0;
         host.reset();

@@ -591,8 +591,8 @@ bool CPVehicle::Respawn(bool force)
 {
     if (!WantsRespawn(force) || g_CurrentLevel == nullptr)
         return false;
-    const CPRefPtrT<CPSpline> path = g_CurrentLevel->GetPathSpline();
-    if (!path.IsSet() || path->GetLineCount() == 0)
+    CPSpline* path = g_CurrentLevel->GetPathSpline().Get();
+    if (path == nullptr || path->GetLineCount() == 0)
         return false;
     CPLine* line = nullptr;
     HeadingHere(*path, line);

@@ -65,6 +65,44 @@ void PlaceBox(CPOrientedBox& box, const D3DXMATRIX& world)
     box.SetWorldMatrix(box.GetLocalMatrix() * world);
     box.Update();
 }
+
+// An own box is one larger than a point: placing a box raises its extents to
+// the smallest one, which an object that was given none then has.
+bool HasOwnBox(const CPOrientedBox& box)
+{
+    constexpr float kPoint = CPOrientedBox::kMinHalfExtent;
+    const D3DXVECTOR3& half = box.GetHalfExtents();
+    return half.x > kPoint || half.y > kPoint || half.z > kPoint;
+}
+
+// The box around an object's placed part boxes and its static mesh's vertices
+// in the world: the bounds box of an object without an own box. False,
+// leaving `box` alone, when the object has neither.
+bool GeometryBoxOf(const CPGameObject& object, CPAABox& box)
+{
+    CPAABox geometry;
+    if (!object.GetPartBoxes().empty())
+        geometry.Merge(object.GetPartsBox());
+    if (const CPRenderObject* mesh = object.GetRenderObject();
+        mesh != nullptr && !mesh->GetVertices().empty())
+    {
+        D3DXVECTOR3 low = geometry.minimum;
+        D3DXVECTOR3 high = geometry.maximum;
+        for (const CPRenderVertex& vertex : mesh->GetVertices())
+        {
+            D3DXVECTOR3 world;
+            D3DXVec3TransformCoord(&world, &vertex.position, &object.GetWorldMatrix());
+            D3DXVec3Minimize(&low, &low, &world);
+            D3DXVec3Maximize(&high, &high, &world);
+        }
+        geometry = CPAABox(low, high);
+    }
+    if (geometry.IsEmpty())
+        return false;
+    box = geometry;
+    return true;
+}
+
 } // namespace
 
 CPGameObject::CPGameObject(std::string name)
@@ -529,50 +567,16 @@ void CPGameObject::FinishTransforms()
         mesh->SetWorldMatrix(m_worldMatrix);
 }
 
+// An object without an own box puts its geometry into the bounds box instead:
+// its part boxes and its static mesh's vertices.
 void CPGameObject::UpdateBoxes()
 {
     for (CPOrientedBox& box : m_partBoxes)
         PlaceBox(box, m_worldMatrix);
     PlaceBox(m_ownBox, m_worldMatrix);
     m_partsBox.FromOrientedBoxes(m_partBoxes);
-    if (HasOwnBox() || !PlaceGeometryBox())
+    if (HasOwnBox(m_ownBox) || !GeometryBoxOf(*this, m_boundsBox))
         m_boundsBox.FromOrientedBox(m_ownBox);
-}
-
-bool CPGameObject::HasOwnBox() const
-{
-    // Placing a box raises its extents to the smallest one, which an object
-    // without an own box then has.
-    constexpr float kPoint = CPOrientedBox::kMinHalfExtent;
-    const D3DXVECTOR3& half = m_ownBox.GetHalfExtents();
-    return half.x > kPoint || half.y > kPoint || half.z > kPoint;
-}
-
-// The bounds box around the placed part boxes and the mesh's vertices in the
-// world; false, leaving it as it was, when the object has neither.
-bool CPGameObject::PlaceGeometryBox()
-{
-    CPAABox box;
-    if (!m_partBoxes.empty())
-        box.Merge(m_partsBox);
-    if (const CPRenderObject* mesh = GetRenderObject();
-        mesh != nullptr && !mesh->GetVertices().empty())
-    {
-        D3DXVECTOR3 low = box.minimum;
-        D3DXVECTOR3 high = box.maximum;
-        for (const CPRenderVertex& vertex : mesh->GetVertices())
-        {
-            D3DXVECTOR3 world;
-            D3DXVec3TransformCoord(&world, &vertex.position, &m_worldMatrix);
-            D3DXVec3Minimize(&low, &low, &world);
-            D3DXVec3Maximize(&high, &high, &world);
-        }
-        box = CPAABox(low, high);
-    }
-    if (box.IsEmpty())
-        return false;
-    m_boundsBox = box;
-    return true;
 }
 
 void CPGameObject::IncludeChildBoxes(const CPGameObject& child)

@@ -10,8 +10,6 @@
 // the part boxes (the exact pick shapes), the object's own oriented box, the
 // parts box around the part boxes of the whole subtree and the bounds box
 // around the own boxes of the subtree (and, for a shadow caster, its shadow).
-// An object without an own box (no extent) puts its geometry into the bounds
-// box instead: its part boxes and its static mesh's vertices.
 //
 // Its components are the visual (a render node or a particle system, with its
 // kind), the physics data, the car model and the weapon component. Activated,
@@ -346,10 +344,6 @@ private:
     void RotateBodyToRotation();
     void PlaceInParent();
     void UpdateBoxes();
-    // An own box is one larger than a point; scene loaders give plain meshes
-    // none.
-    bool HasOwnBox() const;
-    bool PlaceGeometryBox();
     void IncludeChildBoxes(const CPGameObject& child);
     void FinishTransforms();
     void TransformOwnRenderObjects(const D3DXMATRIX& transform);

@@ -456,9 +456,11 @@ void CPCamera::PlaceViews(const CPCameraFrame& frame)
     if (length == half && closer < half)
         offset.z -= half - closer;
 
+    // An eye raised above the pivot looks down at it, so the car stays in
+    // view; one level with it or lowered by the speed looks level.
     const D3DXVECTOR3 eye = m_pivot + offset;
     const D3DXVECTOR3 target =
-        D3DXVECTOR3(m_pivot.x, m_pivot.y, m_pivot.z + offset.z) + m_targetOffset;
+        D3DXVECTOR3(m_pivot.x, m_pivot.y, m_pivot.z + std::min(offset.z, 0.0f)) + m_targetOffset;
     const D3DXVECTOR3 up = Rotate(D3DXVECTOR3(1.0f, 0.0f, 0.0f), rotation);
     for (CPPerspectiveCamera* view : {m_mainView, m_secondView})
         PlaceView(*view, eye, target, up);

@@ -221,8 +221,8 @@ public:
     // The player's run of this race, sampled every 0.05 s in time attack.
     const std::vector<PRunSample>& GetRecordedRun() const { return m_recordedRun; }
     float GetFixedStepAccumulator() const { return m_accumulator; }
-    // The chase camera's tuning value: while it is 0 the camera turns with
-    // the camera rotation clock.
+    // The chase camera's tuning value, 1 at start: while it is 0 the camera
+    // turns with the camera rotation clock.
     float GetCameraTuning() const { return m_cameraTuning; }
     void SetCameraTuning(float value) { m_cameraTuning = value; }
     float GetCameraRotationClock() const { return m_cameraRotationClock; }
@@ -281,9 +281,10 @@ public:
     const D3DXVECTOR3& GetStartDirection() const { return m_startDirection; }
 
     // The "c_path", "left" and "right" splines; empty when the level has none.
-    CPRefPtrT<CPSpline> GetPathSpline() const { return m_paths[kPath].get(); }
-    CPRefPtrT<CPSpline> GetLeftSpline() const { return m_paths[kLeft].get(); }
-    CPRefPtrT<CPSpline> GetRightSpline() const { return m_paths[kRight].get(); }
+    // Weak: CPLevel::Stop and a new load end them whoever holds them.
+    CPWeakRef<CPSpline> GetPathSpline() const { return m_paths[kPath].get(); }
+    CPWeakRef<CPSpline> GetLeftSpline() const { return m_paths[kLeft].get(); }
+    CPWeakRef<CPSpline> GetRightSpline() const { return m_paths[kRight].get(); }
     CPLine* GetNearestPathLine() const { return m_nearestPathLine; }
 
     float GetCheckpointTimer() const { return m_checkpointTimer; }
@@ -455,7 +456,7 @@ private:
     DWORD m_lastRealTime = 0;
     float m_carSpeed = 0.0f;
     std::vector<PRunSample> m_recordedRun;
-    float m_cameraTuning = 0.0f;
+    float m_cameraTuning = 1.0f;
     // The line lists handed to the opponents' controllers.
     std::array<std::vector<CPLine*>, 3> m_controllerLines;
     float m_trackDirection = 0.0f;

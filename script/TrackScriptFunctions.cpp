@@ -152,8 +152,8 @@ int GetSplineLinePoint(lua_State* L)
 {
     const std::int32_t steps = ReadInt(L, 1);
     const CPLevel* level = GetCurrentLevel();
-    const CPRefPtrT<CPSpline> spline = level != nullptr ? level->GetPathSpline() : nullptr;
-    const CPLine* line = spline.IsSet() ? spline->GetFirstLine() : nullptr;
+    CPSpline* spline = level != nullptr ? level->GetPathSpline().Get() : nullptr;
+    const CPLine* line = spline != nullptr ? spline->GetFirstLine() : nullptr;
     if (line != nullptr && steps > 0)
         line = Walk(spline->GetFirstLine(), steps, spline->GetLineCount(), true);
     if (line == nullptr)
@@ -167,8 +167,8 @@ int GetClosestLineCenter(lua_State* L)
     const D3DXVECTOR3 point(ReadFloat(L, 1), ReadFloat(L, 2), ReadFloat(L, 3));
     const std::int64_t steps = ReadInt(L, 4);
     const CPLevel* level = GetCurrentLevel();
-    const CPRefPtrT<CPSpline> spline = level != nullptr ? level->GetPathSpline() : nullptr;
-    if (!spline.IsSet() || spline->GetFirstLine() == nullptr)
+    CPSpline* spline = level != nullptr ? level->GetPathSpline().Get() : nullptr;
+    if (spline == nullptr || spline->GetFirstLine() == nullptr)
         return 0;
     CPLine* line = FirstNearLine(*spline, point);
     if (line == nullptr)
@@ -190,14 +190,14 @@ int GetPlayerSplineAngle(lua_State* L)
 {
     const bool reset = lua_gettop(L) >= 1 && ReadBool(L, 1);
     const CPLevel* level = GetCurrentLevel();
-    const CPRefPtrT<CPSpline> spline = level != nullptr ? level->GetPathSpline() : nullptr;
+    CPSpline* spline = level != nullptr ? level->GetPathSpline().Get() : nullptr;
     const CPRefPtrT<CPVehicle> car = level != nullptr ? level->GetCameraTarget() : nullptr;
-    if (!spline.IsSet() || !car.IsSet())
+    if (spline == nullptr || !car.IsSet())
         return 0;
     SplineAngleCache& cache = g_SplineAngleCache();
-    if (reset || !cache.spline.RefersTo(spline.Get()))
+    if (reset || !cache.spline.RefersTo(spline))
     {
-        cache.spline = spline.Get();
+        cache.spline = spline;
         cache.hint = spline->GetLastFoundLine();
     }
     float radius = kNearLineRadius;

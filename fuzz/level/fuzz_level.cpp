@@ -41,8 +41,8 @@ void CheckLevel(const CPLevel& level)
 {
     Check(g_CurrentLevel == &level);
     Check(level.GetGridColumns() == 300 && level.GetGridRows() == 300);
-    if (level.GetPathSpline().IsSet())
-        Check(level.GetNearestPathLine() == level.GetPathSpline()->GetFirstLine());
+    if (const CPSpline* path = level.GetPathSpline().Get())
+        Check(level.GetNearestPathLine() == path->GetFirstLine());
     else
         Check(level.GetNearestPathLine() == nullptr);
 }

@@ -607,9 +607,9 @@ protected:
     // The "c_path" line nearest to p, as the respawn finds it.
     CPLine* NearestLine(const D3DXVECTOR3& p) const
     {
-        CPLine* line = level->GetPathSpline()->GetFirstLine();
+        CPLine* line = level->GetPathSpline().Get()->GetFirstLine();
         float radius = CPVehicle::kLineSearchRadius;
-        level->GetPathSpline()->FindClosestLine(p, radius, 0, line, 0);
+        level->GetPathSpline().Get()->FindClosestLine(p, radius, 0, line, 0);
         return line;
     }
     static void MoveTo(CPGameObject& object, const D3DXVECTOR3& p)
@@ -655,7 +655,7 @@ TEST_F(VehicleLevelTest, ARespawnWithoutACPathIsRefused)
     Load(LevelFileBuilder().Add({"player", {0.0f, 0.0f, 0.5f}}));
     CPVehicle* player = level->GetPlayerCar();
     ASSERT_NE(player, nullptr);
-    ASSERT_FALSE(level->GetPathSpline().IsSet());
+    ASSERT_EQ(level->GetPathSpline().Get(), nullptr);
     const D3DXVECTOR3 before = player->GetPosition();
     EXPECT_FALSE(player->Respawn(true));
     EXPECT_EQ(player->GetPosition(), before);

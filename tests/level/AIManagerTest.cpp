@@ -173,8 +173,8 @@ protected:
     std::vector<CPLine*> PathLines() const
     {
         std::vector<CPLine*> lines;
-        const CPRefPtrT<CPSpline> path = level->GetPathSpline();
-        for (int i = 0; path.IsSet() && i < path->GetLineCount(); ++i)
+        CPSpline* path = level->GetPathSpline().Get();
+        for (int i = 0; path != nullptr && i < path->GetLineCount(); ++i)
             lines.push_back(path->GetLine(i));
         return lines;
     }
@@ -530,7 +530,7 @@ TEST_F(AIManagerTest, WithoutTargetLinesTheControllerFollowsThePathRing)
     g_FrameTime = kStep;
     manager.Update();
     const CPLine* line = manager.GetController(0)->GetDriver().GetLine();
-    EXPECT_TRUE(level->GetPathSpline()->ContainsLine(line));
+    EXPECT_TRUE(level->GetPathSpline().Get()->ContainsLine(line));
     EXPECT_GT(car.GetThrottle(), 0.0f);
 }
 

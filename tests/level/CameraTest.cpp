@@ -120,14 +120,15 @@ class CameraModeTest : public CameraTest, public testing::WithParamInterface<Mod
 // height 2, upright.
 // Mode 1: distance 6, height 3, pitch 30 degrees: 6 sin 60 behind, 6 cos 60
 // up, the up vector leaning 30 degrees forward.
-// The chase views look one unit towards the pivot's column, level with the eye.
+// Mode 0 looks one unit towards the pivot, level with the eye; mode 1, its
+// eye raised above the pivot, looks one unit down at the pivot.
 // Mode 2: the eye 1.5 ahead and 0.8 up, looking one unit ahead.
 INSTANTIATE_TEST_SUITE_P(
     Modes, CameraModeTest,
     testing::Values(ModeCase{0, {100.0f, 60.0f, 2.0f}, {100.0f, 59.0f, 2.0f}, {0.0f, 0.0f, 1.0f}},
                     ModeCase{1,
                              {100.0f, 55.196152f, 6.0f},
-                             {100.0f, 54.196152f, 6.0f},
+                             {100.0f, 54.330127f, 5.5f},
                              {0.0f, -0.5f, 0.8660254f}},
                     ModeCase{2, {100.0f, 48.5f, 0.8f}, {100.0f, 47.5f, 0.8f}, {0.0f, 0.0f, 1.0f}}));
 
@@ -317,10 +318,13 @@ TEST_F(CameraTest, AViewStraightDownStaysFinite)
 TEST_F(CameraTest, ACarPointingStraightUpKeepsTheYaw)
 {
     camera->SetMode(0);
-    // Forward (0, -1, 0) turned to (0, 0, 1).
+    car->state.rotation = HeadingRotation(0.7f);
+    Tick();
+    ASSERT_NEAR(camera->GetYaw(), 0.7f, kTolerance);
+    // Forward (0, -1, 0) turned to (0, 0, 1): no heading to take.
     car->state.rotation = {-std::sin(kPi / 4.0f), 0.0f, 0.0f, std::cos(kPi / 4.0f)};
     Tick();
-    EXPECT_TRUE(std::isfinite(camera->GetYaw()));
+    EXPECT_NEAR(camera->GetYaw(), 0.7f, kTolerance);
     EXPECT_TRUE(IsFiniteView(camera->GetMainView()));
 }
 

@@ -5,6 +5,7 @@
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
+#include "core/PObject.h"
 #include "core/POrientedBox.h"
 #include "core/PRayQuery.h"
 #include "level/PAIManager.h"
@@ -351,7 +352,11 @@ TEST_F(LevelQueriesTest, WithoutAPlayerCarQueriesUseTheTreeAndTheSecondList)
     EXPECT_EQ(CountOf(near, &Crate("crate1")), 1u);
     EXPECT_EQ(CountOf(near, second), 1u);
 
+    const int references = second->GetRefCount();
+    const std::size_t objects = g_ObjectRegistry().size();
     level->FirePlayerWeapon(second, kFarCrate);
+    EXPECT_EQ(second->GetRefCount(), references) << "the target is let go";
+    EXPECT_EQ(g_ObjectRegistry().size(), objects) << "nothing was fired";
 }
 
 TEST_F(LevelQueriesTest, PlayerMovingBackwardsComparesItsHeadingWithTheTrack)

@@ -139,14 +139,14 @@ TEST_F(LevelTest, SmallLevelLoadsEveryObjectWhereItBelongs)
 TEST_F(LevelTest, SmallLevelKeepsItsThreeTrackSplinesOnTheRoad)
 {
     ASSERT_TRUE(LoadSmallLevel());
-    ASSERT_TRUE(level->GetPathSpline().IsSet());
-    ASSERT_TRUE(level->GetLeftSpline().IsSet());
-    ASSERT_TRUE(level->GetRightSpline().IsSet());
-    EXPECT_EQ(level->GetPathSpline()->GetSplineName(), "c_path");
-    EXPECT_EQ(level->GetLeftSpline()->GetSplineName(), "left");
-    EXPECT_EQ(level->GetRightSpline()->GetSplineName(), "right");
-    EXPECT_GT(level->GetPathSpline()->GetLineCount(), 50);
-    EXPECT_EQ(level->GetNearestPathLine(), level->GetPathSpline()->GetFirstLine());
+    ASSERT_NE(level->GetPathSpline().Get(), nullptr);
+    ASSERT_NE(level->GetLeftSpline().Get(), nullptr);
+    ASSERT_NE(level->GetRightSpline().Get(), nullptr);
+    EXPECT_EQ(level->GetPathSpline().Get()->GetSplineName(), "c_path");
+    EXPECT_EQ(level->GetLeftSpline().Get()->GetSplineName(), "left");
+    EXPECT_EQ(level->GetRightSpline().Get()->GetSplineName(), "right");
+    EXPECT_GT(level->GetPathSpline().Get()->GetLineCount(), 50);
+    EXPECT_EQ(level->GetNearestPathLine(), level->GetPathSpline().Get()->GetFirstLine());
     EXPECT_NEAR(world.GetGroundHeight(D3DXVECTOR3(10.0f, 10.0f, 5.0f)), 0.0f, 1e-3f);
     EXPECT_NEAR(level->GetNearestPathLine()->start.z, 0.0f, 1e-3f);
 }
@@ -382,7 +382,7 @@ TEST_F(LevelTest, CutOrForgedFileChangesNothingAndFails)
             EXPECT_NE(after[i].Get(), nullptr);
             EXPECT_EQ(after[i].Get(), before[i].Get());
         }
-        EXPECT_TRUE(level->GetPathSpline().IsSet());
+        EXPECT_NE(level->GetPathSpline().Get(), nullptr);
     }
 }
 
@@ -399,6 +399,26 @@ TEST_F(LevelTest, ReloadAndEndDeleteEverythingTheLoadMade)
     level.reset();
     for (const CPWeakRef<CPGameObject>& object : second)
         EXPECT_EQ(object.Get(), nullptr);
+}
+
+// Whoever keeps the level's splines is left with references that read as
+// gone once the level stops, never with the ended splines.
+TEST_F(LevelTest, SplinesHeldAcrossAStopReadAsGone)
+{
+    ASSERT_TRUE(LoadSmallLevel());
+    const auto path = level->GetPathSpline();
+    const auto left = level->GetLeftSpline();
+    const auto right = level->GetRightSpline();
+    ASSERT_NE(path.Get(), nullptr);
+    ASSERT_NE(left.Get(), nullptr);
+    ASSERT_NE(right.Get(), nullptr);
+
+    level->Stop();
+
+    EXPECT_EQ(path.Get(), nullptr);
+    EXPECT_EQ(left.Get(), nullptr);
+    EXPECT_EQ(right.Get(), nullptr);
+    level.reset();
 }
 
 TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
@@ -422,7 +442,7 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     EXPECT_TRUE(level->GetCheckpoints().empty());
     EXPECT_TRUE(level->GetArrowObjects().empty());
     EXPECT_EQ(level->FindObject("house1"), nullptr);
-    EXPECT_FALSE(level->GetPathSpline().IsSet());
+    EXPECT_EQ(level->GetPathSpline().Get(), nullptr);
     EXPECT_EQ(level->GetNearestPathLine(), nullptr);
     EXPECT_TRUE(level->GetGridCell(155, 152).empty());
     EXPECT_FALSE(level->GetLevelMesh()->IsActive());
@@ -436,7 +456,7 @@ TEST_F(LevelTest, StopEmptiesTheRaceAndALoadAfterItStartsAfresh)
     ASSERT_TRUE(LoadSmallLevel());
     EXPECT_FALSE(level->IsStopped());
     EXPECT_EQ(level->GetDynamicObjects().size(), 5u);
-    EXPECT_TRUE(level->GetPathSpline().IsSet());
+    EXPECT_NE(level->GetPathSpline().Get(), nullptr);
     level->Stop();
     level.reset();
 }
@@ -571,7 +591,7 @@ TEST_F(LevelTest, LevelWithoutPathOrStartPostsLoadsIntoADefinedState)
     bare.Add({"house1", {1.0f, 2.0f, 0.0f}}).Add({"stolb_start_left", {5.0f, 5.0f, 0.0f}});
     WriteLevel(bare.Bytes());
     ASSERT_TRUE(LoadSmallLevel());
-    EXPECT_FALSE(level->GetPathSpline().IsSet());
+    EXPECT_EQ(level->GetPathSpline().Get(), nullptr);
     EXPECT_EQ(level->GetNearestPathLine(), nullptr);
     EXPECT_FALSE(level->HasPlayerStart());
     EXPECT_EQ(level->GetStartPoint(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));

@@ -185,7 +185,7 @@ TEST_F(RaceProgressTest, PathLinesRunAlongThePreviousLinksOrTheNextWhenReversed)
         level->InitRaceProgress();
         const std::vector<CPLine*>& lines = level->GetPathLines();
         ASSERT_EQ(lines.size(), 100u);
-        EXPECT_EQ(lines.front(), level->GetPathSpline()->GetFirstLine());
+        EXPECT_EQ(lines.front(), level->GetPathSpline().Get()->GetFirstLine());
         for (std::size_t i = 0; i < lines.size(); ++i)
         {
             const CPLine* line = lines[i];
@@ -462,7 +462,7 @@ TEST_F(RaceProgressTest, ThreeLapRaceOnTheSmallLevelInReversedOrder)
     level->InitRaceProgress();
     const std::int32_t count = LineCount();
     ASSERT_GT(count, 50);
-    EXPECT_EQ(level->GetPathLines()[1], level->GetPathSpline()->GetFirstLine()->next);
+    EXPECT_EQ(level->GetPathLines()[1], level->GetPathSpline().Get()->GetFirstLine()->next);
     EXPECT_EQ(KeyOf(0), "tvr10");
     // The cars start on the start's straight, a few lines before the start line.
     CPVehicle* cars[3] = {Player(), Opponent(0), Opponent(1)};

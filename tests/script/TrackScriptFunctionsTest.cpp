@@ -37,7 +37,7 @@ std::string Call(const char* name, double a, double b, double c, double d)
 class TrackScriptFunctionsTest : public LevelScriptTest
 {
 protected:
-    CPSpline& Path() const { return *g_CurrentLevel->GetPathSpline(); }
+    CPSpline& Path() const { return *g_CurrentLevel->GetPathSpline().Get(); }
     // The line reached by `steps` next links from the first line.
     CPLine* LineAfterFirst(int steps) const
     {
