@@ -14,12 +14,16 @@
 #include <memory>
 #include <string>
 
+struct CPParticleState;
+
 class CPSpawnDescriptor
 {
 public:
-    // Called by a particle type when one of its particles hits something; the
-    // flame thrower's particles report their hits to the car through it.
-    using HitCallback = void (*)(CPGameObject* object, void* particle);
+    // Called by a particle type when one of its particles may touch
+    // something, with the descriptor's object while it lives (see
+    // CPParticleHitReport); the flame thrower's particles report their hits
+    // to the car through it.
+    using HitCallback = void (*)(CPGameObject& object, CPParticleState& particle);
 
     CPSpawnDescriptor() = default;
     CPSpawnDescriptor(const CPSpawnDescriptor& other);

@@ -116,6 +116,9 @@ void CPVehicle::Update(float dt)
     UpdateDefeat(dt);
     if (m_dead)
         return;
+    if (std::isfinite(dt) && dt > 0.0f)
+        m_clock += dt;
+    RunDownFireTimer(dt);
     if (m_mainCar)
         UpdateArrowsAndDrift(dt);
     Respawn(false);
@@ -667,12 +670,6 @@ bool CPVehicle::ConflictsWith(const CPVehicle& other, const D3DXVECTOR3& spot) c
     const CPAABox& box = other.GetBoundsBox();
     return BoxesOverlap(GetBoundsBox(), box) || box.IntersectsSphere(spot, kSpotClearance);
 }
-
-void CPVehicle::TouchObject() {}
-
-void CPVehicle::MountCurrentWeapon() {}
-
-void CPVehicle::Fire(const D3DXVECTOR3&, CPGameObject*) {}
 
 void CPVehicle::BuildDeformation()
 {

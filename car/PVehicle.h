@@ -7,15 +7,21 @@
 // blob shadow, the respawn fade and the dents of the player's body.
 
 #include "car/PDeformableBody.h"
+#include "career/PShopItem.h"
 #include "core/PGameObject.h"
+#include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
 #include "level/PCameraTarget.h"
 #include "platform/d3dx/D3DX9Math.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class CPAABox;
 class CPCamera;
+struct CPParticleState;
 class CPLine;
 class CPRenderQueue;
 class CPSpline;
@@ -97,10 +103,66 @@ public:
     // lying exactly on its side; NaN for a rotation that is not a number.
     static float TiltOf(const D3DXQUATERNION& rotation);
 
-    // Pickups and weapons.
+    // Pickups: applies the pickups and hazards of the bonus list that touch
+    // the car.
     void TouchObject();
+
+    // Weapons. The kinds, by weapon name.
+    enum WeaponKind : std::int32_t
+    {
+        kLightGun = 0,
+        kTwinLightGun = 1,
+        kHeavyGun = 2,
+        kSeekerLauncher = 3,
+        kRocketLauncher = 4,
+        kPlasmaGun = 5,
+        kShotgun = 6,
+        kGaussGun = 7,
+        kFlameThrower = 8,
+        kNoWeapon = 9,
+    };
+    static constexpr int kWeaponSlots = 3;
+    static constexpr int kFlareCount = 4;
+    // Seconds between two flame-thrower damage ticks.
+    static constexpr float kFlameTickTime = 0.2f;
+    // Objects that flames touched between two damage ticks.
+    static constexpr std::size_t kMaxFlameHits = 64;
+    // Projectiles of one shot and shots of one call of Fire are bounded
+    // whatever the catalogue says.
+    static constexpr std::int32_t kMaxProjectilesPerShot = 16;
+    static constexpr int kMaxShotsPerFire = 16;
+
+    // Mounts the weapon of the current slot and aims it at the last aim position.
     void MountCurrentWeapon();
+    // Aims at `position` (at the centre of `target` when it has a rigid
+    // body) and, while firing is on, shoots at the weapon's rate.
     void Fire(const D3DXVECTOR3& position, CPGameObject* target);
+    // The flame particles' hit report: collects what the particle touched for
+    // the next damage tick and ends the particle when it touched anything.
+    static void FlameParticleHit(CPGameObject& car, CPParticleState& particle);
+
+    std::int32_t GetWeaponSlot() const { return m_weaponSlot; }
+    // Slots outside 0..2 select no weapon (-1).
+    void SetWeaponSlot(std::int32_t slot);
+    const std::string& GetWeaponName() const { return m_weaponName; }
+    std::int32_t GetWeaponKind() const { return m_weaponKind; }
+    CPGameObject* GetWeaponObject() const { return m_weaponObject.Get(); }
+    void SetWeaponObject(CPGameObject* object) { m_weaponObject = object; }
+    const PWeaponItem& GetWeaponRecord() const { return m_weaponRecord; }
+    bool IsWeaponEmpty() const { return m_weaponEmpty; }
+    bool IsFiring() const { return m_firing; }
+    void SetFiring(bool firing) { m_firing = firing; }
+    float GetFireTimer() const { return m_fireTimer; }
+    void ResetFlameTimer() { m_flameTimer = 0.0f; }
+    // Ammunition of a slot as a fraction of a full load; 0 outside 0..2.
+    float GetAmmunition(std::int32_t slot) const;
+    void SetAmmunition(std::int32_t slot, float fraction);
+    const D3DXVECTOR3& GetLastAimPosition() const { return m_lastAim; }
+    std::int32_t GetBarrelIndex() const { return m_barrelIndex; }
+    bool IsDroppingMine() const { return m_mineDrop; }
+    void SetMineDrop(bool drop) { m_mineDrop = drop; }
+    bool IsMineBlocked() const { return m_mineBlocked; }
+    void SetMineBlocked(bool blocked) { m_mineBlocked = blocked; }
 
     // Dents: prepared once for the player's car, then made by collisions.
     void BuildDeformation();
@@ -193,6 +255,40 @@ private:
     void UpdateEngineTemperature(float dt);
     void UpdateUnlock(float dt);
     void UpdateSlam(float dt);
+    void RunDownFireTimer(float dt);
+    // Pickups.
+    CPAABox CarTouchBox() const;
+    bool IsTouching(const CPGameObject& object) const;
+    bool IsPlayersCar() const;
+    void ShowPlayerMessage(const char* message) const;
+    void HandlePickup(CPGameObject& object, bool& consumed);
+    bool TryRepair(CPGameObject& object);
+    bool TrySpeedUp(CPGameObject& object);
+    bool TryBrake(CPGameObject& object);
+    bool TryAbilityMinus(CPGameObject& object);
+    bool TryAbilityPlus(CPGameObject& object);
+    bool TryGloomPortal(CPGameObject& object);
+    void PushBySphere(const CPGameObject& object);
+    void LiftAndSpin();
+    void Freeze();
+    void PushByHalo(const CPGameObject& object);
+    float BodyMass() const;
+    // Weapons.
+    void LoadWeaponRecord();
+    void FindFlares();
+    void DealFlameDamage();
+    void SpinBarrel();
+    D3DXVECTOR3 Aim(const D3DXVECTOR3& position, CPGameObject* target, float& elevation);
+    void TurnWeapon(float yaw, float elevation);
+    void AttemptShots(const D3DXVECTOR3& aim, float elevation);
+    bool CanShoot() const;
+    float ShotCost() const;
+    D3DXVECTOR3 ShowNextFlare();
+    void Shoot(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& aim, float elevation);
+    void PlayShot(const char* effect, const D3DXVECTOR3& at, const D3DXVECTOR3& direction,
+                  CPGameObject* owner);
+    void EmitFlame(const D3DXVECTOR3& muzzle, const D3DXVECTOR3& aim);
+    void AddFlameHit(CPGameObject* object);
     bool IsFlareVisible() const;
     void ShowFlares(bool visible) const;
     bool WantsRespawn(bool force) const;
@@ -246,4 +342,33 @@ private:
     CPDeformableBody m_body;
     float m_health = kFullHealth;
     bool m_deathReported = false;
+
+    // Weapons.
+    float m_flameTimer = 0.0f;
+    float m_barrelAngle = 0.0f;
+    std::int32_t m_weaponSlot = 0;
+    std::string m_weaponName;
+    bool m_weaponEmpty = false;
+    CPRefPtrT<CPGameObject> m_weaponObject;
+    std::array<CPRefPtrT<CPGameObject>, kFlareCount> m_flares;
+    std::int32_t m_barrelIndex = kFlareCount - 1;
+    D3DXVECTOR3 m_lastAim{0.0f, 0.0f, 0.0f};
+    std::array<float, kWeaponSlots> m_ammunition{1.0f, 1.0f, 1.0f};
+    PWeaponItem m_weaponRecord;
+    bool m_firing = false;
+    std::int32_t m_weaponKind = kLightGun;
+    float m_fireTimer = 0.0f;
+    float m_ammunitionFactor = 1.0f;
+    float m_fireRateFactor = 1.0f;
+    std::vector<CPHeldRef<CPGameObject>> m_flameHits;
+    bool m_mineDrop = false;
+    bool m_mineBlocked = false;
+
+    // Pickup rate limits run on the car's own clock, the seconds of its
+    // updates, whatever the number of updates per frame.
+    double m_clock = 0.0;
+    std::int32_t m_spherePushCount = 0;
+    double m_lastSpherePush = -1.0e9;
+    D3DXVECTOR3 m_sphereDirection{0.0f, 0.0f, 0.0f};
+    double m_lastHaloPush = -1.0e9;
 };

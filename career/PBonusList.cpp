@@ -9,11 +9,14 @@ CPBonusList::~CPBonusList()
     Clear();
 }
 
-void CPBonusList::Add(CPGameObject* object, std::int32_t number)
+bool CPBonusList::Add(CPGameObject* object, std::int32_t number)
 {
+    if (m_entries.size() >= kMaxEntries)
+        return false;
+    m_entries.push_back({object, number});
     if (object != nullptr)
         object->AddRef();
-    m_entries.push_back({object, number});
+    return true;
 }
 
 bool CPBonusList::Erase(const CPGameObject* object)

@@ -21,13 +21,17 @@ public:
         std::int32_t number = 0;
     };
 
+    // Scripts fill the list; it holds at most this many entries.
+    static constexpr std::size_t kMaxEntries = 4096;
+
     CPBonusList() = default;
     ~CPBonusList();
     CPBonusList(const CPBonusList&) = delete;
     CPBonusList& operator=(const CPBonusList&) = delete;
 
-    // Appends the object (null allowed) and adds a reference to it.
-    void Add(CPGameObject* object, std::int32_t number);
+    // Appends the object (null allowed) and adds a reference to it; false,
+    // with nothing added, when the list is full.
+    bool Add(CPGameObject* object, std::int32_t number);
     // Removes the first entry of that object and drops its reference; false
     // when the object is not listed.
     bool Erase(const CPGameObject* object);

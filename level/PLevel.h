@@ -108,6 +108,9 @@ public:
     // level's end.
     void Stop();
     bool IsStopped() const { return m_stopped; }
+    // The script's request for a player shot; nothing in the level reads it.
+    bool IsPlayerShotRequested() const { return m_playerShotRequested; }
+    void SetPlayerShotRequest(bool requested) { m_playerShotRequested = requested; }
     bool IsRaceRunning() const { return m_raceRunning; }
     void SetRaceRunning(bool running) { m_raceRunning = running; }
 
@@ -438,6 +441,7 @@ private:
     int m_checkpointsPassed = 0;
     bool m_raceRunning = false;
     bool m_stopped = false;
+    bool m_playerShotRequested = false;
     std::int32_t m_transportCount = 0;
     std::unique_ptr<CPLevelTickTask> m_tickTask;
     float m_timeLimit = kStartTimeLimit;

@@ -1,9 +1,11 @@
 #include "script/ScriptFunctionTables.h"
 
+#include "script/BonusScriptFunctions.h"
 #include "script/CameraScriptFunctions.h"
 #include "script/CarHealthScriptFunctions.h"
 #include "script/CarScriptFunctions.h"
 #include "script/CommandScriptFunctions.h"
+#include "script/EffectScriptFunctions.h"
 #include "script/HudScriptFunctions.h"
 #include "script/InputScriptFunctions.h"
 #include "script/InterfaceScriptFunctions.h"
@@ -20,6 +22,7 @@
 #include "script/TimerScriptFunctions.h"
 #include "script/TrackScriptFunctions.h"
 #include "script/UtilityScriptFunctions.h"
+#include "script/WeaponScriptFunctions.h"
 
 using script::Guarded;
 
@@ -37,6 +40,7 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"SetKills", Guarded<script::SetKills>},
     {"GetAICount", Guarded<script::GetAICount>},
     {"InitPlayer", Guarded<script::InitPlayer>},
+    {"Shot", Guarded<script::Shot>},
     {"GetEnemyData", Guarded<script::GetEnemyData>},
     {"StopScript", Guarded<script::StopScript>},
     {"CrossPlayerRay", Guarded<script::CrossPlayerRay>},
@@ -56,6 +60,7 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"SetCameraPos", Guarded<script::SetCameraPos>},
     {"SetCameraZAngle", Guarded<script::SetCameraZAngle>},
     {"SetCarParams", Guarded<script::SetCarParams>},
+    {"SetWeaponPos", Guarded<script::SetWeaponPos>},
     {"CrossInterfaceRay", Guarded<script::CrossInterfaceRay>},
     {"GetWeaponInfo", Guarded<script::GetWeaponInfo>},
     {"GetMineInfo", Guarded<script::GetMineInfo>},
@@ -92,7 +97,9 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"GetCheckPointsCount", Guarded<script::GetCheckPointsCount>},
     {"UpdateInterfaceBuffers", Guarded<script::UpdateInterfaceBuffers>},
     {"SetLevelTime", Guarded<script::SetLevelTime>},
+    {"SetBonus", Guarded<script::SetBonus>},
     {"CommitCarSettings", Guarded<script::CommitCarSettings>},
+    {"SmartBomb", Guarded<script::SmartBomb>},
     {"SetWindowPositionShop", Guarded<script::SetWindowPositionShop>},
     {"StopSounds", Guarded<script::StopSounds>},
     {"PlayMusicNoLoop", Guarded<script::PlayMusicNoLoop>},
@@ -145,6 +152,7 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"GetPosition", Guarded<script::GetPosition>},
     {"SetRotation", Guarded<script::SetRotation>},
     {"GetBBoxInfo", Guarded<script::GetBBoxInfo>},
+    {"Explosion", Guarded<script::Explosion>},
     {"GetLevelSize", Guarded<script::GetLevelSize>},
     {"CheckVisible", Guarded<script::CheckVisible>},
     {"SetFont", Guarded<script::SetFont>},
@@ -162,7 +170,13 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"UpdateSoundPosition", Guarded<script::UpdateSoundPosition>},
     {"GetSplineLinePoint", Guarded<script::GetSplineLinePoint>},
     {"GetSplineLineCount", Guarded<script::GetSplineLineCount>},
+    {"AddBonus", Guarded<script::AddBonus>},
+    {"EraseBonus", Guarded<script::EraseBonus>},
+    {"GetBonusList", Guarded<script::GetBonusList>},
     {"GetClosestLineCenter", Guarded<script::GetClosestLineCenter>},
+    {"DirectionalExplosion", Guarded<script::DirectionalExplosion>},
+    {"StartLighting", Guarded<script::StartLighting>},
+    {"UpdateTrasser", Guarded<script::UpdateTrasser>},
     {"DrawLine", Guarded<script::DrawLine>},
     {"StopPlayerCar", Guarded<script::StopPlayerCar>},
     {"GetPlayerDirection", Guarded<script::GetPlayerDirection>},
@@ -175,6 +189,8 @@ const luaL_Reg g_ScriptFunctions[] = {
     {"GetNearestBrevanPlayer", Guarded<script::GetNearestBrevanPlayer>},
     {"GetNearestKetharPlayer", Guarded<script::GetNearestKetharPlayer>},
     {"ApplyImpulse", Guarded<script::ApplyImpulse>},
+    {"GetBonusesCount", Guarded<script::GetBonusesCount>},
+    {"ClearBonuses", Guarded<script::ClearBonuses>},
     {"ClearLevelTimers", Guarded<script::ClearLevelTimers>},
     {"SetUpdateTime", Guarded<script::SetUpdateTime>},
     {"SetPlayerType", Guarded<script::SetPlayerType>},
@@ -253,6 +269,7 @@ const luaL_Reg g_ScriptFunctions2[] = {
     {"IsInTable", Guarded<script::IsInTable>},
     {"SetScoreLine", Guarded<script::SetScoreLine>},
     {"GetScoreLine", Guarded<script::GetScoreLine>},
+    {"PlayerShot", Guarded<script::PlayerShot>},
     {"Jump", Guarded<script::Jump>},
     {"SetCursor", Guarded<script::SetCursorChecked>},
     {"EngineState", Guarded<script::EngineState>},
@@ -267,9 +284,14 @@ const luaL_Reg g_ScriptFunctions2[] = {
     {"ShowCheckPoint", Guarded<script::ShowCheckPoint>},
     {"KillPlayer", Guarded<script::KillPlayer>},
     {"DamagePlayer", Guarded<script::DamagePlayer>},
+    {"SetShot", Guarded<script::SetShot>},
+    {"SetMineShot", Guarded<script::SetMineShot>},
     {"IsRigid", Guarded<script::IsRigid>},
     {"StartAnimation", Guarded<script::StartAnimation>},
     {"FindObject", Guarded<script::FindObject>},
+    {"SetCurrentWeapon", Guarded<script::SetCurrentWeapon>},
+    {"SetPrevWeapon", Guarded<script::SetPrevWeapon>},
+    {"SetNextWeapon", Guarded<script::SetNextWeapon>},
     {"GetRealCarInfo", Guarded<script::GetRealCarInfo>},
     {"GetWindowPosition", Guarded<script::GetWindowPosition>},
     {"InitGameInterface", Guarded<script::InitGameInterface>},

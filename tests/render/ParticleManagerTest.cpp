@@ -20,7 +20,7 @@ namespace
 
 constexpr float kTwoPi = 6.2831853f;
 
-void FlameHit(CPGameObject*, void*) {}
+void FlameHit(CPGameObject&, CPParticleState&) {}
 
 CPSpawnDescriptor Descriptor(const std::string& typeName, float first)
 {
