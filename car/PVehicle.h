@@ -349,8 +349,10 @@ private:
     std::int32_t m_weaponSlot = 0;
     std::string m_weaponName;
     bool m_weaponEmpty = false;
-    CPRefPtrT<CPGameObject> m_weaponObject;
-    std::array<CPRefPtrT<CPGameObject>, kFlareCount> m_flares;
+    // Held and checked: the weapon and its flares are parts of the car's own
+    // tree, which may end before the car.
+    CPHeldRef<CPGameObject> m_weaponObject;
+    std::array<CPHeldRef<CPGameObject>, kFlareCount> m_flares;
     std::int32_t m_barrelIndex = kFlareCount - 1;
     D3DXVECTOR3 m_lastAim{0.0f, 0.0f, 0.0f};
     std::array<float, kWeaponSlots> m_ammunition{1.0f, 1.0f, 1.0f};

@@ -223,7 +223,7 @@ void CPVehicle::MountCurrentWeapon()
     {
         m_weaponName = *name;
         if (!m_weaponName.empty())
-            m_weaponObject = FindChild(m_weaponName);
+            m_weaponObject = FindChild(m_weaponName).Get();
         if (m_weaponObject.IsSet())
             m_weaponObject->SetVisible(true);
         LoadWeaponRecord();
@@ -248,8 +248,8 @@ void CPVehicle::FindFlares()
     const std::string names[kFlareCount] = {flare, flare + "_01", flare + "_02", flare + "_03"};
     for (int i = 0; i < kFlareCount; ++i)
     {
-        CPRefPtrT<CPGameObject>& slot = m_flares[static_cast<std::size_t>(i)];
-        slot = FindChild(names[i]);
+        CPHeldRef<CPGameObject>& slot = m_flares[static_cast<std::size_t>(i)];
+        slot = FindChild(names[i]).Get();
         if (slot.IsSet())
             slot->SetVisible(false);
     }
@@ -394,11 +394,11 @@ void CPVehicle::AttemptShots(const D3DXVECTOR3& aim, float elevation)
 // (the weapon's without flares).
 D3DXVECTOR3 CPVehicle::ShowNextFlare()
 {
-    CPRefPtrT<CPGameObject>& last = m_flares[static_cast<std::size_t>(m_barrelIndex)];
+    CPHeldRef<CPGameObject>& last = m_flares[static_cast<std::size_t>(m_barrelIndex)];
     if (last.IsSet())
         last->SetVisible(false);
     m_barrelIndex = (m_barrelIndex + 1) % kFlareCount;
-    CPRefPtrT<CPGameObject>& next = m_flares[static_cast<std::size_t>(m_barrelIndex)];
+    CPHeldRef<CPGameObject>& next = m_flares[static_cast<std::size_t>(m_barrelIndex)];
     if (!next.IsSet())
         return WorldPositionOf(*m_weaponObject);
     next->SetVisible(true);

@@ -1,6 +1,6 @@
-// Calls the car and driving script functions on a loaded level whose cars
-// have physics bodies and wheels, with arguments decoded from the input (see
-// ScriptArguments.h): cars and other objects of the level, destroyed cars,
+// Calls the car, driving, weapon, effect and bonus script functions on a
+// loaded level whose cars have physics bodies and wheels, with arguments
+// decoded from the input (see ScriptArguments.h): cars and other objects of the level, destroyed cars,
 // forged addresses and every other kind of value. An input is a sequence of
 // at most kMaxCalls steps; each step calls one function or advances the
 // physics world by a few steps. Each input loads the level afresh.
@@ -22,6 +22,7 @@
 #include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "script/ScriptFunctionTables.h"
+#include "weapons/PEffectPool.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
@@ -81,7 +82,24 @@ constexpr std::array kCarFunctions = {"PlayerApplyImpulse",
                                       "Jump",
                                       "KillPlayer",
                                       "DamagePlayer",
-                                      "Spawn"};
+                                      "Spawn",
+                                      "SetWeaponPos",
+                                      "PlayerShot",
+                                      "SetShot",
+                                      "SetMineShot",
+                                      "SetCurrentWeapon",
+                                      "SetPrevWeapon",
+                                      "SetNextWeapon",
+                                      "Shot",
+                                      "Explosion",
+                                      "DirectionalExplosion",
+                                      "SetBonus",
+                                      "SmartBomb",
+                                      "AddBonus",
+                                      "EraseBonus",
+                                      "GetBonusesCount",
+                                      "ClearBonuses",
+                                      "GetBonusList"};
 
 // The game folder holding the small level. Made once; calls run inside it
 // (FolderScope), and libFuzzer's own folder is current otherwise.
@@ -116,6 +134,7 @@ public:
         g_GameState = &m_gameState;
         g_FrameTime = kFrameTime;
         m_gameState.SetPlayerName("jeep");
+        ArmPlayer();
         auto* level = new CPLevel;
         level->SetClock([] { return DWORD{1}; });
         if (!level->Load(LevelFileBuilder::kSmallLevelName, false, false))
@@ -124,11 +143,14 @@ public:
         if (m_lua == nullptr || lua_cpcall(m_lua, OpenState, nullptr) != 0)
             FuzzFinding("fuzz_car_script", "cannot open the Lua state", "host");
         CollectAddresses(*level);
+        FitGun(*level);
     }
     ~CarScriptHost()
     {
         lua_close(m_lua);
         delete g_CurrentLevel;
+        m_pool.Clear();
+        g_EffectPool = nullptr;
         g_GameState = nullptr;
         g_PhysicsWorld = nullptr;
         g_SceneLoader = nullptr;
@@ -167,6 +189,47 @@ public:
     }
 
 private:
+    // The weapons of the committed setup, with the effects they and the
+    // pickups start in the effect pool, and a super-weapon charge.
+    void ArmPlayer()
+    {
+        g_EffectPool = &m_pool;
+        CPCarSetup& setup = m_gameState.GetCommittedCarSetup();
+        setup.weapon1 = "mgun";
+        setup.weapon3 = "rlauncher";
+        setup.superWeaponCount = 1;
+        setup.mine = "mine";
+        for (const char* name : {"mgun", "rlauncher"})
+        {
+            PWeaponItem weapon;
+            weapon.name = name;
+            weapon.value1 = 1;
+            weapon.value4 = 5.0f;
+            weapon.value6 = 4;
+            weapon.value7 = 30.0f;
+            m_gameState.Weapons().Add(weapon);
+        }
+        m_pool.Register("trasser11", {"projectile", "100", "50", "1", "sparks", "none", "none"});
+        m_pool.Register("rocket1",
+                        {"rocket", "17", "50", "10", "super", "none", "9.8", "none"});
+        m_pool.Register("super", {"explosion", "5", "10", "1", "none", "0.1", "none"});
+        m_pool.Register("sparks", {"visual", "spark", "0.1", "1", "none"});
+    }
+    // The player car's gun model; it ends with the car.
+    static void FitGun(CPLevel& level)
+    {
+        CPVehicle* player = level.GetPlayerCar();
+        if (player == nullptr)
+            return;
+        for (const char* name : {"mgun", "rlauncher"})
+        {
+            auto* gun = new CPGameObject(name);
+            gun->SetPosition(0.0f, -2.4f, 0.9f);
+            player->AddChild(gun);
+        }
+        player->UpdateTransforms();
+    }
+
     void CollectAddresses(const CPLevel& level)
     {
         m_addresses.push_back(nullptr);
@@ -183,6 +246,7 @@ private:
     }
 
     ScopedRuntime m_runtime;
+    CPEffectPool m_pool;
     CPSceneLoader m_loader;
     CPPhysicsWorld m_world;
     CPGameState m_gameState;
