@@ -1,9 +1,9 @@
 // Calls the car, driving, weapon, effect and bonus script functions on a
 // loaded level whose cars have physics bodies and wheels, with arguments
-// decoded from the input (see ScriptArguments.h): cars and other objects of the level, destroyed cars,
-// forged addresses and every other kind of value. An input is a sequence of
-// at most kMaxCalls steps; each step calls one function or advances the
-// physics world by a few steps. Each input loads the level afresh.
+// decoded from the input (see ScriptArguments.h): cars and other objects of the level, destroyed
+// cars, forged addresses and every other kind of value. An input is a sequence of at most kMaxCalls
+// steps; each step calls one function or advances the physics world by a few steps. Each input
+// loads the level afresh.
 //
 // A Lua error is a fine outcome. Findings are crashes, sanitizer reports,
 // leaks, an exception other than Lua's leaving a function, a function that
@@ -22,11 +22,11 @@
 #include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "script/ScriptFunctionTables.h"
-#include "weapons/PEffectPool.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
+#include "weapons/PEffectPool.h"
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
 
@@ -210,8 +210,7 @@ private:
             m_gameState.Weapons().Add(weapon);
         }
         m_pool.Register("trasser11", {"projectile", "100", "50", "1", "sparks", "none", "none"});
-        m_pool.Register("rocket1",
-                        {"rocket", "17", "50", "10", "super", "none", "9.8", "none"});
+        m_pool.Register("rocket1", {"rocket", "17", "50", "10", "super", "none", "9.8", "none"});
         m_pool.Register("super", {"explosion", "5", "10", "1", "none", "0.1", "none"});
         m_pool.Register("sparks", {"visual", "spark", "0.1", "1", "none"});
     }

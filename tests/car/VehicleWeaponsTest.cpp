@@ -157,11 +157,10 @@ TEST_F(VehicleWeaponsTest, ARecordThatCannotFireFiresNothing)
         std::int32_t shotsPerLoad;
         float shotsPerSecond;
     };
-    for (const Case& c : {Case{"no shots per load", 1, 0, 7.0f},
-                          Case{"no shots per second", 1, 20, 0.0f},
-                          Case{"no projectiles", 0, 20, 7.0f},
-                          Case{"negative shots per load", 1, -5, 7.0f},
-                          Case{"shots per second not a number", 1, 20, NAN}})
+    for (const Case& c :
+         {Case{"no shots per load", 1, 0, 7.0f}, Case{"no shots per second", 1, 20, 0.0f},
+          Case{"no projectiles", 0, 20, 7.0f}, Case{"negative shots per load", 1, -5, 7.0f},
+          Case{"shots per second not a number", 1, 20, NAN}})
     {
         car = std::make_unique<CPVehicle>();
         parts.clear();
@@ -232,8 +231,8 @@ TEST_F(VehicleWeaponsTest, TheSpreadHoldsForAimsAlongTheSpreadAxis)
     for (const float side : {1.0f, -1.0f, 0.0f})
     {
         Starts().clear();
-        const D3DXVECTOR3 aim = side != 0.0f ? D3DXVECTOR3(0.0f, side, 0.0f)
-                                             : D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+        const D3DXVECTOR3 aim =
+            side != 0.0f ? D3DXVECTOR3(0.0f, side, 0.0f) : D3DXVECTOR3(1.0f, 0.0f, 0.0f);
         FireFor(0.5f, D3DXVECTOR3(0.0f, -2.0f, 1.0f) + 40.0f * aim);
         ASSERT_FALSE(Starts().empty()) << side;
         for (const ShotStart& start : Starts())
@@ -242,8 +241,7 @@ TEST_F(VehicleWeaponsTest, TheSpreadHoldsForAimsAlongTheSpreadAxis)
             D3DXVec3Normalize(&unit, &start.direction);
             ASSERT_TRUE(std::isfinite(unit.x) && std::isfinite(unit.y) && std::isfinite(unit.z))
                 << side;
-            EXPECT_LE(std::acos(std::min(1.0f, D3DXVec3Dot(&unit, &aim))), 0.1f + 1.0e-3f)
-                << side;
+            EXPECT_LE(std::acos(std::min(1.0f, D3DXVec3Dot(&unit, &aim))), 0.1f + 1.0e-3f) << side;
         }
     }
 }

@@ -34,21 +34,23 @@ void CombatScriptTest::StartLevel()
     ASSERT_NE(g_CurrentLevel, nullptr);
     ASSERT_NE(g_CurrentLevel->GetPlayerCar(), nullptr);
     runner.SetGlobalObject("player", &Player());
-    carTasks.clear();
     const std::size_t cars = g_CurrentLevel->GetOpponents().size() + 1;
     for (std::size_t i = 0; i < cars; ++i)
     {
         CPVehicle& car = i == 0 ? Player() : Opponent(i - 1);
         if (i > 0)
             runner.SetGlobalObject("car" + std::to_string(i), &car);
-        CPScriptTask& task = runner.AddScriptTask("events" + std::to_string(i));
-        car.SetReceiver(&task);
-        carTasks.push_back(&task);
+        if (carTasks.size() <= i)
+            carTasks.push_back(&runner.AddScriptTask("events" + std::to_string(i)));
+        car.SetReceiver(carTasks[i]);
     }
-    runner.Dispatcher().RegisterName("gamemenu", carTasks[0]);
-    runner.Dispatcher().RegisterName("main", carTasks[0]);
-    runner.Dispatcher().RegisterName("game_interface", carTasks[0]);
-    runner.Dispatcher().AddToCategory("main", carTasks[0]);
+    if (!receiversRegistered)
+    {
+        for (const char* name : {"gamemenu", "main", "game_interface"})
+            runner.Dispatcher().RegisterName(name, carTasks[0]);
+        runner.Dispatcher().AddToCategory("main", carTasks[0]);
+        receiversRegistered = true;
+    }
     Run("StartLevel()");
     g_CurrentLevel->SetRaceRunning(true);
 }

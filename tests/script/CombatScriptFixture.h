@@ -44,8 +44,10 @@ protected:
 
     // Loads the level from the script and starts it; the player car is the
     // script's global `player`, opponent i is `car<i + 1>`, each with a task
-    // "events<i + 1>" (the player's "events0") whose handler is the Lua
-    // function of that name.
+    // "events<i + 1>" (the player's "events0", which also receives what is
+    // sent to "gamemenu", "main", "game_interface" and the category "main")
+    // whose handler is the Lua function of that name. The tasks stay for
+    // the levels started after.
     void StartLevel();
     CPVehicle& Player() const { return *g_CurrentLevel->GetPlayerCar(); }
     CPVehicle& Opponent(std::size_t i) const { return *g_CurrentLevel->GetOpponents()[i]; }
@@ -66,4 +68,5 @@ protected:
     CountingParticles sparks;
     std::vector<CPScriptTask*> carTasks;
     bool gunnerAdded = false;
+    bool receiversRegistered = false;
 };

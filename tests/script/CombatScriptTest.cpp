@@ -92,8 +92,8 @@ protected:
     {
         AddWeapon("mgun", 1, kDamage, kShotsPerLoad, kShotsPerSecond);
         state.GetCommittedCarSetup().weapon2 = "mgun";
-        EXPECT_TRUE(RegisterEffect("trasser11",
-                                   {"projectile", "150", "300", "1", "none", "none", "none"}));
+        EXPECT_TRUE(
+            RegisterEffect("trasser11", {"projectile", "150", "300", "1", "none", "none", "none"}));
     }
 
     // The level started, the machine gun fitted and selected, the target 30
@@ -206,16 +206,17 @@ protected:
     {
         AddWeapon("rlauncher", 1, kDamage, 8, 1.0f);
         state.GetCommittedCarSetup().weapon1 = "rlauncher";
-        EXPECT_TRUE(RegisterEffect("rocket1", {"rocket", "17", "200", "50", "rocket_exp", "none",
-                                               "9.8", "none"}));
-        EXPECT_TRUE(RegisterEffect("rocket_exp",
-                                   {"explosion", "6", "1", "0", "none", "0.5", "none"}));
+        EXPECT_TRUE(RegisterEffect(
+            "rocket1", {"rocket", "17", "200", "50", "rocket_exp", "none", "9.8", "none"}));
+        EXPECT_TRUE(
+            RegisterEffect("rocket_exp", {"explosion", "6", "1", "0", "none", "0.5", "none"}));
     }
 };
 
 struct RocketRun
 {
     float apex = 0.0f;
+    D3DXVECTOR3 launch{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 blast{0.0f, 0.0f, 0.0f};
     std::vector<double> target, beside, far, player;
 };
@@ -259,6 +260,8 @@ TEST_F(RocketTest, ARocketArcsOntoATargetBeyondThirtyUnitsAndHurtsOnlyWhatIsInIt
             ASSERT_TRUE(runner.StepFrames(1)) << runner.Error();
             for (const CPRefPtrT<CPShot>& shot : pool.GetActive())
             {
+                if (shot->GetName() == "rocket1" && run.apex == 0.0f)
+                    run.launch = shot->GetDirection();
                 if (shot->GetName() == "rocket1")
                     run.apex = std::max(run.apex, shot->GetPosition().z);
                 if (shot->GetName() == "rocket_exp" && !blasted)
@@ -270,6 +273,12 @@ TEST_F(RocketTest, ARocketArcsOntoATargetBeyondThirtyUnitsAndHurtsOnlyWhatIsInIt
         }
         ASSERT_TRUE(blasted) << "the rocket exploded";
         EXPECT_EQ(pool.CountActive("rocket1"), 0u);
+        // Beyond 289 / 9.8 units the launcher lobs at its steepest reach, 45
+        // degrees above the horizontal aim.
+        const float launchLength = D3DXVec3Length(&run.launch);
+        ASSERT_GT(launchLength, 0.0f);
+        EXPECT_NEAR(run.launch.z / launchLength, std::sin(0.7853982f), 1.0e-3f);
+        EXPECT_NEAR(run.launch.y / launchLength, 0.0f, 1.0e-3f) << "straight at the target";
         // A lob at 45 degrees and 17 units a second climbs v^2 / 4g above the muzzle.
         const float muzzleZ = Player().GetPosition().z + kGunHeight;
         EXPECT_GT(run.apex, muzzleZ + 0.8f * kRocketSpeed * kRocketSpeed / (4.0f * kGravity));

@@ -1,9 +1,10 @@
 // The effect, bonus-list and weapon-choice script functions, called from Lua
-// on the race level. Effects are visuals whose particles a counting type
-// receives, so a started effect is seen where its particles start.
+// on the race level. Effects are visuals without particles (particles draw
+// random numbers of their own), seen on the effect pool's active list.
 
 #include "core/Random.h"
 #include "tests/script/CombatScriptFixture.h"
+#include "weapons/PShot.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,8 @@ class EffectScriptTest : public CombatScriptTest
 protected:
     EffectScriptTest() : CombatScriptTest(1)
     {
-        host.Particles().AddType("glow_a", &glowA);
-        host.Particles().AddType("glow_b", &glowB);
-        EXPECT_TRUE(RegisterEffect("bonus_a", {"visual", "glow_a", "0.1", "0", "none"}));
-        EXPECT_TRUE(RegisterEffect("bonus_b", {"visual", "glow_b", "0.1", "0", "none"}));
-        EXPECT_TRUE(RegisterEffect("super", {"visual", "glow_a", "0.1", "0", "none"}));
+        for (const char* name : {"bonus_a", "bonus_b", "super"})
+            EXPECT_TRUE(RegisterEffect(name, {"visual", "none", "0.1", "0", "none"}));
     }
 
     // Checkpoint 0 with the bonus chance and its table; checkpoint 1 with
@@ -55,13 +53,17 @@ protected:
         }
         return names;
     }
+    // The effects started since the last call, by name, and where.
     std::vector<std::string> Placed()
     {
         std::vector<std::string> names;
-        names.insert(names.end(), glowA.positions.size(), "bonus_a");
-        names.insert(names.end(), glowB.positions.size(), "bonus_b");
-        glowA.positions.clear();
-        glowB.positions.clear();
+        positions.clear();
+        for (const CPRefPtrT<CPShot>& shot : pool.GetActive())
+        {
+            names.push_back(shot->GetName());
+            positions.push_back(shot->GetShotPosition());
+        }
+        pool.Update(1.0f);
         return names;
     }
     static std::vector<std::string> Sorted(std::vector<std::string> names)
@@ -70,8 +72,7 @@ protected:
         return names;
     }
 
-    CountingParticles glowA;
-    CountingParticles glowB;
+    std::vector<D3DXVECTOR3> positions;
 };
 
 // Calls within one millisecond draw on: the generator is never reseeded.
@@ -87,10 +88,10 @@ TEST_F(EffectScriptTest, SetBonusDrawsOnFromOneGeneratorAndPlacesAtTheGivenPoint
         Run("for i = 1, 200 do SetBonus(12, -7, 0) end");
         EXPECT_EQ(Sorted(Placed()), Sorted(expected)) << chance;
     }
-    Run("SetBonus(12, -7, 0)");
-    EngineSeed(3);
-    Run("SetBonus(12, -7, 0) SetBonus(12, -7, 0) SetBonus(12, -7, 0)");
-    for (const D3DXVECTOR3& at : glowA.positions)
+    WriteMission(100);
+    Run("for i = 1, 20 do SetBonus(12, -7, 0) end");
+    EXPECT_FALSE(Placed().empty());
+    for (const D3DXVECTOR3& at : positions)
         EXPECT_EQ(at, D3DXVECTOR3(12.0f, -7.0f, 0.0f));
 }
 
@@ -110,27 +111,22 @@ TEST_F(EffectScriptTest, SetBonusOfACheckpointOutsideTheListChangesNothing)
 TEST_F(EffectScriptTest, EffectsStartWhereTheScriptSaysAndTheSmartBombSpendsACharge)
 {
     Run("Explosion('bonus_a', 1, 2, 3) DirectionalExplosion('bonus_b', 4, 5, 6, 0, 0, 1)");
-    ASSERT_EQ(glowA.positions.size(), 1u);
-    EXPECT_EQ(glowA.positions[0], D3DXVECTOR3(1.0f, 2.0f, 3.0f));
-    ASSERT_EQ(glowB.positions.size(), 1u);
-    EXPECT_EQ(glowB.positions[0], D3DXVECTOR3(4.0f, 5.0f, 6.0f));
-    Placed();
+    EXPECT_EQ(Placed(), (std::vector<std::string>{"bonus_a", "bonus_b"}));
+    EXPECT_EQ(positions, (std::vector<D3DXVECTOR3>{{1, 2, 3}, {4, 5, 6}}));
 
     state.GetCommittedCarSetup().superWeaponCount = 1;
     Run("SmartBomb() SmartBomb()");
-    EXPECT_EQ(glowA.positions.size(), 1u) << "one charge, one bomb";
+    EXPECT_EQ(Placed(), std::vector<std::string>{"super"}) << "one charge, one bomb";
     EXPECT_EQ(state.GetCommittedCarSetup().superWeaponCount, 0);
-    Placed();
 
     StartLevel();
-    Run("local x, y, z = GetPosition(player) Shot('bonus_a', player, 0, -10, 0, 1, 2, 3)");
-    ASSERT_EQ(glowA.positions.size(), 1u);
+    Run("Shot('bonus_a', player, 0, -10, 0, 1, 2, 3)");
+    ASSERT_EQ(Placed(), std::vector<std::string>{"bonus_a"});
     D3DXVECTOR3 expected;
     const D3DXVECTOR3 local(0.0f, -10.0f, 0.0f);
     D3DXVec3TransformCoord(&expected, &local, &Player().GetWorldMatrix());
-    EXPECT_NEAR(glowA.positions[0].x, expected.x, 1.0e-3f);
-    EXPECT_NEAR(glowA.positions[0].y, expected.y, 1.0e-3f);
-    Placed();
+    EXPECT_NEAR(positions[0].x, expected.x, 1.0e-3f);
+    EXPECT_NEAR(positions[0].y, expected.y, 1.0e-3f);
     Run("StopLevel() Shot('bonus_a', player, 0, -10, 0)");
     EXPECT_TRUE(Placed().empty()) << "a stopped level starts no shot";
 }

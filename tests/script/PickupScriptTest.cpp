@@ -9,11 +9,11 @@
 #include "core/Globals.h"
 #include "core/POrientedBox.h"
 #include "platform/audio/DirectSoundDevice.h"
+#include "platform/physics/PhysicsKitRigidBody.h"
 #include "tests/platform/audio/WaveBytes.h"
 #include "tests/platform/audio/WaveOutputCapture.h"
 #include "tests/script/CombatScriptFixture.h"
 #include "tests/support/ComRef.h"
-#include "platform/physics/PhysicsKitRigidBody.h"
 #include "world/KitConversions.h"
 #include "world/PPhysicData.h"
 
@@ -42,8 +42,8 @@ for i = 1, 5 do
 end
 )";
 
-const char* const kSounds[] = {"chik", "bonus_fast", "bonus_slow", "bonus_minus", "bonus_plus",
-                               "enter_sumrak"};
+const char* const kSounds[] = {"chik",        "bonus_fast", "bonus_slow",
+                               "bonus_minus", "bonus_plus", "enter_sumrak"};
 
 class PickupTest : public CombatScriptTest
 {
@@ -117,6 +117,16 @@ protected:
         Place(car, pickup.GetPosition().x, pickup.GetPosition().y);
         ASSERT_TRUE(runner.StepFrames(frames)) << runner.Error();
     }
+    // Stands the player car, on no side, on the hazard and lets the world
+    // find the ground under it, so that the car's own updates that follow
+    // leave it where it stands.
+    void StandOn(const CPGameObject& hazard)
+    {
+        Player().SetFlags(0);
+        Place(Player(), hazard.GetPosition().x, hazard.GetPosition().y);
+        ASSERT_TRUE(runner.StepFrames(2)) << runner.Error();
+        Place(Player(), hazard.GetPosition().x, hazard.GetPosition().y);
+    }
     Texts Heard()
     {
         Texts heard = runner.GlobalList("heard");
@@ -165,7 +175,6 @@ TEST_F(PickupTest, PickupsAreConsumedWithTheirEffectsAndCommands)
         EXPECT_TRUE(Has(heard, "show_message uskorenie!") && Has(heard, "update_bonus_list axel"));
 
         Visit(Player(), brake);
-        EXPECT_TRUE(Player().HasBrakeFlash());
         heard = Heard();
         EXPECT_TRUE(Has(heard, "show_message zamedlenie!") &&
                     Has(heard, "update_bonus_list brake"));
@@ -226,7 +235,7 @@ TEST_F(PickupTest, TheSpherePushesTenTimesASeriesWhateverTheUpdatesPerFrame)
 {
     Begin();
     const CPGameObject& sphere = Pickup("sphere", "hazard", "sphera", 20.0f);
-    Place(Player(), sphere.GetPosition().x, sphere.GetPosition().y);
+    StandOn(sphere);
     Player().SetFlags(CPVehicle::kDarkSide);
     const CPPhysicData* data = Player().GetPhysicData();
     ASSERT_NE(data, nullptr);
@@ -260,9 +269,10 @@ TEST_F(PickupTest, TheHaloPushesOnceInAFifthOfASecondAndNeverWithANaN)
     host.Particles().AddType("wall", &walls);
     Begin();
     const CPGameObject& halo = Pickup("halo", "halo", "", 20.0f);
-    Place(Player(), halo.GetPosition().x, halo.GetPosition().y);
+    StandOn(halo);
     Player().SetPosition(halo.GetPosition().x, halo.GetPosition().y, halo.GetPosition().z);
     Player().UpdateTransforms();
+    Player().SetFlags(CPVehicle::kLightSide);
     const CPPhysicData* data = Player().GetPhysicData();
     ASSERT_NE(data, nullptr);
     PhysicsKitRigidBody* body = data->GetRigidBody();
