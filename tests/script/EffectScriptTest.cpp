@@ -171,4 +171,63 @@ TEST_F(EffectScriptTest, WeaponsAreChosenAmongTheFilledSlots)
     EXPECT_EQ(Player().GetWeaponObject(), nullptr);
 }
 
+// A strike started by the script grows ten units a second until it touches
+// a car, then reports the car's script owner; one that meets nothing ends
+// after twenty units. The script keeps it running every frame.
+TEST_F(EffectScriptTest, ALightningStrikeTouchesACarAndReportsItsOwner)
+{
+    EXPECT_TRUE(RegisterEffect("sparks", {"visual", "none", "0.1", "0", "none"}));
+    Run(R"(
+        state = nil
+        function events0(task) while SetNextCommand(task) do end end
+        events1 = events0
+        function striker(task)
+            if strike ~= nil and state == 1 then
+                frames = frames + 1
+                state, owner = UpdateTrasser(strike)
+            end
+        end
+        function Strike(x, y, z, dx, dy, dz)
+            strike = StartLighting('enemy', x, y, z, dx, dy, dz)
+            state, owner, frames = 1, nil, 0
+        end
+    )");
+    StartLevel();
+    runner.AddScriptTask("striker");
+    const float lane = -LevelFileBuilder::kPathDepth * 0.5f;
+    Place(Player(), -60.0f, lane + 30.0f);
+    Place(Opponent(0), 0.0f, lane);
+    ASSERT_TRUE(runner.StepFrames(10)) << runner.Error();
+    const float carZ = Opponent(0).GetPartsBox().centre.z;
+    struct Strike
+    {
+        double state;
+        void* owner;
+        double frames;
+        bool operator==(const Strike&) const = default;
+    };
+    std::vector<Strike> strikes;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        // From 12 units before the car's centre (10 before its back) along +x.
+        Run("Strike(-12, " + std::to_string(lane) + ", " + std::to_string(carZ) + ", 1, 0, 0)");
+        ASSERT_TRUE(runner.StepFrames(3 * 60)) << runner.Error();
+        strikes.push_back({runner.Global<double>("state"), runner.Global<void*>("owner"),
+                           runner.Global<double>("frames")});
+    }
+    EXPECT_EQ(strikes[0].state, 0.0) << "it touched the car";
+    EXPECT_EQ(strikes[0].owner, static_cast<CPObject*>(&Opponent(0)));
+    // The car's back is 10 units away: the strike reaches it in the frame
+    // its length passes 10 at 10 units a second.
+    EXPECT_NEAR(strikes[0].frames, 60.0, 2.0);
+    EXPECT_EQ(strikes[0], strikes[1]);
+
+    Run("Strike(-12, " + std::to_string(lane) + ", " + std::to_string(carZ) + ", -1, 0, 0)");
+    ASSERT_TRUE(runner.StepFrames(3 * 60)) << runner.Error();
+    EXPECT_EQ(runner.Global<double>("state"), -1.0) << "nothing within 20 units";
+    EXPECT_NEAR(runner.Global<double>("frames"), 121.0, 2.0);
+    Run("nothing = UpdateTrasser(nil)");
+    EXPECT_EQ(runner.Global<double>("nothing"), -1.0);
+}
+
 } // namespace
