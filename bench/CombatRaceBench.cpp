@@ -75,7 +75,7 @@ public:
         g_ParticleManager->AddType("gilze", &m_casings);
         g_ParticleManager->AddType("hit", &m_hits);
         m_pool.Register("trasser11",
-                        {"projectile", "150", "120", "1", "hit_sparks", "none", "none"});
+                        {"projectile", "150", "120", "1", "hit_sparks", "none", "world", "none"});
         m_pool.Register("hit_sparks", {"visual", "hit", "0.2", "1", "none"});
         PWeaponItem gun;
         gun.name = "mgun";

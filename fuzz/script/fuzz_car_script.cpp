@@ -209,7 +209,8 @@ private:
             weapon.value7 = 30.0f;
             m_gameState.Weapons().Add(weapon);
         }
-        m_pool.Register("trasser11", {"projectile", "100", "50", "1", "sparks", "none", "none"});
+        m_pool.Register("trasser11",
+                        {"projectile", "100", "50", "1", "sparks", "none", "world", "none"});
         m_pool.Register("rocket1", {"rocket", "17", "50", "10", "super", "none", "9.8", "none"});
         m_pool.Register("super", {"explosion", "5", "10", "1", "none", "0.1", "none"});
         m_pool.Register("sparks", {"visual", "spark", "0.1", "1", "none"});

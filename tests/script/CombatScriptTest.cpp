@@ -92,8 +92,8 @@ protected:
     {
         AddWeapon("mgun", 1, kDamage, kShotsPerLoad, kShotsPerSecond);
         state.GetCommittedCarSetup().weapon2 = "mgun";
-        EXPECT_TRUE(
-            RegisterEffect("trasser11", {"projectile", "150", "300", "1", "none", "none", "none"}));
+        EXPECT_TRUE(RegisterEffect(
+            "trasser11", {"projectile", "150", "300", "1", "none", "none", "world", "none"}));
     }
 
     // The level started, the machine gun fitted and selected, the target 30
