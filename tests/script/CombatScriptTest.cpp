@@ -206,8 +206,8 @@ protected:
     {
         AddWeapon("rlauncher", 1, kDamage, 8, 1.0f);
         state.GetCommittedCarSetup().weapon1 = "rlauncher";
-        EXPECT_TRUE(RegisterEffect(
-            "rocket1", {"rocket", "17", "200", "50", "rocket_exp", "none", "9.8", "none"}));
+        EXPECT_TRUE(RegisterEffect("rocket1", {"rocket", "17", "200", "50", "rocket_exp", "none",
+                                               "world", "9.8", "none"}));
         EXPECT_TRUE(
             RegisterEffect("rocket_exp", {"explosion", "6", "1", "0", "none", "0.5", "none"}));
     }
