@@ -5,9 +5,8 @@
 // no checkpoint is left to show, the last one shown leaves the road.
 // Both parts are held weakly; a part that ended reads as null.
 
+#include "core/PGameObject.h"
 #include "core/PWeakRef.h"
-
-class CPGameObject;
 
 class CPCheckpointMarker
 {
