@@ -70,15 +70,6 @@ D3DXQUATERNION TurnAboutZ(float radians)
     return *D3DXQuaternionRotationAxis(&rotation, &axis, radians);
 }
 
-// On every axis the centres lie no further apart than the half extents reach.
-bool BoxesOverlap(const CPAABox& a, const CPAABox& b)
-{
-    const D3DXVECTOR3 gap = a.centre - b.centre;
-    const D3DXVECTOR3 reach = a.halfExtents + b.halfExtents;
-    return std::fabs(gap.x) <= reach.x && std::fabs(gap.y) <= reach.y &&
-           std::fabs(gap.z) <= reach.z;
-}
-
 std::string DriftBonusText(float driftTime)
 {
     const std::string info =
@@ -583,11 +574,15 @@ bool CPVehicle::WantsRespawn(bool force) const
 {
     if (m_locked || m_respawnCooldown > 0.0f)
         return false;
-    const D3DXVECTOR3 v = GetVelocity();
-    const bool falling = (v.x * v.x + v.y * v.y) * 1.5f < v.z * v.z && v.z < -5.0f;
     const CPPhysicData* data = GetPhysicData();
     const bool offTerrain = data != nullptr && data->GetTerrainCandidates().count == 0;
-    return offTerrain || force || falling || std::fabs(TiltOf(GetRotation())) > kMaxTilt;
+    return offTerrain || force || IsFalling() || std::fabs(TiltOf(GetRotation())) > kMaxTilt;
+}
+
+bool CPVehicle::IsFalling() const
+{
+    const D3DXVECTOR3 v = GetVelocity();
+    return (v.x * v.x + v.y * v.y) * 1.5f < v.z * v.z && v.z < -5.0f;
 }
 
 bool CPVehicle::Respawn(bool force)
@@ -642,14 +637,23 @@ void CPVehicle::ClearBodyMotion()
     body->SetVelocity(zero);
 }
 
-// The line's start, centre or end, the first that no other car takes; the
-// end when all are taken.
+// The line's start, centre or end, the first that no other car takes; when
+// all three are taken, the same on the lines behind it, so two cars never
+// share a spot. The nearest line's end when every spot searched is taken.
 D3DXVECTOR3 CPVehicle::ChooseSpot(const CPLine& line) const
 {
-    for (const D3DXVECTOR3& spot : {line.start, line.centre})
+    const bool reversed = g_CurrentLevel->IsReversed();
+    const CPLine* searched = &line;
+    for (int i = 0; i < kSpotLines && searched != nullptr; ++i)
     {
-        if (!IsSpotTaken(spot))
-            return spot;
+        for (const D3DXVECTOR3& spot : {searched->start, searched->centre, searched->end})
+        {
+            if (!IsSpotTaken(spot))
+                return spot;
+        }
+        searched = reversed ? searched->previous : searched->next;
+        if (searched == &line)
+            break;
     }
     return line.end;
 }
@@ -665,10 +669,15 @@ bool CPVehicle::IsSpotTaken(const D3DXVECTOR3& spot) const
     return player != nullptr && player != this && ConflictsWith(*player, spot);
 }
 
+// The other car's box where the car is now (a car moved in this frame has
+// not carried its box along yet) comes within the clearance of the spot.
 bool CPVehicle::ConflictsWith(const CPVehicle& other, const D3DXVECTOR3& spot) const
 {
-    const CPAABox& box = other.GetBoundsBox();
-    return BoxesOverlap(GetBoundsBox(), box) || box.IntersectsSphere(spot, kSpotClearance);
+    CPAABox box = other.GetBoundsBox();
+    box.centre = other.GetPosition();
+    box.minimum = box.centre - box.halfExtents;
+    box.maximum = box.centre + box.halfExtents;
+    return box.IntersectsSphere(spot, kSpotClearance);
 }
 
 void CPVehicle::BuildDeformation()

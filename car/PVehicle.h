@@ -49,6 +49,8 @@ public:
     // Another car this near to a spot takes it.
     static constexpr float kSpotClearance = 5.0f;
     static constexpr float kRespawnLift = 2.0f;
+    // Racing lines behind the nearest one searched for a free spot.
+    static constexpr int kSpotLines = 12;
     // The window after the player's death in which "defeat" is sent.
     static constexpr float kDefeatWindowStart = 3.0f;
     static constexpr float kDefeatWindowEnd = 20.0f;
@@ -292,6 +294,7 @@ private:
     bool IsFlareVisible() const;
     void ShowFlares(bool visible) const;
     bool WantsRespawn(bool force) const;
+    bool IsFalling() const;
     bool IsSpotTaken(const D3DXVECTOR3& spot) const;
     bool ConflictsWith(const CPVehicle& other, const D3DXVECTOR3& spot) const;
     D3DXVECTOR3 ChooseSpot(const CPLine& line) const;

@@ -1,5 +1,6 @@
 #include "level/AI_Vehicle.h"
 
+#include "car/PCar.h"
 #include "car/PVehicle.h"
 #include "core/Globals.h"
 #include "level/PLevel.h"
@@ -17,6 +18,8 @@ namespace
 constexpr float kDefaultCruiseSpeed = 20.0f;
 constexpr float kSlowestCruiseSpeed = 5.0f;
 constexpr float kFastestCruiseSpeed = 60.0f;
+// The share of its description's top speed a car races at.
+constexpr float kTopSpeedShare = 0.65f;
 
 // The car's heading: its rotation applied to (0, -1, 0), level with the ground.
 D3DXVECTOR3 Heading(const CPVehicle& car)
@@ -42,6 +45,37 @@ CPAICarState StateOf(const CPVehicle& car)
     const float along = velocity.x * state.forward.x + velocity.y * state.forward.y;
     state.forwardSpeed = std::isfinite(along) ? along : 0.0f;
     return state;
+}
+
+// The other live cars of the current level: the player car and the
+// opponents.
+std::vector<CPAICarState> OtherCars(const CPVehicle& car)
+{
+    std::vector<CPAICarState> others;
+    if (g_CurrentLevel == nullptr)
+        return others;
+    if (const CPVehicle* player = g_CurrentLevel->GetPlayerCar();
+        player != nullptr && player != &car)
+        others.push_back(StateOf(*player));
+    for (const CPRefPtrT<CPVehicle>& opponent : g_CurrentLevel->GetOpponents())
+    {
+        if (opponent.IsSet() && opponent.Get() != &car)
+            others.push_back(StateOf(*opponent));
+    }
+    return others;
+}
+
+std::vector<const CPLine*> EdgeLines(const CPSpline* left, const CPSpline* right)
+{
+    std::vector<const CPLine*> edges;
+    for (const CPSpline* spline : {left, right})
+    {
+        if (spline == nullptr)
+            continue;
+        for (int i = 0; i < spline->GetLineCount(); ++i)
+            edges.push_back(spline->GetLine(i));
+    }
+    return edges;
 }
 
 } // namespace
@@ -78,8 +112,11 @@ void AI_Vehicle::Setup(CPVehicle* car, const D3DXVECTOR3& direction, float speed
                       : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     m_speed = std::fabs(speed);
     m_car = carReference.Get();
-    if (g_CurrentLevel != nullptr && g_CurrentLevel->IsReversed())
+    if (g_CurrentLevel != nullptr && g_CurrentLevel->IsReversed() && !m_reversed)
+    {
         m_reversed = true;
+        m_trackDirty = true;
+    }
 }
 
 void AI_Vehicle::SetTarget(int slot, const std::vector<CPLine*>* lines)
@@ -88,6 +125,7 @@ void AI_Vehicle::SetTarget(int slot, const std::vector<CPLine*>* lines)
         m_targets[static_cast<std::size_t>(slot)] =
             lines != nullptr ? *lines : std::vector<CPLine*>();
     m_pathRing.clear();
+    m_trackDirty = true;
     if (g_CurrentLevel == nullptr)
     {
         m_pathSpline = nullptr;
@@ -140,8 +178,10 @@ void AI_Vehicle::Drive(float dt)
     if (car == nullptr || g_PhysicsWorld == nullptr)
         return;
     const float lookAhead = std::max(m_distance * 0.5f, m_speed * 0.8f);
-    const CPAIInputs inputs =
-        m_driver.Step(StateOf(*car), Route(), m_reversed, CruiseSpeed(), lookAhead, dt);
+    const CPAICarState state = StateOf(*car);
+    CPAIInputs inputs = m_driver.Step(state, Route(), m_reversed, CruiseSpeed(), lookAhead, dt);
+    if (m_driver.GetLine() != nullptr && !m_driver.IsRecovering() && PrepareTrack())
+        inputs = m_racer.Step(state, m_track, OtherCars(*car), CruiseSpeed(), dt);
     car->SetControls(inputs.throttle, inputs.steering);
     if (!car->IsLocked())
         g_PhysicsWorld->DriveCar(car, car->GetThrottle(), car->GetSteering());
@@ -156,12 +196,29 @@ CPAIRoute AI_Vehicle::Route() const
             [spline](const CPLine* line) { return spline->ContainsLine(line); }};
 }
 
-// A positive upper driving limit caps the cruise speed; both stay within the
-// speeds the driver can hold.
 float AI_Vehicle::CruiseSpeed() const
 {
-    const float cruise = m_drivingLimitMax > 0
-                             ? std::min(kDefaultCruiseSpeed, static_cast<float>(m_drivingLimitMax))
-                             : kDefaultCruiseSpeed;
+    float cruise = kDefaultCruiseSpeed;
+    if (const CPVehicle* car = m_car.Get())
+    {
+        if (const CPRefPtrT<CPCar> model = car->GetCar(); model.IsSet())
+            cruise = model->GetDescription().maxFrontSpeed * kTopSpeedShare;
+    }
+    if (!std::isfinite(cruise))
+        cruise = kDefaultCruiseSpeed;
+    if (m_drivingLimitMax > 0)
+        cruise = std::min(cruise, static_cast<float>(m_drivingLimitMax));
     return std::clamp(cruise, kSlowestCruiseSpeed, kFastestCruiseSpeed);
+}
+
+bool AI_Vehicle::PrepareTrack()
+{
+    if (!m_trackDirty)
+        return !m_track.IsEmpty();
+    m_trackDirty = false;
+    m_racer.Reset();
+    const CPSpline* path = m_pathSpline.Get();
+    m_track.Build(path != nullptr ? path->GetFirstLine() : nullptr, m_reversed,
+                  EdgeLines(m_leftSpline.Get(), m_rightSpline.Get()));
+    return !m_track.IsEmpty();
 }

@@ -13,6 +13,8 @@
 #include "core/PObject.h"
 #include "core/PWeakRef.h"
 #include "level/PAIDriver.h"
+#include "level/PAIRacer.h"
+#include "level/PAITrack.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <array>
@@ -56,7 +58,8 @@ public:
     // One frame of driving: the driver's inputs become the held car's
     // controls (which a locked car refuses) and, unless the car is locked,
     // go to its car model at once. Nothing without a live car or a physics
-    // world.
+    // world. On a track with a path ring the car races (CPAIRacer) among the
+    // level's other cars; it backs up when stuck as the line driver does.
     void Drive(float dt);
 
     float GetScale() const { return m_scale; }
@@ -78,12 +81,19 @@ public:
     std::int32_t GetDrivingLimitMin() const { return m_drivingLimitMin; }
     std::int32_t GetDrivingLimitMax() const { return m_drivingLimitMax; }
     const CPAIDriver& GetDriver() const { return m_driver; }
+    const CPAIRacer& GetRacer() const { return m_racer; }
+    const CPAITrack& GetTrack() const { return m_track; }
+    // The speed the car races at: from its car description's top speed, or
+    // the default; a positive upper driving limit caps it.
+    float CruiseSpeed() const;
 
 private:
     // The driver's route: target 0's lines, or the path spline's ring when
     // target 0 has none, each followed only while the live path spline owns it.
     CPAIRoute Route() const;
-    float CruiseSpeed() const;
+    // Builds the track from the live splines when the targets changed; false
+    // when there is no track to race on.
+    bool PrepareTrack();
 
     float m_scale = kScale;
     float m_speed = 0.0f;
@@ -103,4 +113,7 @@ private:
     std::int32_t m_drivingLimitMin = 0;
     std::int32_t m_drivingLimitMax = 0;
     CPAIDriver m_driver;
+    CPAITrack m_track;
+    bool m_trackDirty = true;
+    CPAIRacer m_racer;
 };

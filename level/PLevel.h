@@ -23,6 +23,7 @@
 #include "core/PGameObject.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
+#include "level/PCheckpointMarker.h"
 #include "level/PSpline.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3dx/D3DX9Math.h"
@@ -223,7 +224,7 @@ public:
     float GetCarSpeed() const { return m_carSpeed; }
     // The player's run of this race, sampled every 0.05 s in time attack.
     const std::vector<PRunSample>& GetRecordedRun() const { return m_recordedRun; }
-    float GetFixedStepAccumulator() const { return m_accumulator; }
+    float GetFixedStepAccumulator() const { return static_cast<float>(m_accumulator); }
     // The chase camera's tuning value, 1 at start: while it is 0 the camera
     // turns with the camera rotation clock.
     float GetCameraTuning() const { return m_cameraTuning; }
@@ -253,8 +254,18 @@ public:
     // Race progress along "c_path".
     void InitRaceProgress();
     void UpdateProgress();
-    void UpdateRaceTimes();
+    // Progress, then the lap time and the level time grow by `dt` while the
+    // race runs.
+    void UpdateRaceTimes(float dt);
     const std::vector<CPLine*>& GetPathLines() const { return m_pathLines; }
+    // The key of opponent `index`'s race-progress record (its car name and
+    // the index: "tvr10" for the car tvr1 at index 0); empty without a car
+    // at the index.
+    std::string GetProgressKey(std::size_t index) const;
+    // The car model of the panel entry the tick writes under `key` (the
+    // opponent's index as text): the opponent's car name without its final
+    // digits ("uaz2" gives "uaz"); any other key is taken as a model name.
+    std::string GetPanelModel(const std::string& key) const;
     std::int32_t GetPlayerLastLine() const { return m_playerLastLine; }
     std::int32_t GetPlayerLinesThisLap() const { return m_playerLinesThisLap; }
     std::int32_t GetStartLine() const { return m_startLine; }
@@ -306,6 +317,7 @@ public:
     // The checkpoint object the scripts show and move, else null.
     CPGameObject* GetShownCheckpoint() const { return m_shownCheckpoint.Get(); }
     void SetShownCheckpoint(CPGameObject* object) { m_shownCheckpoint = object; }
+    CPCheckpointMarker& GetCheckpointMarker() { return m_checkpointMarker; }
     // Replaces the level light (the renderer takes it at the next submit).
     void SetLight(const D3DLIGHT9& light) { m_light = light; }
     // Sets the car speed copy that the tick renews every frame.
@@ -451,7 +463,7 @@ private:
     bool m_finished = false;
     std::array<float, 2> m_auxiliaryTimers{};
     float m_cameraRotationClock = 0.0f;
-    float m_accumulator = 0.0f;
+    double m_accumulator = 0.0;
     float m_boostCooldown = 0.0f;
     int m_automaticCameraChoice = 0;
     float m_automaticCameraTimer = 0.0f;
@@ -491,4 +503,5 @@ private:
     std::size_t m_numberedCursor = 0;
     // Weak: the numbered objects end with the level's next load.
     CPWeakRef<CPGameObject> m_shownCheckpoint;
+    CPCheckpointMarker m_checkpointMarker;
 };

@@ -9,13 +9,16 @@
 // needs the ring less a tolerance and at least half the ring, so small rings
 // and cars starting near the start line never count a lap at the start; the
 // progress is set to 0 on the start line in the first lap only below that
-// need.
+// need. Opponents finish a lap at the finish line as the player does (within
+// reach of it), not anywhere on the start line, so places are decided at one
+// line for every car.
 
 #include "level/PLevel.h"
 
 #include "career/PGameState.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
+#include "level/LevelObjectNames.h"
 #include "level/PLine.h"
 
 #include <algorithm>
@@ -156,6 +159,26 @@ void ShowMessage(const char* text)
 
 } // namespace
 
+std::string CPLevel::GetProgressKey(std::size_t index) const
+{
+    if (index >= m_opponents.size() || !m_opponents[index].IsSet())
+        return {};
+    return ProgressKey(*m_opponents[index], index);
+}
+
+std::string CPLevel::GetPanelModel(const std::string& key) const
+{
+    const bool isIndex =
+        !key.empty() && key.size() <= 2 &&
+        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!isIndex)
+        return key;
+    const auto index = static_cast<std::size_t>(std::stoi(key));
+    if (index >= m_opponents.size() || !m_opponents[index].IsSet())
+        return key;
+    return LevelObjectKind(m_opponents[index]->GetCarName());
+}
+
 void CPLevel::InitRaceProgress()
 {
     static_assert(kTrackedOpponents <= kProgressSlots);
@@ -260,7 +283,8 @@ void CPLevel::UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicl
         return;
     const std::int32_t threshold = LapThreshold(lineCount, kOpponentLapTolerance);
     auto& records = g_GameState->RaceProgress();
-    if (linesThisLap >= threshold)
+    if (linesThisLap >= threshold &&
+        AtFinishLine(car.GetPosition(), m_startPoint, m_startDirection))
     {
         if (const auto found = records.find(key); found != records.end())
         {
@@ -287,11 +311,14 @@ void CPLevel::EnterFinisher(std::int32_t id)
         *empty = id;
 }
 
-void CPLevel::UpdateRaceTimes()
+// The frame's time goes to the lap it was driven in, the lap a car completes
+// in this frame included, before the progress may end that lap.
+void CPLevel::UpdateRaceTimes(float dt)
 {
+    if (m_raceRunning && g_GameState != nullptr)
+    {
+        g_GameState->AddCurrentLapTime(dt);
+        g_GameState->AddLevelTime(dt);
+    }
     UpdateProgress();
-    if (!m_raceRunning || g_GameState == nullptr)
-        return;
-    g_GameState->AddCurrentLapTime(g_FrameTime);
-    g_GameState->AddLevelTime(g_FrameTime);
 }

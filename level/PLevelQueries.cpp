@@ -6,8 +6,10 @@
 #include "core/PRayQuery.h"
 #include "level/PAIManager.h"
 #include "level/PLevelBranch.h"
+#include "level/RoadRay.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "world/PPhysicData.h"
+#include "world/PPhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +79,13 @@ bool CastRay(CPLevel& level, CPRayQuery& query, bool withPlayer)
     bool hit = false;
     if (g_QuadLevels == 0 && level.GetTree() != nullptr)
         hit = level.GetTree()->PickRay(query);
+    if (CPGameObject* road = level.GetRoadObject(); road != nullptr && g_PhysicsWorld != nullptr &&
+                                                    CrossRoad(g_PhysicsWorld->GetTerrain(), query))
+    {
+        hit = true;
+        query.hitObject = road;
+        query.hitScriptOwner = road->GetScriptOwner();
+    }
     CPVehicle* player = level.GetPlayerCar();
     if (player != nullptr && PassesNear(query, player->GetPosition()))
     {

@@ -40,6 +40,11 @@ constexpr float kBoostCooldown = 2.0f;
 constexpr float kFullNitro = 100.0f;
 // A frame never runs more fixed steps than this; a longer hitch is dropped.
 constexpr int kMaxFixedStepsPerTick = 10;
+// Fixed steps are counted at their rate with this tolerance (in steps), so a
+// frame that holds a whole number of steps but for float rounding (0.05 s is
+// three) runs all of them.
+constexpr double kFixedStepsPerSecond = 60.0;
+constexpr double kStepTolerance = 1e-4;
 constexpr std::size_t kTrackedOpponents = 5;
 constexpr float kTrackRadius = 40.0f;
 
@@ -99,6 +104,13 @@ void PlayFromStart(const char* name)
         sound->Rewind();
     }
     sound->Play(0, 0);
+}
+
+// A frame time the race can use: one that is not a number, infinite or
+// negative counts as no time, so it never reaches the clocks.
+float UsableFrameTime(float frameTime)
+{
+    return std::isfinite(frameTime) && frameTime > 0.0f ? frameTime : 0.0f;
 }
 
 // Boost arrows fill the nitro reserve of the cars inside them.
@@ -211,7 +223,7 @@ void CPLevel::SetCameraMode(int mode)
 
 void CPLevel::Tick()
 {
-    const float dt = g_FrameTime;
+    const float dt = UsableFrameTime(g_FrameTime);
     if (!m_raceOver)
         DecideRaceEnd();
     if (m_auxiliaryTimers[0] < kAuxiliaryTimerEnd)
@@ -278,13 +290,18 @@ void CPLevel::EndRace(bool won)
 }
 
 // The last completed lap becomes the level's record when it beats it; a lap
-// without a time never does.
+// without a time never does. A level without a record of its own has nothing
+// to beat or keep: the finished run ends the race as won.
 void CPLevel::FinishTimeAttack()
 {
     PLevelRecord* record =
         g_GameState != nullptr ? g_GameState->GetLevelRecord(m_levelNumber) : nullptr;
     if (record == nullptr)
+    {
+        EndRace(true);
+        m_raceOver = true;
         return;
+    }
     const float lapTime = g_GameState->GetLapTime(g_GameState->GetCurrentLap() - 1);
     const bool taken =
         g_GameState->OfferBestLap(m_levelNumber, lapTime, m_playerCarCopy, m_recordedRun);
@@ -351,7 +368,7 @@ void CPLevel::AdvanceClocks(float dt)
     const DWORD now = m_clock ? m_clock() : 0;
     const float realElapsed = static_cast<float>(now - m_lastRealTime) * 0.001f;
     m_lastRealTime = now;
-    UpdateRaceTimes();
+    UpdateRaceTimes(dt);
     m_cameraRotationClock += realElapsed;
     if (m_timeLimit < 0.0f && !m_timeLimitReported)
     {
@@ -364,15 +381,15 @@ void CPLevel::AdvanceClocks(float dt)
 
 void CPLevel::StepPlayerCar(float dt)
 {
-    if (!std::isfinite(dt) || dt < 0.0f)
-        return;
-    m_accumulator = std::min(m_accumulator + dt, kMaxFixedStepsPerTick * kFixedStep);
-    while (m_accumulator >= kFixedStep)
+    m_accumulator = std::min(m_accumulator + dt, kMaxFixedStepsPerTick / kFixedStepsPerSecond);
+    const int steps =
+        static_cast<int>(std::floor(m_accumulator * kFixedStepsPerSecond + kStepTolerance));
+    for (int step = 0; step < steps; ++step)
     {
         if (m_playerCar.IsSet())
             m_playerCar->Update(kFixedStep);
-        m_accumulator -= kFixedStep;
     }
+    m_accumulator = std::max(0.0, m_accumulator - steps / kFixedStepsPerSecond);
 }
 
 void CPLevel::DriveOpponents(float dt)

@@ -5,11 +5,13 @@
 #include "career/PGameState.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
+#include "core/PLog.h"
 #include "level/PLevel.h"
 #include "script/LapTimeParts.h"
 #include "script/ScriptBinding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace script
@@ -21,6 +23,21 @@ namespace
 constexpr int kLevelTimeCoefficient = 4;
 constexpr int kShownLaps = 10;
 constexpr int kLapTimeResults = 4 * kShownLaps;
+// The laps a race may have and the longest level time a script may set, in
+// seconds (a day); values outside are refused with a report.
+constexpr double kMaxLaps = 99.0;
+constexpr double kMaxLevelTime = 86400.0;
+
+// True when the first argument is a number from `low` to `high`; otherwise
+// (not a number included) the function's refusal is reported.
+bool InRange(lua_State* L, const char* function, double low, double high)
+{
+    const double value = lua_isnumber(L, 1) != 0 ? lua_tonumber(L, 1) : std::nan("");
+    if (value >= low && value <= high)
+        return true;
+    GetLog().Print(0, "%s: %g is not a value from %g to %g; refused\n", function, value, low, high);
+    return false;
+}
 
 // Pushes minutes, seconds and hundredths of the time.
 int PushLapTime(lua_State* L, float seconds)
@@ -165,6 +182,8 @@ int LoadMissionInfo(lua_State* L)
 
 int SetLevelTime(lua_State* L)
 {
+    if (!InRange(L, "SetLevelTime", 0.0, kMaxLevelTime))
+        return 0;
     const float seconds = ReadFloat(L, 1);
     CPLevel* level = GetCurrentLevel();
     if (level == nullptr)
@@ -186,6 +205,8 @@ int SetPlaceToFinish(lua_State* L)
 
 int SetNumRounds(lua_State* L)
 {
+    if (!InRange(L, "SetNumRounds", 1.0, kMaxLaps))
+        return 0;
     return SetStateInt<&CPGameState::SetLapCount>(L);
 }
 
@@ -301,11 +322,13 @@ int ShowCheckPoint(lua_State*)
     const CPLevel::NumberedObject* current = level->GetCurrentNumberedObject();
     CPGameObject* shown = current != nullptr ? current->object.Get() : nullptr;
     level->SetShownCheckpoint(shown);
-    if (shown == nullptr)
-        return 0;
-    shown->SetVisible(true);
-    if (CPCommandDispatcher* dispatcher = GetCommandDispatcher())
-        dispatcher->SendByCategory("main", "say_show", "");
+    if (shown != nullptr)
+    {
+        shown->SetVisible(true);
+        if (CPCommandDispatcher* dispatcher = GetCommandDispatcher())
+            dispatcher->SendByCategory("main", "say_show", "");
+    }
+    level->GetCheckpointMarker().Show(shown);
     return 0;
 }
 

@@ -31,9 +31,12 @@ int SetLevelTransportCount(lua_State* L);
 int LoadMissionInfo(lua_State* L);
 
 // Race rules and state.
-// SetLevelTime(x): the level's time limit = x times difficulty coefficient 4.
+// SetLevelTime(x): the level's time limit = x times difficulty coefficient 4;
+// x outside 0 .. one day (or not a number) is refused with a report.
 int SetLevelTime(lua_State* L);
 int SetPlaceToFinish(lua_State* L);
+// SetNumRounds(n): the number of laps; n outside 1 .. 99 is refused with a
+// report.
 int SetNumRounds(lua_State* L);
 int GetRoundsNumber(lua_State* L);
 int GetCurrentRound(lua_State* L);

@@ -372,9 +372,14 @@ int SetPlayersPanel(lua_State* L)
     std::vector<std::pair<std::string, std::int64_t>> ranking;
     ranking.emplace_back(kPlayerPanelName, static_cast<std::int64_t>(state->GetPlayerProgress()) *
                                                state->GetCurrentLap());
+    const CPLevel* level = GetCurrentLevel();
     for (int slot = static_cast<int>(kSideCars) - 1; slot >= 0; --slot)
     {
-        const PRaceProgress progress = state->FindRaceProgress(std::to_string(slot));
+        const std::string key = level != nullptr
+                                    ? level->GetProgressKey(static_cast<std::size_t>(slot))
+                                    : std::string();
+        const PRaceProgress progress =
+            state->FindRaceProgress(key.empty() ? std::to_string(slot) : key);
         ranking.emplace_back(std::to_string(slot),
                              static_cast<std::int64_t>(progress.progress) * progress.lap);
     }
@@ -419,7 +424,7 @@ int GetAIPositions(lua_State* L)
         SetField(L, ++key);
         PushNumber(L, my);
         SetField(L, ++key);
-        PushBool(L, IsAlly(*player, name));
+        PushBool(L, IsAlly(*player, level->GetPanelModel(name)));
         SetField(L, ++key);
     }
     return 2;

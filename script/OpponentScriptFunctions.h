@@ -40,10 +40,13 @@ int GetEnemyType(lua_State* L);
 int IsEnemySourceNear(lua_State* L);
 // SetPlayersPanel(): a table of the names "0" to "4" and "10" (the player)
 // by decreasing race score (progress x lap); equal scores keep the later
-// name first.
+// name first. Opponent k's score comes from the record the race tick keeps
+// for the level's opponent k (its car name and index); without a level or
+// such an opponent, from the record named "k".
 int SetPlayersPanel(lua_State* L);
 // GetAIPositions(): 3 x the panel entries, then a table of x, y and the ally
-// flag of each entry's overhead-map marker.
+// flag of each entry's overhead-map marker. The tick keys the entries by the
+// opponent's index; the ally flag reads that opponent's car model.
 int GetAIPositions(lua_State* L);
 // GetNearestBrevanPlayer(x, y, z, wide), GetNearestKetharPlayer(x, y, z):
 // x, y, z, the car and its distance for the nearest car of the side (see the

@@ -710,7 +710,6 @@ TEST_F(VehicleLevelTest, TheSpotIsTheFirstOfStartCentreAndEndThatNoCarTakes)
         {"start taken", line.start + D3DXVECTOR3(-3.0f, 0.0f, 0.0f), far, line.centre},
         {"start and centre taken", line.start + D3DXVECTOR3(-3.0f, 0.0f, 0.0f),
          line.centre + D3DXVECTOR3(0.0f, -6.5f, 0.0f), line.end},
-        {"overlapping the car", place, far, line.end},
     };
     for (const Case& c : cases)
     {
@@ -722,6 +721,15 @@ TEST_F(VehicleLevelTest, TheSpotIsTheFirstOfStartCentreAndEndThatNoCarTakes)
         EXPECT_EQ(player.GetPosition(), c.expected + lift);
         Ticks(player, 2, 0.5f);
     }
+    // A car standing where the respawning car stands takes every spot near
+    // it: the car goes to the first free spot behind, not onto that car.
+    MoveTo(*opponents[0], place);
+    MoveTo(*opponents[1], far);
+    MoveTo(player, place);
+    ASSERT_TRUE(player.Respawn(true));
+    D3DXVECTOR3 gap = player.GetPosition() - place;
+    gap.z = 0.0f;
+    EXPECT_GT(D3DXVec3Length(&gap), CPVehicle::kSpotClearance);
 }
 
 TEST_F(VehicleLevelTest, NoRespawnWithinASecondNorWhileLocked)

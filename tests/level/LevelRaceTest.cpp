@@ -270,6 +270,46 @@ TEST_F(LevelRaceTest, ThePlayerCarRunsFixedStepsBoundedAfterAHitch)
     EXPECT_LT(level->GetFixedStepAccumulator(), CPLevel::kFixedStep);
 }
 
+// Steps are counted, not summed in a float: a frame that holds a whole
+// number of steps runs all of them, however many frames come.
+TEST_F(LevelRaceTest, FramesRunExactlyTheFixedStepsTheirTimeHolds)
+{
+    Load();
+    const struct
+    {
+        float frameTime;
+        int frames;
+        int steps;
+    } cases[] = {{0.05f, 1, 3}, {0.05f, 200, 600}, {1.0f / 60.0f, 900, 900}, {0.025f, 2, 3}};
+    CPVehicle& player = *level->GetPlayerCar();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames of " << c.frameTime);
+        StartRace();
+        player.SetBonusTimer(100.0f);
+        for (int frame = 0; frame < c.frames; ++frame)
+            Tick(c.frameTime);
+        const float ran = (100.0f - player.GetBonusTimer()) / CPLevel::kFixedStep;
+        EXPECT_EQ(std::lround(ran), c.steps);
+    }
+}
+
+// A frame time that is not a number counts as no time: the clocks go on
+// from where they were.
+TEST_F(LevelRaceTest, AFrameTimeThatIsNotANumberLeavesTheClocksFinite)
+{
+    Load();
+    StartRace();
+    level->SetRaceRunning(true);
+    for (const float frameTime : {0.5f, std::nanf(""), 0.25f, INFINITY, -3.0f, 0.25f})
+        Tick(frameTime);
+    EXPECT_FLOAT_EQ(level->GetRaceClock(), 1.0f);
+    EXPECT_FLOAT_EQ(level->GetTimeLimit(), CPLevel::kStartTimeLimit - 1.0f);
+    EXPECT_FLOAT_EQ(gameState.GetCurrentLapTime(), 1.0f);
+    EXPECT_FLOAT_EQ(gameState.GetLevelTime(), 1.0f);
+    EXPECT_TRUE(Sent().empty()) << "the time limit did not run out";
+}
+
 TEST_F(LevelRaceTest, TimeAttackRecordsTheRunAndKeepsABetterLap)
 {
     Load(false, true);
@@ -291,6 +331,26 @@ TEST_F(LevelRaceTest, TimeAttackRecordsTheRunAndKeepsABetterLap)
     EXPECT_FLOAT_EQ(record->bestTime, 61.5f);
     EXPECT_EQ(record->carName, "jeep");
     EXPECT_FALSE(record->run.empty());
+}
+
+// A level outside "level1" to "level10" keeps no record; the finished run
+// still ends the game.
+TEST_F(LevelRaceTest, ATimeAttackOnALevelWithoutARecordEndsWhenThePlayerFinishes)
+{
+    LevelFileBuilder::WriteSmallLevel(folder);
+    folder.WriteFile("Data/Levels/practice.lvl", LevelFileBuilder::SmallLevel().Bytes());
+    ASSERT_TRUE(level->Load("practice", false, true));
+    ASSERT_EQ(gameState.GetLevelRecord(level->GetLevelNumber()), nullptr);
+    level->GetPlayerCar()->SetLocked(true);
+    StartRace();
+    Tick(0.02f);
+    EXPECT_TRUE(Sent().empty());
+    level->EnterFinisher(CPLevel::kPlayerFinisherId);
+    Tick(0.02f);
+    EXPECT_EQ(Sent(), (Strings{"game_interface show_message finish!", "jeep game_over"}));
+    EXPECT_TRUE(level->IsFinished());
+    Tick(0.02f);
+    EXPECT_TRUE(Sent().empty()) << "once";
 }
 
 TEST_F(LevelRaceTest, TheBestRunsCarFollowsItsRecordedRun)
@@ -395,9 +455,23 @@ TEST(LevelWholeRaceTest, ThreeLapsWithTwoOpponentsRunToTheFinish)
             collect();
         }
         EXPECT_TRUE(host.EveryCarFinished()) << "after " << seconds << " s";
-        EXPECT_EQ(host.PlayerLapsDone(), 3);
+        const RaceReferee& referee = host.Referee();
+        EXPECT_EQ(host.PlayerLapsDone(), referee.LapsDone(0));
         for (std::size_t i = 0; i < 2; ++i)
-            EXPECT_GE(host.OpponentLapsDone(i), 3) << i;
+            EXPECT_EQ(host.OpponentLapsDone(i), referee.LapsDone(i + 1)) << i;
+        const std::vector<float> lapTimes = referee.LapTimes(0);
+        for (std::int32_t lap = 1; lap <= 3; ++lap)
+            EXPECT_NEAR(host.GameState().GetLapTime(lap),
+                        lapTimes.at(static_cast<std::size_t>(lap - 1)),
+                        RaceHost::kFrameTime * 1.01f)
+                << "lap " << lap;
+        const std::vector<std::size_t> places = referee.Places(3);
+        const std::array<std::int32_t, 3> finishers = host.Level().GetFinishingOrder();
+        for (std::size_t place = 0; place < 3; ++place)
+            EXPECT_EQ(finishers[place], places.at(place) == 0
+                                            ? CPLevel::kPlayerFinisherId
+                                            : static_cast<std::int32_t>(places.at(place) - 1))
+                << "place " << place + 1;
         EXPECT_TRUE(host.Level().IsRaceOver());
         const std::array<std::int32_t, 3> order = host.Level().GetFinishingOrder();
         std::array<std::int32_t, 3> sorted = order;

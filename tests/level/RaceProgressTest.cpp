@@ -266,7 +266,7 @@ TEST_F(RaceProgressTest, ThreeLapsPostTheLapMessagesThenThePlayerFinishes)
     const auto tick = [this](std::int32_t line)
     {
         Put(Player(), line);
-        level->UpdateRaceTimes();
+        level->UpdateRaceTimes(g_FrameTime);
     };
     // The first pass over the start line, five lines after the start, only
     // sets the progress to 0.
@@ -287,19 +287,19 @@ TEST_F(RaceProgressTest, ThreeLapsPostTheLapMessagesThenThePlayerFinishes)
         EXPECT_EQ(level->GetFinishingOrder(),
                   (lap == 3 ? Order{kPlayerId, -1, -1} : kNobodyFinished));
     }
-    // 104 ticks for the first lap (the start included), 100 for the others;
-    // the tick that ends a lap counts for the next.
+    // 105 ticks for the first lap (the start included), 100 for the others:
+    // the tick that ends a lap counts for the lap it ends.
     const std::vector<float>& times = gameState.GetLapTimes();
     ASSERT_EQ(times.size(), 20u);
-    EXPECT_EQ(times[0], 52.0f);
+    EXPECT_EQ(times[0], 52.5f);
     EXPECT_EQ(times[1], 50.0f);
     EXPECT_EQ(times[2], 50.0f);
-    EXPECT_EQ(times[3], 0.5f);
+    EXPECT_EQ(times[3], 0.0f);
     EXPECT_EQ(gameState.GetLevelTime(), 305 * 0.5f);
 
     level->SetRaceRunning(false);
     tick(1);
-    EXPECT_EQ(times[3], 0.5f);
+    EXPECT_EQ(times[3], 0.0f);
     EXPECT_EQ(gameState.GetLevelTime(), 305 * 0.5f);
 }
 
@@ -393,7 +393,7 @@ TEST_F(RaceProgressTest, LapTimeEntriesStayWithinTheList)
         gameState.ClearRaceData();
         StartAt(50, 50, 50);
         gameState.SetCurrentLap(test.lap);
-        level->UpdateRaceTimes();
+        level->UpdateRaceTimes(g_FrameTime);
         EXPECT_EQ(gameState.GetLapTimes().size(), test.lapTimes);
         EXPECT_EQ(gameState.GetCurrentLapTime(), test.lapTimes > 20 ? 1.0f : 0.0f);
     }
@@ -486,7 +486,7 @@ TEST_F(RaceProgressTest, ThreeLapRaceOnTheSmallLevelInReversedOrder)
         for (int car = 0; car < 3; ++car)
             if (moves[car])
                 Put(cars[car], ++lines[car]);
-        level->UpdateRaceTimes();
+        level->UpdateRaceTimes(g_FrameTime);
         for (const std::string& message : Messages())
             messages.push_back(message);
     }

@@ -1,4 +1,5 @@
 #include "core/PCommandDispatcher.h"
+#include "core/PLog.h"
 #include "core/PScriptTask.h"
 #include "core/PWeakRef.h"
 #include "tests/script/LevelScriptFixture.h"
@@ -119,6 +120,32 @@ TEST_F(LevelScriptFunctionsTest, RaceRulesReachTheLevelAndTheGameState)
     EXPECT_EQ(Results("IsRaceStarted()"), Texts({"false"}));
 }
 
+// Out-of-range laps and level times are refused with a report and change
+// nothing: the race keeps its rules.
+TEST_F(LevelScriptFunctionsTest, RaceRulesOutOfRangeAreRefusedWithAReport)
+{
+    CPLevel& level = LoadLevel();
+    state.SetDifficultyCoefficient(4, 1.0f);
+    Run("SetLevelTime(100) SetNumRounds(3)");
+    for (const char* call :
+         {"SetNumRounds(-1e300)", "SetNumRounds(0)", "SetNumRounds(1e9)", "SetNumRounds(0/0)",
+          "SetNumRounds('many')", "SetNumRounds()", "SetLevelTime(0/0)", "SetLevelTime(-5)",
+          "SetLevelTime(1/0)", "SetLevelTime(1e30)", "SetLevelTime()"})
+    {
+        SCOPED_TRACE(call);
+        GetLog().ClearReports();
+        Run(call);
+        EXPECT_EQ(state.GetLapCount(), 3);
+        EXPECT_FLOAT_EQ(level.GetTimeLimit(), 100.0f);
+        EXPECT_EQ(GetLog().Reports().size(), 1u);
+    }
+    GetLog().ClearReports();
+    Run("SetNumRounds(99) SetLevelTime(0)");
+    EXPECT_EQ(state.GetLapCount(), 99);
+    EXPECT_FLOAT_EQ(level.GetTimeLimit(), 0.0f);
+    EXPECT_TRUE(GetLog().Reports().empty());
+}
+
 TEST_F(LevelScriptFunctionsTest, TimesComeAsMinutesSecondsAndHundredths)
 {
     const struct
@@ -205,9 +232,15 @@ TEST_F(LevelScriptFunctionsTest, ShowCheckPointShowsTheCurrentNumberedObjectAndM
     EXPECT_EQ(main.GetCurrentCommand()->GetName(), "say_show");
     EXPECT_FALSE(main.SetNextCommand());
 
+    EXPECT_EQ(level.GetCheckpointMarker().GetCurrentPart(), flag);
+    EXPECT_EQ(level.GetCheckpointMarker().GetSecondPart(), flag);
+
+    // Past the last checkpoint the marker is cleared and the flag leaves the road.
     level.SetNumberedCursor(1);
     Run("ShowCheckPoint() ChangeCheckpointPosition(7, 7)");
     EXPECT_EQ(level.GetShownCheckpoint(), nullptr);
+    EXPECT_EQ(level.GetCheckpointMarker().GetCurrentPart(), nullptr);
+    EXPECT_FALSE(flag->IsVisible());
     EXPECT_EQ(flag->GetPosition(), D3DXVECTOR3(5.0f, -6.0f, 0.0f));
     EXPECT_FALSE(main.SetNextCommand());
     runner.Dispatcher().RemoveFromCategory("main", &main);

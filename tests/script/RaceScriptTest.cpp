@@ -5,6 +5,7 @@
 #include "core/PScriptTask.h"
 #include "level/PAIManager.h"
 #include "tests/script/LevelScriptFixture.h"
+#include "tests/support/RaceReferee.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,59 @@ TEST_F(RaceScriptTest, LevelsStoppedRestartedAndDeletedMidRaceLeaveNothingBehind
     Run("DeleteLevel() DeleteLevel() StopLevel() StartLevel()");
     frames(60);
     EXPECT_EQ(g_CurrentLevel, nullptr);
+}
+
+// The race level's centreline in driving order and its finish line.
+RaceReferee RaceLevelReferee()
+{
+    const float x = LevelFileBuilder::kPathWidth * 0.5f;
+    const float y = LevelFileBuilder::kPathDepth * 0.5f;
+    return RaceReferee({{-x, -y, 0.0f}, {x, -y, 0.0f}, {x, y, 0.0f}, {-x, y, 0.0f}},
+                       D3DXVECTOR3(0.0f, -y, 0.0f));
+}
+
+// The panel ranks the cars as the race stands: the player waits on the grid
+// while a slow and a fast opponent drive off; the order comes from the
+// records the race tick keeps, checked against the referee.
+TEST_F(RaceScriptTest, ThePositionPanelRanksTheCarsAsTheRaceStands)
+{
+    folder.WriteFile("Data/Descriptions/slow.xml",
+                     LevelFileBuilder::RaceCarDescription()
+                         .Set("physics/params/speed", "max_front_speed", "18")
+                         .Text());
+    folder.WriteFile("Data/Meshes/tvr1_enemy.rdf", "type=car.p3d\ndescription=slow.xml\n");
+    StartRace();
+    Run("driving = false");
+    RaceReferee referee = RaceLevelReferee();
+    const auto positions = []
+    {
+        std::vector<D3DXVECTOR3> cars;
+        for (const CPRefPtrT<CPVehicle>& car : g_CurrentLevel->GetOpponents())
+            cars.push_back(car->GetPosition());
+        return cars;
+    };
+    referee.Watch(0.0f, positions());
+    for (int frame = 1; frame <= 20 * 60; ++frame)
+    {
+        ASSERT_TRUE(runner.StepFrames(1)) << runner.Error();
+        referee.Watch(static_cast<float>(frame) / 60.0f, positions());
+    }
+    ASSERT_GT(referee.Distance(1) - referee.Distance(0), 20.0f) << "the fast car leads";
+    ASSERT_GT(referee.Distance(0), 100.0f);
+    Run("panel = SetPlayersPanel()");
+    EXPECT_EQ(runner.GlobalList("panel"), (Texts{"1", "0", "10", "4", "3", "2"}));
+}
+
+// The map's markers are the positions the race tick stores, and an
+// opponent of the player's side is marked as an ally by its car model.
+TEST_F(RaceScriptTest, TheMapMarksTheOpponentsTheTickStoresWithTheirSides)
+{
+    StartRace();
+    g_CurrentLevel->GetPlayerCar()->SetFlags(CPVehicle::kLightSide);
+    g_CurrentLevel->GetOpponents()[0]->SetCarName("uaz1");
+    g_CurrentLevel->GetOpponents()[1]->SetCarName("bmw2");
+    ASSERT_TRUE(runner.StepFrames(1)) << runner.Error();
+    Run("count, markers = GetAIPositions()");
+    EXPECT_EQ(runner.Global<int>("count"), 6);
+    EXPECT_EQ(Results("markers[3], markers[6]"), Texts({"true", "false"}));
 }

@@ -177,6 +177,31 @@ TEST_F(TrackScriptFunctionsTest, PlayerRayReportsTheHitOrItsUnitDirection)
     EXPECT_EQ(Results("CrossPlayerRay(100, 50, 6, 0, 0, 3)"), Texts({"false", "0", "0", "1"}));
 }
 
+// The small level's road is flat at height 0 wherever a car drives; rays
+// meet it straight down, slanted, and not beyond their length.
+TEST_F(TrackScriptFunctionsTest, PlayerRayMeetsTheRoad)
+{
+    LoadLevel();
+    const struct
+    {
+        const char* call;
+        std::vector<double> expected;
+    } cases[] = {
+        {"CrossPlayerRay(0, 0, 5, 0, 0, -10)", {1.0, 0.0, 0.0, -5.0}},
+        {"CrossPlayerRay(-150, 70, 2, 3, 0, -4)", {1.0, 1.5, 0.0, -2.0}},
+        {"CrossPlayerRay(0, 0, 5, 0, 0, -4)", {0.0, 0.0, 0.0, -1.0}},
+        {"CrossPlayerRay(0, 0, -1, 0, 0, -10)", {0.0, 0.0, 0.0, -1.0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const std::vector<double> hit = Numbers(c.call);
+        ASSERT_EQ(hit.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(hit[i], c.expected[i], 1e-4) << i;
+    }
+}
+
 TEST_F(TrackScriptFunctionsTest, PlayerRayOfNoDirectionCastsNothing)
 {
     LoadLevel();

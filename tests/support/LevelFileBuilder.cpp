@@ -283,22 +283,30 @@ void LevelFileBuilder::WriteSmallLevelScenes(const TempFolder& folder)
         WriteTriangleScene(folder, name);
     for (const char* name : {"checkpoint", "checkpoint_a"})
         WriteGateScene(folder, name);
-    folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", kRoadHalfSide)));
+    WriteFlatRoad(folder, kRoadHalfSide);
     WriteScene(folder, "road_phys1.rdf", "type=road.msh\n");
     folder.WriteFile("Data/Meshes/car.p3d",
                      MeshFileBuilder(MeshFileBuilder::Variant::kP3d).Add(CarBody()).Bytes());
-    folder.WriteFile("Data/Descriptions/car.xml",
-                     CarDescriptionBuilder::FourWheelCar()
-                         .Set("physics/params/wheels", "spring1", std::to_string(kCarSpring1))
-                         .Set("physics/params/wheels", "spring2", std::to_string(kCarSpring2))
-                         .Set("camera", "distance", "9")
-                         .Set("camera", "height", "3")
-                         .Set("camera2", "distance", "12")
-                         .Text());
+    folder.WriteFile("Data/Descriptions/car.xml", RaceCarDescription().Text());
     for (const char* scene :
          {"tvr1_enemy.rdf", "tvr2_enemy.rdf", "tvr3_enemy.rdf", "tvr4_enemy.rdf", "tvr5_enemy.rdf",
           "jeep.rdf", "jeep_enemy.rdf", "jeep_.rdf", "jeep1_enemy.rdf", "jeep2_enemy.rdf"})
         WriteCarScene(folder, scene);
+}
+
+CarDescriptionBuilder LevelFileBuilder::RaceCarDescription()
+{
+    return CarDescriptionBuilder::FourWheelCar()
+        .Set("physics/params/wheels", "spring1", std::to_string(kCarSpring1))
+        .Set("physics/params/wheels", "spring2", std::to_string(kCarSpring2))
+        .Set("camera", "distance", "9")
+        .Set("camera", "height", "3")
+        .Set("camera2", "distance", "12");
+}
+
+void LevelFileBuilder::WriteFlatRoad(const TempFolder& folder, float halfSide)
+{
+    folder.WriteFile("Data/Meshes/road.msh", PlainMesh(FlatSquare("road", halfSide)));
 }
 
 void LevelFileBuilder::WriteRoadWithWall(const TempFolder& folder)

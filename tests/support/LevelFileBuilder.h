@@ -13,6 +13,7 @@
 // physics bodies and four wheels, and the cars' "shadow.rdf".
 
 #include "platform/d3dx/D3DX9Math.h"
+#include "tests/support/CarDescriptionBuilder.h"
 
 #include <cstdint>
 #include <optional>
@@ -78,6 +79,11 @@ public:
     static void WriteSmallLevel(const TempFolder& folder) { WriteSmallLevel(folder, SmallLevel()); }
     // Writes only the scenes, meshes and descriptions.
     static void WriteSmallLevelScenes(const TempFolder& folder);
+    // The description of the small level's cars ("car.xml").
+    static CarDescriptionBuilder RaceCarDescription();
+    // Rewrites the small level's road as a flat square `halfSide` to each
+    // side of the origin.
+    static void WriteFlatRoad(const TempFolder& folder, float halfSide);
     // Rewrites the small level's road with a wall of kWallHeight standing
     // across the start straight at x = kWallX, in the player's way.
     static constexpr float kWallX = 40.0f;

@@ -8,13 +8,24 @@
 
 #include <string>
 
-RaceHost::RaceHost(int opponents, std::int32_t laps) : m_laps(laps), m_previousRolling(g_Rolling)
+RaceHost::RaceHost(int opponents, std::int32_t laps)
+    : RaceHost(
+          laps,
+          [opponents](const TempFolder& folder)
+          { LevelFileBuilder::WriteSmallLevel(folder, LevelFileBuilder::RaceLevel(opponents)); },
+          RaceLevelReferee())
+{
+}
+
+RaceHost::RaceHost(std::int32_t laps, const std::function<void(const TempFolder&)>& writeLevel,
+                   RaceReferee referee)
+    : m_laps(laps), m_referee(std::move(referee)), m_previousRolling(g_Rolling)
 {
     g_Rolling = 0;
     g_AIManager = &m_manager;
     m_gameState.SetLapCount(laps);
     m_gameState.ClearRaceData();
-    LevelFileBuilder::WriteSmallLevel(m_folder, LevelFileBuilder::RaceLevel(opponents));
+    writeLevel(m_folder);
     m_level = std::make_unique<CPLevel>();
     m_level->SetClock([] { return DWORD{1234}; });
 }
@@ -35,11 +46,21 @@ bool RaceHost::Start()
     m_level->Start();
     m_level->SetRaceRunning(true);
     m_playerDriver->SetTarget(0, &m_level->GetPathLines());
+    m_referee.Watch(RaceTime(), CarPositions());
     return true;
+}
+
+RaceReferee RaceHost::RaceLevelReferee()
+{
+    const float x = LevelFileBuilder::kPathWidth * 0.5f;
+    const float y = LevelFileBuilder::kPathDepth * 0.5f;
+    return RaceReferee({{-x, -y, 0.0f}, {x, -y, 0.0f}, {x, y, 0.0f}, {-x, y, 0.0f}},
+                       D3DXVECTOR3(0.0f, -y, 0.0f));
 }
 
 void RaceHost::Frame()
 {
+    ++m_frames;
     ++g_FrameCounter;
     g_FrameTime = kFrameTime;
     g_TotalTime += kFrameTime;
@@ -50,6 +71,7 @@ void RaceHost::Frame()
     if (g_EffectPool != nullptr)
         g_EffectPool->Update(kFrameTime);
     m_host.DrawFrame();
+    m_referee.Watch(RaceTime(), CarPositions());
 }
 
 void RaceHost::DrivePlayer()
@@ -95,12 +117,26 @@ std::int32_t RaceHost::OpponentLapsDone(std::size_t i) const
 
 bool RaceHost::EveryCarFinished() const
 {
-    if (PlayerLapsDone() < m_laps)
-        return false;
-    for (std::size_t i = 0; i < m_level->GetOpponents().size(); ++i)
+    for (std::size_t car = 0; car <= m_level->GetOpponents().size(); ++car)
     {
-        if (OpponentLapsDone(i) < m_laps)
+        if (m_referee.LapsDone(car) < m_laps)
             return false;
     }
     return true;
+}
+
+std::vector<CPVehicle*> RaceHost::Cars() const
+{
+    std::vector<CPVehicle*> cars{m_level->GetPlayerCar()};
+    for (const CPRefPtrT<CPVehicle>& opponent : m_level->GetOpponents())
+        cars.push_back(opponent.Get());
+    return cars;
+}
+
+std::vector<D3DXVECTOR3> RaceHost::CarPositions() const
+{
+    std::vector<D3DXVECTOR3> positions;
+    for (const CPVehicle* car : Cars())
+        positions.push_back(car->GetPosition());
+    return positions;
 }

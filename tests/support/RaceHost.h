@@ -12,6 +12,7 @@
 #include "level/AI_Vehicle.h"
 #include "level/PAIManager.h"
 #include "level/PLevel.h"
+#include "tests/support/RaceReferee.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
@@ -19,7 +20,9 @@
 #include "world/PPhysicsWorld.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class RaceHost
 {
@@ -28,6 +31,12 @@ public:
 
     // Writes the race level with `opponents` opponents; `laps` laps.
     RaceHost(int opponents, std::int32_t laps);
+    // A race of `laps` laps on the level "level1" that `writeLevel` writes
+    // into the game folder, watched by `referee`.
+    RaceHost(std::int32_t laps, const std::function<void(const TempFolder&)>& writeLevel,
+             RaceReferee referee);
+    // The referee of the race level: its centreline and finish line.
+    static RaceReferee RaceLevelReferee();
     ~RaceHost();
     RaceHost(const RaceHost&) = delete;
     RaceHost& operator=(const RaceHost&) = delete;
@@ -36,13 +45,24 @@ public:
     // the level did not load.
     bool Start();
     void Frame();
-    // Frames until every car finished its laps or `maxSeconds` passed;
-    // the simulated seconds run.
+    // Frames until the referee saw every car finish its laps or
+    // `maxSeconds` passed; the simulated seconds run.
     float RunRace(float maxSeconds);
-    // Laps the player and opponent i finished.
+    // Laps the engine counted for the player and opponent i.
     std::int32_t PlayerLapsDone() const;
     std::int32_t OpponentLapsDone(std::size_t i) const;
+    // The referee saw every car finish its laps.
     bool EveryCarFinished() const;
+    // Watches every frame from the start, the player car as car 0 and
+    // opponent i as car i + 1.
+    RaceReferee& Referee() { return m_referee; }
+    const RaceReferee& Referee() const { return m_referee; }
+    // Seconds since the race started.
+    float RaceTime() const { return static_cast<float>(m_frames * double{kFrameTime}); }
+    // The player car's position, then every opponent's in order.
+    std::vector<D3DXVECTOR3> CarPositions() const;
+    // The player car, then every opponent in order.
+    std::vector<CPVehicle*> Cars() const;
 
     CPLevel& Level() const { return *m_level; }
     CPGameState& GameState() { return m_gameState; }
@@ -53,6 +73,8 @@ private:
     void DrivePlayer();
 
     std::int32_t m_laps;
+    std::int64_t m_frames = 0;
+    RaceReferee m_referee;
     std::int32_t m_previousRolling;
     TempFolder m_folder;
     RenderTestHost m_host;
