@@ -105,7 +105,7 @@ void CPExplosionShot::HurtNearbyObjects(const D3DXVECTOR3& centre, float damage)
     if (g_CurrentLevel == nullptr)
         return;
     CPGameObject::ObjectList nearby;
-    g_CurrentLevel->CollectNearbyObjects(centre, m_radius, nearby);
+    CollectNearbyObjectsAndCars(*g_CurrentLevel, centre, m_radius, nearby);
     std::unordered_set<CPGameObject*> hurt;
     for (const CPRefPtrT<CPGameObject>& part : nearby)
     {

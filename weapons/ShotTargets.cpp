@@ -1,6 +1,8 @@
 #include "weapons/ShotTargets.h"
 
+#include "car/PVehicle.h"
 #include "core/PGameObject.h"
+#include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "world/PPhysicData.h"
 
@@ -35,4 +37,17 @@ void PushObject(CPGameObject& object, const D3DXVECTOR3& position, const D3DXVEC
     const CPPhysicData* data = object.GetPhysicData();
     if (PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr)
         body->ApplyImpulse(ToKit(impulse), ToKit(position));
+}
+
+void CollectNearbyObjectsAndCars(CPLevel& level, const D3DXVECTOR3& point, float radius,
+                                 CPGameObject::ObjectList& objects)
+{
+    level.CollectNearbyObjects(point, radius, objects);
+    if (!std::isfinite(radius) || radius < 0.0f)
+        return;
+    for (const CPRefPtrT<CPVehicle>& car : level.GetOpponents())
+    {
+        if (car.IsSet() && car->GetBoundsBox().IntersectsSphere(point, radius))
+            objects.emplace_back(car.Get());
+    }
 }

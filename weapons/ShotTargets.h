@@ -4,11 +4,16 @@
 // for the part: the nearest object, from the part up, that is a car, has a
 // weapon component or has a script receiver, else the part itself.
 
+#include "core/PGameObject.h"
 #include "platform/d3dx/D3DX9Math.h"
 
-class CPGameObject;
+class CPLevel;
 
 CPGameObject* AnsweringObject(CPGameObject* part);
 // Gives the object's rigid body the impulse at the world position; nothing
 // without one or for a non-finite impulse.
 void PushObject(CPGameObject& object, const D3DXVECTOR3& position, const D3DXVECTOR3& impulse);
+// CPLevel::CollectNearbyObjects, then the opponents whose box touches the
+// sphere (the level's neighbour query leaves the race's cars out).
+void CollectNearbyObjectsAndCars(CPLevel& level, const D3DXVECTOR3& point, float radius,
+                                 CPGameObject::ObjectList& objects);

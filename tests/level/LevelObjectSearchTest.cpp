@@ -21,11 +21,13 @@
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/TempFolder.h"
 #include "world/PPhysicsWorld.h"
+#include "world/PTerrainGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -204,6 +206,40 @@ protected:
     std::vector<CPGameObject*> randomObjects;
 };
 
+// The distance of the nearest road triangle along the ray, found by testing
+// every triangle of the physics terrain; infinity when none is met.
+float NearestRoadHit(const CPRayQuery& query)
+{
+    float nearest = std::numeric_limits<float>::infinity();
+    const CPTerrainGrid& road = g_PhysicsWorld->GetTerrain();
+    const std::vector<PhysicsKitVector3>& vertices = road.GetVertices();
+    for (const PhysicsKitTerrainTriangle& triangle : road.GetTriangles())
+    {
+        D3DXVECTOR3 corner[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const PhysicsKitVector3& v = vertices[static_cast<std::size_t>(triangle.indices[i])];
+            corner[i] = D3DXVECTOR3(v.x, v.y, v.z);
+        }
+        const D3DXVECTOR3 edge1 = corner[1] - corner[0];
+        const D3DXVECTOR3 edge2 = corner[2] - corner[0];
+        D3DXVECTOR3 p;
+        D3DXVec3Cross(&p, &query.direction, &edge2);
+        const float determinant = D3DXVec3Dot(&edge1, &p);
+        if (std::fabs(determinant) < 1e-9f)
+            continue;
+        const D3DXVECTOR3 toOrigin = query.origin - corner[0];
+        const float u = D3DXVec3Dot(&toOrigin, &p) / determinant;
+        D3DXVECTOR3 q;
+        D3DXVec3Cross(&q, &toOrigin, &edge1);
+        const float v = D3DXVec3Dot(&query.direction, &q) / determinant;
+        const float t = D3DXVec3Dot(&edge2, &q) / determinant;
+        if (u >= 0.0f && v >= 0.0f && u + v <= 1.0f && t >= 0.0f && t <= query.length)
+            nearest = std::min(nearest, t);
+    }
+    return nearest;
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, LevelObjectSearchTest, testing::ValuesIn(kSeeds));
 
 } // namespace
@@ -228,6 +264,12 @@ TEST_P(LevelObjectSearchTest, RaysFindTheNearestObjectThatAScanOfEveryObjectFind
         bool scanHit = false;
         for (const CPRefPtrT<CPGameObject>& object : level->GetDynamicObjects())
             scanHit = object->PickRay(scan) || scanHit;
+        if (const float road = NearestRoadHit(query); road < scan.length)
+        {
+            scan.length = road;
+            scan.hitObject = level->GetRoadObject();
+            scanHit = true;
+        }
 
         for (const bool exceptPlayer : {false, true})
         {

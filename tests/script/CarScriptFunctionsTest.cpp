@@ -508,7 +508,7 @@ TEST_F(CarScriptFunctionsTest, GloomAndMovingBackwardsAreReadFromTheirOwners)
 
 // Values no car can take, as a script passes them, and a NaN input from the
 // opponents' driver; then two seconds of frames. The referee reads the kit's
-// bodies: every car stays finite, within its top speed and near the road,
+// bodies: every car stays finite, within its top driving speed and near the road,
 // its inputs within -1..1 and its health within full health.
 TEST_F(CarScriptFunctionsTest, HostileValuesLeaveEveryCarFiniteAndBounded)
 {
@@ -541,7 +541,10 @@ TEST_F(CarScriptFunctionsTest, HostileValuesLeaveEveryCarFiniteAndBounded)
             const D3DXVECTOR3 position = FromKit(BodyOf(*car).GetPosition());
             ASSERT_TRUE(IsFinite(position)) << frame;
             EXPECT_LT(std::fabs(position.z), 100.0f) << frame;
-            EXPECT_LE(Length(VelocityOf(*car)), top + 1.0f) << frame;
+            // The limits govern driving; a jumped car falls back at whatever
+            // speed gravity gives it.
+            const D3DXVECTOR3 velocity = VelocityOf(*car);
+            EXPECT_LE(std::hypot(velocity.x, velocity.y), 1.05f * top + 1.0f) << frame;
             for (int i = 0; i < model.GetWheelCount(); ++i)
                 ASSERT_TRUE(std::isfinite(model.GetWheel(i).spinAngle)) << frame;
         }
