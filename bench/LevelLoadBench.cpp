@@ -31,11 +31,10 @@
 #include "level/PLevelFile.h"
 #include "world/PPhysicsWorld.h"
 
+#include "bench/BenchPropLevel.h"
 #include "bench/BenchSmoke.h"
 #include "bench/RatioReporter.h"
 #include "tests/support/LevelFileBuilder.h"
-#include "tests/support/LittleEndianBytes.h"
-#include "tests/support/MeshFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/SplineRecordBuilder.h"
@@ -46,7 +45,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -59,107 +57,17 @@ namespace
 constexpr int kObjectRecords = 5000;
 // A smoke run only shows that the benchmark still works.
 constexpr int kSmokeObjectRecords = 1000;
-constexpr int kKinds = 50;
-constexpr int kTrianglesPerNode = 24;
-constexpr int kLevelMeshNodes = 16;
-constexpr int kLevelMeshCells = 32;
-constexpr int kRoadCells = 64;
-constexpr float kSpread = 1400.0f;
-constexpr int kTextureSide = 64;
 constexpr int kSplinePoints = 32;
 constexpr int kRepetitions = 5;
 constexpr double kGoalSeconds = 1.0;
-constexpr const char* kEffect = "plain.fx";
 constexpr const char* kLevelName = LevelFileBuilder::kSmallLevelName;
 constexpr const char* kPlayerCar = "jeep";
 constexpr const char* kShadowScene = "shadow.rdf";
 constexpr const char* kDescriptionFolder = "Data\\Descriptions\\";
 
-// Kind names end in a letter: the level takes a name's trailing digits off
-// to find its kind.
-std::string KindName(int kind)
-{
-    return std::string("prop") + static_cast<char>('a' + kind % 26) +
-           static_cast<char>('a' + kind / 26);
-}
-
-int ChildrenOf(int kind)
-{
-    return kind % 4;
-}
-
 std::string MeshPath(const std::string& file)
 {
     return std::string(CPSceneLoader::kMeshFolder) + "\\" + file;
-}
-
-MeshFileBuilder::Node PropNode(const std::string& name, int kind)
-{
-    MeshFileBuilder::Node node;
-    node.name = name;
-    for (int i = 0; i < kTrianglesPerNode; ++i)
-    {
-        const float x = static_cast<float>(i % 6) - 3.0f;
-        const float z = static_cast<float>(i / 6 + kind % 3);
-        const auto first = static_cast<std::uint16_t>(node.vertices.size());
-        node.vertices.push_back(FixtureVertex(x, -1.0f, z));
-        node.vertices.push_back(FixtureVertex(x + 1.0f, 1.0f, z));
-        node.vertices.push_back(FixtureVertex(x, 1.0f, z + 1.0f));
-        node.indices.insert(node.indices.end(), {first, static_cast<std::uint16_t>(first + 1),
-                                                 static_cast<std::uint16_t>(first + 2)});
-    }
-    node.partBoxes.push_back({{0.0f, 0.0f, 2.0f}, {3.0f, 1.0f, 2.0f}});
-    return node;
-}
-
-// A flat grid of cells x cells squares, `half` to each side of its centre.
-MeshFileBuilder::Node Grid(const std::string& name, int cells, float half, float x, float y)
-{
-    MeshFileBuilder::Node node;
-    node.name = name;
-    const float step = 2.0f * half / static_cast<float>(cells);
-    for (int row = 0; row <= cells; ++row)
-    {
-        for (int column = 0; column <= cells; ++column)
-            node.vertices.push_back(FixtureVertex(x - half + static_cast<float>(column) * step,
-                                                  y - half + static_cast<float>(row) * step, 0.0f));
-    }
-    for (int row = 0; row < cells; ++row)
-    {
-        for (int column = 0; column < cells; ++column)
-        {
-            const auto corner = static_cast<std::uint16_t>(row * (cells + 1) + column);
-            const auto above = static_cast<std::uint16_t>(corner + cells + 1);
-            node.indices.insert(node.indices.end(), {corner, static_cast<std::uint16_t>(corner + 1),
-                                                     static_cast<std::uint16_t>(above + 1), corner,
-                                                     static_cast<std::uint16_t>(above + 1), above});
-        }
-    }
-    return node;
-}
-
-std::string Section(const std::string& name, const std::string& texture)
-{
-    return "[" + name + "]\neffectfile=" + kEffect + "\ntexturefile1=" + texture + "\n";
-}
-
-// An uncompressed 32-bit TGA of one colour.
-std::string Tga(int side, std::uint32_t argb)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = static_cast<char>(side & 0xFF);
-    bytes[13] = static_cast<char>(side >> 8);
-    bytes[14] = static_cast<char>(side & 0xFF);
-    bytes[15] = static_cast<char>(side >> 8);
-    bytes[16] = 32;
-    bytes[17] = 8;
-    for (int i = 0; i < side * side; ++i)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<char>((argb >> shift) & 0xFF));
-    }
-    return bytes;
 }
 
 // A closed loop of straight segments through kSplinePoints points of an
@@ -205,12 +113,7 @@ public:
     explicit LevelFiles(int objectRecords)
     {
         LevelFileBuilder::WriteSmallLevelScenes(m_folder);
-        m_folder.WriteFile(std::string("Data/Effects/") + kEffect,
-                           "texture tex0;\ntechnique Plain { pass P0 { } }\n");
-        for (int kind = 0; kind < kKinds; ++kind)
-            WriteKind(kind);
-        WriteRoad();
-        WriteLevelMesh();
+        BenchPropLevel::WriteScenes(m_folder);
         const LevelFileBuilder level = WriteLevel(objectRecords);
         RecordReads(level);
     }
@@ -219,53 +122,6 @@ public:
     int ObjectRecords() const { return m_objectRecords; }
 
 private:
-    void WriteKind(int kind) const
-    {
-        const std::string name = KindName(kind);
-        MeshFileBuilder::Node root = PropNode(name, kind);
-        std::string description = "type=" + name + ".msh\ndescription=" + name + ".xml\n";
-        description += Section(name, name + ".tga");
-        for (int child = 0; child < ChildrenOf(kind); ++child)
-        {
-            const std::string part = "part" + std::to_string(child);
-            root.children.push_back(PropNode(part, kind));
-            description += Section(part, name + ".tga");
-        }
-        m_folder.WriteFile("Data/Meshes/" + name + ".rdf", description);
-        m_folder.WriteFile("Data/Meshes/" + name + ".msh",
-                           MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(root).Bytes());
-        m_folder.WriteFile("Data/Descriptions/" + name + ".xml", "<object kind=\"" + name + "\"/>");
-        m_folder.WriteFile("Data/Textures/" + name + ".tga",
-                           Tga(kTextureSide, 0xFF000000u | static_cast<std::uint32_t>(kind * 5)));
-    }
-
-    void WriteRoad() const
-    {
-        m_folder.WriteFile("Data/Meshes/road.msh",
-                           MeshFileBuilder(MeshFileBuilder::Variant::kPlain)
-                               .Add(Grid("road", kRoadCells, 1500.0f, 0.0f, 0.0f))
-                               .Bytes());
-    }
-
-    void WriteLevelMesh() const
-    {
-        const int side = 4;
-        const float half = 1500.0f / side;
-        MeshFileBuilder mesh(MeshFileBuilder::Variant::kPlain);
-        std::string description = std::string("type=") + kLevelName + ".msh\n";
-        for (int node = 0; node < kLevelMeshNodes; ++node)
-        {
-            const std::string name = "ground" + std::to_string(node);
-            const float x = -1500.0f + half * static_cast<float>(2 * (node % side) + 1);
-            const float y = -1500.0f + half * static_cast<float>(2 * (node / side) + 1);
-            mesh.Add(Grid(name, kLevelMeshCells, half, x, y));
-            description += Section(name, "ground.tga");
-        }
-        m_folder.WriteFile(std::string("Data/Meshes/") + kLevelName + ".rdf", description);
-        m_folder.WriteFile(std::string("Data/Meshes/") + kLevelName + ".msh", mesh.Bytes());
-        m_folder.WriteFile("Data/Textures/ground.tga", Tga(256, 0xFF406020u));
-    }
-
     // The small level's records and its cars, with longer track splines, then
     // placements of the kinds in turn, scattered by a multiplicative step (no
     // random source, so every run loads the same level).
@@ -278,21 +134,8 @@ private:
         level.AddSpline(SplineRecord("c_path", true, EllipseLoop(1200.0f, 800.0f)))
             .AddSpline(SplineRecord("left", true, EllipseLoop(1208.0f, 808.0f)))
             .AddSpline(SplineRecord("right", true, EllipseLoop(1192.0f, 792.0f)));
-        const int props = objectRecords - static_cast<int>(small.Objects().size());
-        std::map<int, int> placements;
-        for (int i = 0; i < props; ++i)
-        {
-            constexpr int kStep = 7919;
-            const int kind = i % kKinds;
-            const int cell = i * kStep % 4000000;
-            const float x = static_cast<float>(cell % 2000) / 2000.0f * 2.0f * kSpread - kSpread;
-            const float y = static_cast<float>(cell / 2000) / 2000.0f * 2.0f * kSpread - kSpread;
-            const float turn = static_cast<float>(i % 8) * 0.3926991f;
-            level.Add({KindName(kind) + std::to_string(++placements[kind]),
-                       {x, y, 0.0f},
-                       {0.0f, 0.0f, std::sin(turn), std::cos(turn)},
-                       {1.0f, 1.0f, 1.0f}});
-        }
+        BenchPropLevel::AddProps(level, objectRecords - static_cast<int>(small.Objects().size()),
+                                 BenchPropLevel::kSpread);
         m_objectRecords = static_cast<int>(level.Objects().size());
         m_folder.WriteFile(std::string("Data/Levels/") + kLevelName + ".lvl", level.Bytes());
         return level;

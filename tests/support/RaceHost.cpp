@@ -66,12 +66,23 @@ void RaceHost::Frame()
     g_TotalTime += kFrameTime;
     m_manager.Update();
     DrivePlayer();
+    EndStage(FrameStageClock::Stage::kOpponents);
     m_world.Update();
+    EndStage(FrameStageClock::Stage::kPhysics);
     m_level->Tick();
+    EndStage(FrameStageClock::Stage::kLevelTick);
     if (g_EffectPool != nullptr)
         g_EffectPool->Update(kFrameTime);
+    EndStage(FrameStageClock::Stage::kEffects);
     m_host.DrawFrame();
     m_referee.Watch(RaceTime(), CarPositions());
+    EndStage(FrameStageClock::Stage::kReferee);
+}
+
+void RaceHost::SetStageClock(FrameStageClock* clock)
+{
+    m_stageClock = clock;
+    m_host.SetStageClock(clock);
 }
 
 void RaceHost::DrivePlayer()

@@ -12,6 +12,7 @@
 #include "level/AI_Vehicle.h"
 #include "level/PAIManager.h"
 #include "level/PLevel.h"
+#include "tests/support/FrameStageClock.h"
 #include "tests/support/RaceReferee.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedLevelGlobals.h"
@@ -64,16 +65,26 @@ public:
     // The player car, then every opponent in order.
     std::vector<CPVehicle*> Cars() const;
 
+    // Told as each stage of Frame ends; null for none.
+    void SetStageClock(FrameStageClock* clock);
+
     CPLevel& Level() const { return *m_level; }
+    RenderTestHost& RenderHost() { return m_host; }
     CPGameState& GameState() { return m_gameState; }
     ScopedRuntime& Runtime() { return m_runtime; }
     const TempFolder& Folder() const { return m_folder; }
 
 private:
     void DrivePlayer();
+    void EndStage(FrameStageClock::Stage stage) const
+    {
+        if (m_stageClock != nullptr)
+            m_stageClock->StageEnded(stage);
+    }
 
     std::int32_t m_laps;
     std::int64_t m_frames = 0;
+    FrameStageClock* m_stageClock = nullptr;
     RaceReferee m_referee;
     std::int32_t m_previousRolling;
     TempFolder m_folder;

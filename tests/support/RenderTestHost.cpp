@@ -101,15 +101,18 @@ int RenderTestHost::DrawFrame()
         m_render->SetViewProjection(g_CurrentCamera->GetViewMatrix() *
                                     g_CurrentCamera->GetProjectionMatrix());
     SubmitScreens();
+    EndStage(FrameStageClock::Stage::kScreens);
     int draws = 0;
     if (SUCCEEDED(m_device->BeginScene()))
     {
         m_render->UpdateSky(g_FrameTime);
+        EndStage(FrameStageClock::Stage::kSky);
         draws = DrawScene(*queue) + DrawDebugLines();
         m_device->EndScene();
     }
     m_render->ClearDebugLines();
     queue->EndFrame();
+    EndStage(FrameStageClock::Stage::kDraw);
     return draws;
 }
 
@@ -151,6 +154,7 @@ int RenderTestHost::DrawScene(CPRenderQueue& queue)
     std::vector<FrameBatch> batches;
     for (CPIVBlock* batch : queue.GetFrameBatches())
         batches.push_back(FrameBatch{batch, batch->FillBuffers(m_device, merged)});
+    EndStage(FrameStageClock::Stage::kFill);
     int draws = 0;
     for (const auto& [key, slot] : m_render->GetViewSlots())
     {

@@ -19,6 +19,7 @@
 #include "core/PWeakRef.h"
 #include "platform/d3d9/D3DDevice.h"
 #include "tests/support/D3DDrawRecorder.h"
+#include "tests/support/FrameStageClock.h"
 
 #include <memory>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // Installs the host's recorder on the device: it keeps the draws and
     // clears from now on, for the life of the host.
     D3DDrawRecorder& RecordDraws();
+    // Told as the frame draw's stages end (screens, sky, fill, draw); null
+    // for none.
+    void SetStageClock(FrameStageClock* clock) { m_stageClock = clock; }
     CPRenderQueue& Queue() const { return *m_queue.Get(); }
     CPStaticBatch& StaticBatch() const { return *m_staticBatch.Get(); }
 
@@ -82,10 +86,16 @@ private:
     int DrawSharedNodes(const CPIVBlock& batch);
     int DrawStaticGeometry();
     void ApplyMaterial(const CPMaterial* material);
+    void EndStage(FrameStageClock::Stage stage) const
+    {
+        if (m_stageClock != nullptr)
+            m_stageClock->StageEnded(stage);
+    }
 
     int m_previousWidth;
     int m_previousHeight;
     D3DDrawRecorder m_recorder;
+    FrameStageClock* m_stageClock = nullptr;
     D3DDevice* m_device;
     std::unique_ptr<CPRender> m_render;
     std::unique_ptr<CPEffectManager> m_effects;
