@@ -170,7 +170,9 @@ HRESULT CNSound::Play(DWORD priority, DWORD flags)
         m_buffer->SetFrequency(ScaledFrequency(m_baseFrequency, g_SoundFrequencyFactor));
     if (!Report(__LINE__, frequencySet))
         return 0;
-    return m_buffer->Play(0, priority, flags);
+    const HRESULT played = m_buffer->Play(0, priority, flags);
+    Report(__LINE__, played);
+    return played;
 }
 
 void CNSound::Stop()

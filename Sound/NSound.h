@@ -33,8 +33,9 @@ public:
     std::string GetTypeName() const override;
 
     // Restores a lost buffer (refilled and rewound), sets the frequency and
-    // plays; flags 1 loops. The buffer's status code, or 0 without a buffer
-    // or when the frequency cannot be set.
+    // plays; flags 1 loops. The buffer's status code (a failure reported, as
+    // when the output has no voice left), or 0 without a buffer or when the
+    // frequency cannot be set.
     HRESULT Play(DWORD priority, DWORD flags);
     void Stop();
     void Rewind();

@@ -3,10 +3,13 @@
 // (g_SoundLibrary), and keeps the host's named entries that Find looks in.
 // The library holds a reference on the device. Every sound it loads is its
 // own to end: when the library ends, each one still alive ends, or goes to
-// the delete queue when someone still holds it.
+// the delete queue when someone still holds it. The library is an object of
+// its own, so the sound manager can hold it by weak reference and find it
+// gone once the host has ended it.
 
 #include "Sound/NSound.h"
 #include "core/PHeldRef.h"
+#include "core/PObject.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
 #include "platform/audio/DSound.h"
@@ -14,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class CPSoundLibrary
+class CPSoundLibrary : public CPObject
 {
 public:
     struct Entry
@@ -24,9 +27,12 @@ public:
     };
 
     explicit CPSoundLibrary(IDirectSound8* device);
-    ~CPSoundLibrary();
+    ~CPSoundLibrary() override;
     CPSoundLibrary(const CPSoundLibrary&) = delete;
     CPSoundLibrary& operator=(const CPSoundLibrary&) = delete;
+
+    unsigned int GetInstanceSize() const override { return sizeof(CPSoundLibrary); }
+    std::string GetTypeName() const override { return "CPSoundLibrary"; }
 
     // The sound of the first entry with exactly this name, or empty.
     CPRefPtrT<CNSound> Find(const std::string& name) const;

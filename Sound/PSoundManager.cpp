@@ -13,11 +13,17 @@ CPRefPtrT<CNSound> CPSoundManager::GetSound(const std::string& name) const
     return found == m_sounds.end() ? CPRefPtrT<CNSound>() : found->second.Ref();
 }
 
+CPSoundLibrary* CPSoundManager::GetLibrary() const
+{
+    return m_library.Get();
+}
+
 CPRefPtrT<CNSound> CPSoundManager::LoadSound(const std::string& name, int is3D, bool force)
 {
-    if (m_library == nullptr)
+    CPSoundLibrary* library = GetLibrary();
+    if (library == nullptr)
         return {};
-    return m_library->Load(name, is3D, force);
+    return library->Load(name, is3D, force);
 }
 
 void CPSoundManager::BindSound(const std::string& name, CNSound* sound)

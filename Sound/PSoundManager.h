@@ -2,11 +2,13 @@
 // Sound effects by logical name for the game code and the scripts
 // (g_SoundManager), 3D placement of a sound, and the sound and music volume
 // settings. The host binds each name to a sound; the map holds a reference on
-// each bound sound and reads a sound that has ended as none.
+// each bound sound and reads a sound that has ended as none. The library is
+// held by weak reference: once the host has ended it, the manager has none.
 
 #include "Sound/NSound.h"
 #include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
+#include "core/PWeakRef.h"
 #include "platform/d3d9/D3DTypes.h"
 
 #include <string>
@@ -39,9 +41,10 @@ public:
     // (g_Music) when there is one.
     void SetMusicVolume(float level);
 
-    CPSoundLibrary* GetLibrary() const { return m_library; }
+    // The library while it lives, else null.
+    CPSoundLibrary* GetLibrary() const;
 
 private:
-    CPSoundLibrary* m_library;
+    CPWeakRef<CPSoundLibrary> m_library;
     std::unordered_map<std::string, CPHeldRef<CNSound>> m_sounds;
 };

@@ -150,9 +150,21 @@ HRESULT CPWaveFile::OpenForWriting(const char* fileName, const WAVEFORMATEX* for
 
 void CPWaveFile::DropFormat()
 {
-    m_hasFormat = false;
-    m_format = WAVEFORMATEX{};
-    m_formatExtra.clear();
+    m_formatBlock.clear();
+}
+
+const WAVEFORMATEX* CPWaveFile::GetFormat() const
+{
+    if (m_formatBlock.empty())
+        return nullptr;
+    return reinterpret_cast<const WAVEFORMATEX*>(m_formatBlock.data());
+}
+
+std::vector<BYTE> CPWaveFile::GetFormatExtra() const
+{
+    if (m_formatBlock.size() <= sizeof(WAVEFORMATEX))
+        return {};
+    return {m_formatBlock.begin() + sizeof(WAVEFORMATEX), m_formatBlock.end()};
 }
 
 std::int64_t CPWaveFile::BytesFrom(DWORD offset)
@@ -208,9 +220,9 @@ HRESULT CPWaveFile::ReadFormat(const MMCKINFO& formatChunk)
         if (!ReadExactly(m_file, extra.data(), format.cbSize))
             return E_FAIL;
     }
-    m_format = format;
-    m_formatExtra = std::move(extra);
-    m_hasFormat = true;
+    m_formatBlock.resize(sizeof(WAVEFORMATEX));
+    std::memcpy(m_formatBlock.data(), &format, sizeof(WAVEFORMATEX));
+    m_formatBlock.insert(m_formatBlock.end(), extra.begin(), extra.end());
     return S_OK;
 }
 

@@ -41,10 +41,11 @@ public:
     HRESULT Read(BYTE* destination, DWORD count, DWORD* read);
 
     DWORD GetSize() const { return m_dataSize; }
-    // The format read or written, or null; for formats other than PCM its
-    // cbSize extra bytes are GetFormatExtra().
-    const WAVEFORMATEX* GetFormat() const { return m_hasFormat ? &m_format : nullptr; }
-    const std::vector<BYTE>& GetFormatExtra() const { return m_formatExtra; }
+    // The format read, or null: one block, the 18-byte record followed by its
+    // cbSize extra bytes, so it can be handed on whole (to write mode too).
+    const WAVEFORMATEX* GetFormat() const;
+    // The cbSize bytes behind the record (none for PCM).
+    std::vector<BYTE> GetFormatExtra() const;
     bool IsOpen() const { return m_file != nullptr; }
 
 private:
@@ -60,9 +61,8 @@ private:
     // What the file holds from `offset` to its end.
     std::int64_t BytesFrom(DWORD offset);
 
-    WAVEFORMATEX m_format;
-    std::vector<BYTE> m_formatExtra;
-    bool m_hasFormat = false;
+    // The format record and its extra bytes; empty without a format.
+    std::vector<BYTE> m_formatBlock;
     HMMIO m_file = nullptr;
     MMCKINFO m_dataChunk;
     MMCKINFO m_riffChunk;

@@ -120,8 +120,9 @@ void RoundTripFormat(const std::uint8_t* data, std::size_t size)
     Check(read != nullptr && std::memcmp(read, written, kFields) == 0);
     const bool pcm = format.wFormatTag == WAVE_FORMAT_PCM;
     Check(read->cbSize == (pcm ? 0 : extra));
-    Check(pcm || std::equal(reader.GetFormatExtra().begin(), reader.GetFormatExtra().end(),
-                            block.begin() + sizeof(format)));
+    // The format read is one block: its extra bytes lie right behind it.
+    Check(pcm || std::memcmp(reinterpret_cast<const BYTE*>(read) + sizeof(format),
+                             block.data() + sizeof(format), extra) == 0);
 }
 
 IDirectSound8* g_Device = nullptr;

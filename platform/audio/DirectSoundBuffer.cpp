@@ -46,7 +46,7 @@ DirectSoundBuffer::DirectSoundBuffer(std::shared_ptr<DirectSoundOutput> output,
       m_flags(description.dwFlags), m_algorithm(description.guid3DAlgorithm),
       m_frequency(description.lpwfxFormat->nSamplesPerSec), m_parameters3D(DefaultParameters3D())
 {
-    CreateSource();
+    Register();
 }
 
 DirectSoundBuffer::DirectSoundBuffer(const DirectSoundBuffer& original)
@@ -55,29 +55,60 @@ DirectSoundBuffer::DirectSoundBuffer(const DirectSoundBuffer& original)
       m_pan(original.m_pan), m_frequency(original.m_frequency),
       m_parameters3D(original.m_parameters3D), m_lost(original.m_lost)
 {
-    CreateSource();
+    Register();
 }
 
 DirectSoundBuffer::~DirectSoundBuffer()
 {
     m_output->RemoveBuffer(this);
-    m_output->MakeCurrent();
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
-    alDeleteSources(1, &m_source);
-    m_output->NoteAlError();
+    DeleteSource();
 }
 
-void DirectSoundBuffer::CreateSource()
+void DirectSoundBuffer::Register()
 {
-    m_output->MakeCurrent();
-    alGenSources(1, &m_source);
+    m_attached = m_memory->Uploaded();
+    m_output->AddBuffer(this);
+}
+
+bool DirectSoundBuffer::TakeSource()
+{
+    if (m_source != 0)
+        return true;
+    m_source = m_output->NewSource();
+    if (m_source == 0)
+        return false;
     m_attached = m_memory->Uploaded();
     alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_attached->Name()));
     ApplyGain();
     ApplyPitch();
     ApplyPlacement();
-    m_output->AddBuffer(this);
+    if (!m_output->AlCallsFailed())
+        return true;
+    DeleteSource();
+    return false;
+}
+
+void DirectSoundBuffer::DeleteSource()
+{
+    if (m_source == 0)
+        return;
+    m_output->MakeCurrent();
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    alDeleteSources(1, &m_source);
+    m_source = 0;
+    m_output->NoteAlError();
+}
+
+bool DirectSoundBuffer::GiveUpIdleSource()
+{
+    if (m_source == 0 || SourcePlaying())
+        return false;
+    if (m_started)
+        m_position = 0;
+    m_started = false;
+    DeleteSource();
+    return true;
 }
 
 DirectSoundBuffer* DirectSoundBuffer::From(IDirectSoundBuffer* buffer)
@@ -127,6 +158,8 @@ HRESULT DirectSoundBuffer::GetCaps(LPDSBCAPS caps)
 
 bool DirectSoundBuffer::SourcePlaying() const
 {
+    if (m_source == 0)
+        return false;
     m_output->MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(m_source, AL_SOURCE_STATE, &state);
@@ -255,15 +288,21 @@ HRESULT DirectSoundBuffer::Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DW
     if (!firstMatches || !secondMatches)
         return DSERR_INVALIDPARAM;
     m_locked = false;
-    m_memory->Upload();
+    if (!m_memory->Upload())
+        return DSERR_OUTOFMEMORY;
     TakeLatestUpload();
-    return DS_OK;
+    return m_output->AlCallsFailed() ? DSERR_GENERIC : DS_OK;
 }
 
 void DirectSoundBuffer::TakeLatestUpload()
 {
     if (m_attached == m_memory->Uploaded())
         return;
+    if (m_source == 0)
+    {
+        m_attached = m_memory->Uploaded();
+        return;
+    }
     const bool playing = SourcePlaying();
     const DWORD offset = playing ? SourceOffset() : 0;
     alSourceStop(m_source);
@@ -284,18 +323,20 @@ HRESULT DirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
         return DSERR_INVALIDPARAM;
     if (m_lost)
         return DSERR_BUFFERLOST;
+    if (!TakeSource())
+        return DSERR_ALLOCATED;
     m_looping = (flags & DSBPLAY_LOOPING) != 0;
-    m_output->MakeCurrent();
     alSourcei(m_source, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
     if (SourcePlaying())
-        return DS_OK;
+        return m_output->AlCallsFailed() ? DSERR_GENERIC : DS_OK;
     if (m_started)
         m_position = 0;
     TakeLatestUpload();
     alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(m_position));
     alSourcePlay(m_source);
+    if (m_output->AlCallsFailed())
+        return DSERR_GENERIC;
     m_started = true;
-    m_output->NoteAlError();
     return DS_OK;
 }
 
@@ -306,7 +347,7 @@ HRESULT DirectSoundBuffer::SetCurrentPosition(DWORD newPosition)
     if (SourcePlaying())
     {
         alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(newPosition));
-        return DS_OK;
+        return m_output->AlCallsFailed() ? DSERR_GENERIC : DS_OK;
     }
     m_position = newPosition;
     m_started = false;
@@ -320,8 +361,7 @@ HRESULT DirectSoundBuffer::Stop()
     else if (m_started)
         m_position = 0;
     m_started = false;
-    alSourceStop(m_source);
-    m_output->NoteAlError();
+    DeleteSource();
     return DS_OK;
 }
 
@@ -373,8 +413,7 @@ HRESULT DirectSoundBuffer::Restore()
 
 void DirectSoundBuffer::Lose()
 {
-    m_output->MakeCurrent();
-    alSourceStop(m_source);
+    DeleteSource();
     m_started = false;
     m_position = 0;
     m_lost = true;
@@ -393,12 +432,16 @@ void DirectSoundBuffer::SetParameters3D(const DS3DBUFFER& parameters)
 
 void DirectSoundBuffer::ApplyGain() const
 {
+    if (m_source == 0)
+        return;
     m_output->MakeCurrent();
     alSourcef(m_source, AL_GAIN, GainOf(m_volume));
 }
 
 void DirectSoundBuffer::ApplyPitch() const
 {
+    if (m_source == 0)
+        return;
     m_output->MakeCurrent();
     const double original = m_memory->Format().nSamplesPerSec;
     alSourcef(m_source, AL_PITCH, static_cast<float>(m_frequency / original));
@@ -406,6 +449,8 @@ void DirectSoundBuffer::ApplyPitch() const
 
 void DirectSoundBuffer::ApplyPlacement() const
 {
+    if (m_source == 0)
+        return;
     m_output->MakeCurrent();
     if (!Has(DSBCAPS_CTRL3D))
     {

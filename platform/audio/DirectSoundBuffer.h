@@ -1,7 +1,10 @@
 #pragma once
-// A static secondary DirectSound buffer playing through one OpenAL source.
-// Its memory is real: Lock hands out pointers into it and Unlock copies it to
-// OpenAL. Stop keeps the play position; a buffer that played to its end
+// A static secondary DirectSound buffer playing through an OpenAL source that
+// it takes when it plays and gives back when it stops (or, once it has played
+// to its end, when another buffer needs one): OpenAL has a few hundred
+// sources, a game many more sounds. Play fails with DSERR_ALLOCATED when none
+// is left. Its memory is real: Lock hands out pointers into it and Unlock
+// copies it to OpenAL. Stop keeps the play position; a buffer that played to its end
 // starts again from 0. A buffer made with DSBCAPS_CTRL3D answers
 // IID_IDirectSound3DBuffer; the others play at the listener, panned.
 
@@ -48,6 +51,9 @@ public:
 
     // The device lost the buffer: it stops and its memory becomes silence.
     void Lose();
+    // Gives back the source of a buffer that is not playing; false when it
+    // has none or is playing.
+    bool GiveUpIdleSource();
 
     // What tests read.
     static DirectSoundBuffer* From(IDirectSoundBuffer* buffer);
@@ -61,7 +67,11 @@ public:
 private:
     ~DirectSoundBuffer() override;
 
-    void CreateSource();
+    void Register();
+    // The buffer's source with its settings, taken when it has none; false
+    // when OpenAL has none to give.
+    bool TakeSource();
+    void DeleteSource();
     bool SourcePlaying() const;
     DWORD SourceOffset() const;
     // Hands the source the memory's latest upload, keeping what it plays.

@@ -166,3 +166,33 @@ TEST_F(CarSoundsTest, AFastCarSlidingOnTheGroundPlaysTheSkidSound)
         world.GetSimulator()->Advance(PhysicsKitSimulator::kStepTime);
     EXPECT_TRUE(car.GetSkidSound()->IsPlaying());
 }
+
+// Every level start builds the player's car, which loads its own engine and
+// skid sounds; the car ends with the level. The two hundredth start's engine
+// is heard as well as the first's.
+TEST_F(CarSoundsTest, TheEngineOfTheTwoHundredthLevelStartIsHeard)
+{
+    constexpr int kLevelStarts = 200;
+    constexpr int kAmplitude = 4000;
+    WriteSquareWave("main.wav", 16, 2205, kAmplitude);
+    for (int start = 1; start < kLevelStarts; ++start)
+    {
+        world.CreateCar(jeep.object.get(), true);
+        CPCar* car = jeep.object->GetCar().Get();
+        ASSERT_NE(car->GetEngineSound(), nullptr) << start;
+        jeep.object->SetCar(nullptr);
+        delete car;
+    }
+    world.CreateCar(jeep.object.get(), true);
+    CNSound* engine = jeep.object->GetCar()->GetEngineSound();
+    ASSERT_NE(engine, nullptr);
+    engine->SetVolume(1.0f);
+    ASSERT_EQ(engine->Play(0, 0), DS_OK);
+    ASSERT_TRUE(wave_output::WaitUntil([&] { return !engine->IsPlaying(); }));
+    g_SoundManager = nullptr;
+    manager.reset();
+    library.reset();
+    DeleteQueuedObjects();
+    device.Reset();
+    EXPECT_NEAR(wave_output::Peak(wave_output::ReadSamples()), kAmplitude, 2.0);
+}

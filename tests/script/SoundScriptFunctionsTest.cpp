@@ -213,3 +213,20 @@ TEST_F(SoundScriptFunctionsTest, ThreeDimensionalSoundPlayedByAScriptIsHeardAtIt
     device.Reset();
     EXPECT_NEAR(wave_output::Peak(wave_output::ReadSamples()), kAmplitude / 2.0, 2.0);
 }
+
+// A host that ends the sound library before the manager: the manager finds no
+// library, so loading, the script's StopSounds and the level's stop reach no
+// freed memory, and the sounds still alive are stopped.
+TEST_F(SoundScriptFunctionsTest, LibraryEndedBeforeTheManagerIsNoLongerReached)
+{
+    CNSound& horn = Bind("horn", 0);
+    library->AddEntry("horn", &horn);
+    const CPRefPtrT<CNSound> kept = manager->LoadSound("horn.wav", 0, true);
+    ASSERT_EQ(kept->Play(0, DSBPLAY_LOOPING), DS_OK);
+    g_SoundLibrary = nullptr;
+    library.reset();
+    EXPECT_EQ(manager->GetLibrary(), nullptr);
+    EXPECT_FALSE(manager->LoadSound("horn.wav", 0, true));
+    Run("StopSounds()");
+    EXPECT_FALSE(kept->IsPlaying());
+}

@@ -4,6 +4,7 @@
 #include "core/PObject.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -109,4 +110,60 @@ TEST_F(SoundLibraryTest, EndingTheLibraryEndsItsSoundsAndQueuesHeldOnes)
     ASSERT_TRUE(IsLiveObject(held.Get()));
     EXPECT_TRUE(g_DeleteQueue().Contains(held.Get()));
     EXPECT_TRUE(held->IsListed());
+}
+
+// OpenAL has a few hundred voices; a game loads many more sounds than that.
+TEST_F(SoundLibraryTest, ThreeHundredSoundsEachPlayAndTheLastIsHeard)
+{
+    constexpr int kSounds = 300;
+    constexpr int kAmplitude = 8000;
+    WriteSquareWave("many.wav", 16, 2205, kAmplitude / 4);
+    WriteSquareWave("last.wav", 16, 2205, kAmplitude);
+    SetMasterSoundVolume(1.0f);
+    std::vector<CPRefPtrT<CNSound>> sounds;
+    for (int i = 0; i < kSounds; ++i)
+    {
+        sounds.push_back(library->Load(i + 1 < kSounds ? "many.wav" : "last.wav", 0, true));
+        ASSERT_TRUE(sounds.back()) << i;
+    }
+    for (int i = 0; i < kSounds - 1; ++i)
+    {
+        ASSERT_EQ(sounds[i]->Play(0, 0), DS_OK) << i;
+        EXPECT_TRUE(sounds[i]->IsPlaying()) << i;
+        sounds[i]->Stop();
+    }
+    ASSERT_EQ(GetLog().Reports().size(), 0u);
+    CNSound& last = *sounds.back();
+    ASSERT_EQ(last.Play(0, 0), DS_OK);
+    ASSERT_TRUE(wave_output::WaitUntil([&] { return !last.IsPlaying(); }));
+    sounds.clear();
+    library.reset();
+    DeleteQueuedObjects();
+    device.Reset();
+    EXPECT_NEAR(wave_output::Peak(wave_output::ReadSamples()), kAmplitude, 2.0);
+}
+
+// More sounds at once than OpenAL has voices: each Play either really plays
+// or fails and is reported, never says DS_OK for a silent sound.
+TEST_F(SoundLibraryTest, SoundsBeyondTheLastVoiceFailAndAreReported)
+{
+    constexpr int kSounds = 300;
+    WriteSquareWave("loop.wav", 16, 22050, 100);
+    std::vector<CPRefPtrT<CNSound>> sounds;
+    int refused = 0;
+    for (int i = 0; i < kSounds; ++i)
+    {
+        sounds.push_back(library->Load("loop.wav", 0, true));
+        ASSERT_TRUE(sounds.back()) << i;
+        GetLog().ClearReports();
+        const HRESULT played = sounds.back()->Play(0, DSBPLAY_LOOPING);
+        EXPECT_EQ(SUCCEEDED(played), sounds.back()->IsPlaying()) << i;
+        EXPECT_EQ(FAILED(played), ReportedFromNSound()) << i;
+        refused += FAILED(played) ? 1 : 0;
+    }
+    for (const CPRefPtrT<CNSound>& sound : sounds)
+        sound->Stop();
+    GetLog().ClearReports();
+    ASSERT_EQ(sounds.front()->Play(0, 0), DS_OK) << "stopped sounds give their voices back";
+    EXPECT_LT(refused, kSounds);
 }

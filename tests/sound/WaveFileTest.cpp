@@ -100,6 +100,18 @@ TEST_F(WaveFileTest, OtherFormatKeepsItsExtraBytes)
     EXPECT_EQ(wave.GetSize(), 2u);
 }
 
+TEST_F(WaveFileTest, FormatReadFromAFileWritesTheSameFormatBlock)
+{
+    const std::string fmt =
+        FormatFields(2, 1, 22050, 4) + U16(4) + std::string("\x11\x22\x33\x44", 4);
+    ASSERT_EQ(OpenBytes(Riff("WAVE", Chunk("fmt ", fmt) + Chunk("data", "ab"))), S_OK);
+    CPWaveFile writer;
+    ASSERT_EQ(writer.Open("copy.wav", wave.GetFormat(), CPWaveFile::kModeWrite), S_OK);
+    ASSERT_EQ(writer.Close(), S_OK);
+    EXPECT_EQ(folder.ReadFile("copy.wav"),
+              Riff("WAVE", Chunk("fmt ", fmt) + Chunk("fact", U32(0)) + Chunk("data", "")));
+}
+
 TEST_F(WaveFileTest, OtherFormatWithSixteenByteChunkHasNoExtraBlock)
 {
     ASSERT_EQ(OpenBytes(Riff("WAVE", Chunk("fmt ", FormatFields(3, 1, 22050, 32)) +

@@ -1,5 +1,6 @@
 #include "platform/audio/internal/DirectSoundOutput.h"
 
+#include "platform/audio/DirectSoundBuffer.h"
 #include "platform/win32/DxErrors.h"
 
 #include <AL/alext.h>
@@ -84,6 +85,28 @@ void DirectSoundOutput::NoteAlError()
     MakeCurrent();
     if (alGetError() != AL_NO_ERROR)
         ++m_alErrors;
+}
+
+bool DirectSoundOutput::AlCallsFailed() const
+{
+    MakeCurrent();
+    return alGetError() != AL_NO_ERROR;
+}
+
+ALuint DirectSoundOutput::NewSource()
+{
+    NoteAlError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (!AlCallsFailed())
+        return source;
+    for (DirectSoundBuffer* buffer : m_buffers)
+    {
+        if (buffer->GiveUpIdleSource())
+            break;
+    }
+    alGenSources(1, &source);
+    return AlCallsFailed() ? 0 : source;
 }
 
 AlBufferName::~AlBufferName()

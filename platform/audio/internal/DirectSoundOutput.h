@@ -41,6 +41,12 @@ public:
     // Counts an error that OpenAL latched in this output's context since the
     // last look; a call the stand-in lets through should never make one.
     void NoteAlError();
+    // Whether the AL calls since the last look failed (OpenAL ran out of
+    // sources or memory): an error the caller hands on as its status.
+    bool AlCallsFailed() const;
+    // A new OpenAL source, or 0 when OpenAL has none left even after taking
+    // back the source of a buffer that is not playing.
+    ALuint NewSource();
     int AlErrorCount() const { return m_alErrors; }
 
 private:

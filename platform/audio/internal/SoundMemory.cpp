@@ -1,6 +1,7 @@
 #include "platform/audio/internal/SoundMemory.h"
 
 #include <algorithm>
+#include <new>
 
 ALenum AlFormatOf(const WAVEFORMATEX& format)
 {
@@ -22,7 +23,8 @@ SoundMemory::SoundMemory(std::shared_ptr<DirectSoundOutput> output, const WAVEFO
     : m_output(std::move(output)), m_format(format), m_bytes(bytes, 0)
 {
     FillWithSilence();
-    Upload();
+    if (!Upload())
+        throw std::bad_alloc();
 }
 
 void SoundMemory::FillWithSilence()
@@ -30,14 +32,20 @@ void SoundMemory::FillWithSilence()
     std::fill(m_bytes.begin(), m_bytes.end(), SilenceByte());
 }
 
-void SoundMemory::Upload()
+bool SoundMemory::Upload()
 {
-    m_output->MakeCurrent();
+    m_output->NoteAlError();
     ALuint name = 0;
     alGenBuffers(1, &name);
+    if (m_output->AlCallsFailed())
+        return false;
     const DWORD frames = Size() / m_format.nBlockAlign;
     alBufferData(name, AlFormatOf(m_format), m_bytes.data(),
                  static_cast<ALsizei>(frames * m_format.nBlockAlign),
                  static_cast<ALsizei>(m_format.nSamplesPerSec));
-    m_uploaded = std::make_shared<AlBufferName>(m_output, name);
+    auto uploaded = std::make_shared<AlBufferName>(m_output, name);
+    if (m_output->AlCallsFailed())
+        return false;
+    m_uploaded = std::move(uploaded);
+    return true;
 }

@@ -12,7 +12,8 @@
 class SoundMemory
 {
 public:
-    // Silent memory of `bytes` bytes; throws std::bad_alloc when it cannot be had.
+    // Silent memory of `bytes` bytes; throws std::bad_alloc when it or its
+    // OpenAL copy cannot be had.
     SoundMemory(std::shared_ptr<DirectSoundOutput> output, const WAVEFORMATEX& format, DWORD bytes);
 
     BYTE* Data() { return m_bytes.data(); }
@@ -23,8 +24,9 @@ public:
     BYTE SilenceByte() const { return m_format.wBitsPerSample == 8 ? 0x80 : 0x00; }
 
     void FillWithSilence();
-    // Copies the memory (whole sample frames) into a new OpenAL buffer.
-    void Upload();
+    // Copies the memory (whole sample frames) into a new OpenAL buffer; false
+    // (the previous upload kept) when OpenAL refuses it.
+    bool Upload();
     const std::shared_ptr<AlBufferName>& Uploaded() const { return m_uploaded; }
 
 private:
