@@ -6,6 +6,7 @@
 #include "platform/media/internal/MediaPipeline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 DirectDrawStreamSample::DirectDrawStreamSample(DirectDrawMediaStream* stream,
@@ -45,7 +46,7 @@ HRESULT DirectDrawStreamSample::Update(DWORD flags, HANDLE event, PAPCFUNC apc, 
     if (m_surface->IsLocked())
         return MS_E_BUSY;
     MediaFrame frame;
-    switch (graph->Pipeline()->NextFrame(frame, kFrameWait))
+    switch (graph->Pipeline()->NextFrame(frame, std::chrono::milliseconds(0)))
     {
     case MediaPipeline::FrameStatus::EndOfStream:
         return MS_S_ENDOFSTREAM;

@@ -1,11 +1,11 @@
 #pragma once
-// A video stream's sample on a DirectDraw surface: each update copies the
-// stream's next frame into the surface.
+// A video stream's sample on a DirectDraw surface: an update copies the
+// stream's next frame into the surface when that frame is due, and otherwise
+// returns MS_S_NOUPDATE at once, so a host that updates once per frame of its
+// own never waits for the video.
 
 #include "platform/media/AMStream.h"
 #include "platform/ole/ComObject.h"
-
-#include <chrono>
 
 class DirectDrawMediaStream;
 class DirectDrawSurface;
@@ -13,9 +13,6 @@ class DirectDrawSurface;
 class DirectDrawStreamSample final : public ComObject<IDirectDrawStreamSample>
 {
 public:
-    // How long one update waits for a frame before it gives MS_S_NOUPDATE.
-    static constexpr std::chrono::milliseconds kFrameWait{5000};
-
     DirectDrawStreamSample(DirectDrawMediaStream* stream, DirectDrawSurface* surface);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;

@@ -47,28 +47,44 @@ protected:
             [&] { return !m_tasks.Contains(&player) || player.GetFrameCount() >= frames; });
     }
 
-    // B, G, R of the texture's pixel at the middle of the video, from either texture format.
-    static std::array<int, 3> VideoCentre(CPAVIPlayer& player)
+    // B, G, R of the texture's pixel at (x, y), from either texture format.
+    static std::array<int, 3> TexturePixel(CPAVIPlayer& player, int x, int y)
     {
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(player.GetTexture()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const RECT& video = player.GetVideoRect();
         const auto* row = static_cast<const std::uint8_t*>(locked.pBits) +
-                          static_cast<std::size_t>(locked.Pitch) * (video.bottom / 2);
+                          static_cast<std::size_t>(locked.Pitch) * y;
         std::array<int, 3> bgr{};
         if (g_ScreenBPP == 32)
         {
-            const std::uint8_t* pixel = row + 4 * (video.right / 2);
+            const std::uint8_t* pixel = row + 4 * x;
             bgr = {pixel[0], pixel[1], pixel[2]};
         }
         else
         {
-            const std::uint8_t* pixel = row + 2 * (video.right / 2);
+            const std::uint8_t* pixel = row + 2 * x;
             const int value = pixel[0] | (pixel[1] << 8);
             bgr = {(value & 0x1F) << 3, ((value >> 5) & 0x3F) << 2, ((value >> 11) & 0x1F) << 3};
         }
         player.GetTexture()->UnlockRect(0);
         return bgr;
+    }
+
+    // Each quadrant's centre in the texture has its colour.
+    static void ExpectQuadrants(CPAVIPlayer& player, int tolerance)
+    {
+        const RECT& video = player.GetVideoRect();
+        const auto centres = QuadrantCentres(video.right, video.bottom);
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+        {
+            const std::array<int, 3> bgr =
+                TexturePixel(player, centres[quadrant][0], centres[quadrant][1]);
+            const std::array<int, 3> expected = QuadrantBgr(quadrant);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(bgr[channel], expected[channel], tolerance)
+                    << "quadrant " << quadrant << " channel " << channel << " depth "
+                    << g_ScreenBPP;
+        }
     }
 
     RenderTestHost m_render;
@@ -104,12 +120,7 @@ TEST_F(VideoPlayerTest, FramesReachTheTextureListedAsVideoInEitherDepth)
         EXPECT_EQ(entry->GetName(), "VIDEO");
         Play(player, MediaTestFiles::kVideoFrames);
         EXPECT_EQ(player.GetFrameCount(), MediaTestFiles::kVideoFrames) << depth;
-        const std::array<int, 3> bgr = VideoCentre(player);
-        const std::uint32_t colour = MediaTestFiles::kVideoColour;
-        const int tolerance = kColourTolerance + (depth == 16 ? 8 : 0);
-        EXPECT_NEAR(bgr[0], static_cast<int>(colour & 0xFF), tolerance) << depth;
-        EXPECT_NEAR(bgr[1], static_cast<int>((colour >> 8) & 0xFF), tolerance) << depth;
-        EXPECT_NEAR(bgr[2], static_cast<int>((colour >> 16) & 0xFF), tolerance) << depth;
+        ExpectQuadrants(player, kColourTolerance + (depth == 16 ? 8 : 0));
     }
 }
 

@@ -79,19 +79,37 @@ bool WriteWave(const std::string& path, const ToneSpec& tone, std::string& error
                   path, error);
 }
 
+// Four solid-colour sources, one per quadrant, put together by a compositor.
 bool WriteOggTheora(const std::string& path, const VideoSpec& video, std::string& error)
 {
+    const int halfWidth = video.width / 2;
+    const int halfHeight = video.height / 2;
     char text[512];
+    std::string description = "compositor name=mix background=black";
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        std::snprintf(text, sizeof text, " sink_%d::xpos=%d sink_%d::ypos=%d", quadrant,
+                      (quadrant % 2) * halfWidth, quadrant, (quadrant / 2) * halfHeight);
+        description += text;
+    }
     std::snprintf(text, sizeof text,
-                  "videotestsrc num-buffers=%d pattern=solid-color foreground-color=%u "
-                  "! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 "
+                  " ! video/x-raw,format=I420,width=%d,height=%d,framerate=%d/%d "
                   "! theoraenc ! oggmux name=mux ! filesink name=out",
-                  video.frames, video.colour, video.width, video.height, video.framesPerSecond);
-    std::string description = text;
+                  video.width, video.height, video.frameRate, video.frameRateDivisor);
+    description += text;
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        std::snprintf(text, sizeof text,
+                      " videotestsrc num-buffers=%d pattern=solid-color foreground-color=%u "
+                      "! video/x-raw,width=%d,height=%d,framerate=%d/%d ! mix.sink_%d",
+                      video.frames, video.quadrants[quadrant], halfWidth, halfHeight,
+                      video.frameRate, video.frameRateDivisor, quadrant);
+        description += text;
+    }
     if (video.withSound)
     {
         ToneSpec tone;
-        tone.seconds = static_cast<double>(video.frames) / video.framesPerSecond;
+        tone.seconds = static_cast<double>(video.frames) * video.frameRateDivisor / video.frameRate;
         description += " " + ToneSource(tone) + " ! vorbisenc ! mux.";
     }
     return Encode(description, path, error);

@@ -1,8 +1,9 @@
 #pragma once
 // Media files for tests, encoded by GStreamer from its test sources: a sine
-// tone as Ogg Vorbis or 16-bit PCM WAVE, and a solid-colour video as Ogg
-// Theora, optionally with a tone as its sound track.
+// tone as Ogg Vorbis or 16-bit PCM WAVE, and a video of four coloured
+// quadrants as Ogg Theora, optionally with a tone as its sound track.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,8 +19,11 @@ struct VideoSpec
     int width = 64;
     int height = 48;
     int frames = 6;
-    int framesPerSecond = 30;
-    std::uint32_t colour = 0xFF2080E0; // ARGB
+    // The frame rate: frameRate / frameRateDivisor frames per second.
+    int frameRate = 30;
+    int frameRateDivisor = 1;
+    // ARGB of the top-left, top-right, bottom-left and bottom-right quadrants.
+    std::array<std::uint32_t, 4> quadrants = {0xFFE02020, 0xFF20E020, 0xFF2020E0, 0xFFE0E020};
     bool withSound = false;
 };
 

@@ -38,6 +38,7 @@ MediaTestFiles WriteFiles(const std::filesystem::path& folder)
     files.toneWave = folder / "tone.wav";
     files.video = folder / "video.ogv";
     files.videoWithSound = folder / "sound.ogv";
+    files.still = folder / "still.ogv";
     files.largeVideo = folder / "large.ogv";
     files.notMedia = folder / "text.ogg";
     ToneSpec tone;
@@ -47,18 +48,22 @@ MediaTestFiles WriteFiles(const std::filesystem::path& folder)
     video.width = MediaTestFiles::kVideoWidth;
     video.height = MediaTestFiles::kVideoHeight;
     video.frames = MediaTestFiles::kVideoFrames;
-    video.colour = MediaTestFiles::kVideoColour;
     VideoSpec withSound = video;
     withSound.withSound = true;
     VideoSpec large;
     large.width = 320;
     large.height = 240;
     large.frames = 3;
+    VideoSpec still = video;
+    still.frames = 2;
+    still.frameRate = 1;
+    still.frameRateDivisor = MediaTestFiles::kStillSeconds;
     files.ok = WriteOggVorbis(files.toneOgg.string(), tone, files.error) &&
                WriteWave(files.toneWave.string(), tone, files.error) &&
                WriteOggTheora(files.video.string(), video, files.error) &&
                WriteOggTheora(files.videoWithSound.string(), withSound, files.error) &&
-               WriteOggTheora(files.largeVideo.string(), large, files.error);
+               WriteOggTheora(files.largeVideo.string(), large, files.error) &&
+               WriteOggTheora(files.still.string(), still, files.error);
     std::ofstream(files.notMedia) << "this is no media file\n";
     return files;
 }
@@ -76,4 +81,20 @@ std::u16string WidePath(const std::filesystem::path& path)
 {
     const std::string text = path.string();
     return std::u16string(text.begin(), text.end());
+}
+
+std::array<std::array<int, 2>, 4> QuadrantCentres(int width, int height)
+{
+    const int left = width / 4;
+    const int right = width * 3 / 4;
+    const int top = height / 4;
+    const int bottom = height * 3 / 4;
+    return {{{left, top}, {right, top}, {left, bottom}, {right, bottom}}};
+}
+
+std::array<int, 3> QuadrantBgr(int quadrant)
+{
+    const std::uint32_t colour = MediaTestFiles::kVideoQuadrants[quadrant];
+    return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+            static_cast<int>((colour >> 16) & 0xFF)};
 }

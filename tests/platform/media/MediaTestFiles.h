@@ -4,6 +4,7 @@
 
 #include "tests/platform/media/MediaFileWriter.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -14,11 +15,15 @@ struct MediaTestFiles
     static constexpr int kVideoWidth = 64;
     static constexpr int kVideoHeight = 48;
     static constexpr int kVideoFrames = 6;
-    static constexpr std::uint32_t kVideoColour = 0xFF2080E0; // ARGB
+    // The quadrants of every video, as VideoSpec gives them.
+    static constexpr std::array<std::uint32_t, 4> kVideoQuadrants = VideoSpec{}.quadrants;
+    // The still: two frames four seconds apart.
+    static constexpr int kStillSeconds = 4;
 
     std::filesystem::path toneOgg;        // kToneSeconds of 440 Hz at kToneAmplitude
     std::filesystem::path toneWave;       // the same tone as 16-bit PCM
-    std::filesystem::path video;          // kVideoFrames frames of kVideoColour, no sound
+    std::filesystem::path video;          // kVideoFrames frames of kVideoQuadrants, no sound
+    std::filesystem::path still;          // a frame, another kStillSeconds later
     std::filesystem::path videoWithSound; // the same with a tone
     std::filesystem::path largeVideo;     // 320 x 240, 3 frames
     std::filesystem::path notMedia;       // text
@@ -27,6 +32,11 @@ struct MediaTestFiles
 };
 
 const MediaTestFiles& TestMediaFiles();
+
+// The centre (x, y) of each quadrant of a frame, in kVideoQuadrants' order.
+std::array<std::array<int, 2>, 4> QuadrantCentres(int width, int height);
+// Blue, green and red of a quadrant's colour.
+std::array<int, 3> QuadrantBgr(int quadrant);
 
 // An ASCII path as UTF-16.
 std::u16string WidePath(const std::filesystem::path& path);

@@ -3,7 +3,10 @@
 #include "tests/platform/media/MediaTestFiles.h"
 
 #include <array>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -69,18 +72,67 @@ protected:
         ASSERT_EQ(m_video->CreateSample(m_surface, nullptr, 0, &m_sample), S_OK);
     }
 
-    // B, G, R of the surface's centre pixel.
-    std::array<int, 3> CentrePixel()
+    // Updates until the stream ends, counting the frames taken; an update
+    // with no frame due returns at once, so this polls.
+    std::pair<HRESULT, int> UpdateToTheEnd()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        int frames = 0;
+        HRESULT status = S_OK;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            status = m_sample->Update(0, nullptr, nullptr, 0);
+            if (status == S_OK)
+                ++frames;
+            else if (status != MS_S_NOUPDATE)
+                break;
+            else
+                std::this_thread::sleep_for(1ms);
+        }
+        return {status, frames};
+    }
+
+    // Polls until an update takes a frame; false when none came in time.
+    bool TakeFrame()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const HRESULT status = m_sample->Update(0, nullptr, nullptr, 0);
+            if (status == S_OK)
+                return true;
+            if (status != MS_S_NOUPDATE)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    // B, G, R of the surface's pixel at (x, y).
+    std::array<int, 3> Pixel(int x, int y)
     {
         DDSURFACEDESC locked;
         locked.dwSize = sizeof(DDSURFACEDESC);
         EXPECT_EQ(m_surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
-        const auto* row = static_cast<const std::uint8_t*>(locked.lpSurface) +
-                          static_cast<std::size_t>(locked.lPitch) * (m_height / 2);
-        const std::uint8_t* pixel = row + 4 * (m_width / 2);
+        const std::uint8_t* pixel = static_cast<const std::uint8_t*>(locked.lpSurface) +
+                                    static_cast<std::size_t>(locked.lPitch) * y + 4 * x;
         std::array<int, 3> bgr{pixel[0], pixel[1], pixel[2]};
         m_surface->Unlock(nullptr);
         return bgr;
+    }
+
+    // Each quadrant's centre has its colour: rows, columns and channels in place.
+    void ExpectQuadrants()
+    {
+        const auto centres = QuadrantCentres(static_cast<int>(m_width), static_cast<int>(m_height));
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+        {
+            const std::array<int, 3> bgr = Pixel(centres[quadrant][0], centres[quadrant][1]);
+            const std::array<int, 3> expected = QuadrantBgr(quadrant);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(bgr[channel], expected[channel], kColourTolerance)
+                    << "quadrant " << quadrant << " channel " << channel;
+        }
     }
 
     IDirectDraw* m_directDraw = nullptr;
@@ -99,18 +151,21 @@ TEST_F(MultiMediaStreamTest, EveryFrameOfTheVideoReachesTheSurfaceThenTheStreamE
     EXPECT_EQ(m_height, static_cast<DWORD>(MediaTestFiles::kVideoHeight));
     EXPECT_EQ(m_sample->Update(0, nullptr, nullptr, 0), MS_E_NOTRUNNING);
     ASSERT_EQ(m_stream->SetState(STREAMSTATE_RUN), S_OK);
-    int frames = 0;
-    HRESULT status = S_OK;
-    while (frames <= MediaTestFiles::kVideoFrames &&
-           (status = m_sample->Update(0, nullptr, nullptr, 0)) == S_OK)
-        ++frames;
+    const auto [status, frames] = UpdateToTheEnd();
     EXPECT_EQ(status, MS_S_ENDOFSTREAM);
     EXPECT_EQ(frames, MediaTestFiles::kVideoFrames);
-    const std::array<int, 3> bgr = CentrePixel();
-    const std::uint32_t colour = MediaTestFiles::kVideoColour;
-    EXPECT_NEAR(bgr[0], static_cast<int>(colour & 0xFF), kColourTolerance);
-    EXPECT_NEAR(bgr[1], static_cast<int>((colour >> 8) & 0xFF), kColourTolerance);
-    EXPECT_NEAR(bgr[2], static_cast<int>((colour >> 16) & 0xFF), kColourTolerance);
+    ExpectQuadrants();
+}
+
+// A still holds its first frame for kStillSeconds: the update after that
+// frame finds nothing due and returns at once without a frame.
+TEST_F(MultiMediaStreamTest, UpdateWithNoFrameDueReturnsAtOnce)
+{
+    OpenWithSample(TestMediaFiles().still, false);
+    ASSERT_EQ(m_stream->SetState(STREAMSTATE_RUN), S_OK);
+    ASSERT_TRUE(TakeFrame());
+    EXPECT_EQ(m_sample->Update(0, nullptr, nullptr, 0), MS_S_NOUPDATE);
+    ExpectQuadrants();
 }
 
 TEST_F(MultiMediaStreamTest, DefaultAudioRendererPlaysTheSoundTrack)
@@ -118,9 +173,7 @@ TEST_F(MultiMediaStreamTest, DefaultAudioRendererPlaysTheSoundTrack)
     MediaAudioCapture capture;
     OpenWithSample(TestMediaFiles().videoWithSound, true);
     ASSERT_EQ(m_stream->SetState(STREAMSTATE_RUN), S_OK);
-    while (m_sample->Update(0, nullptr, nullptr, 0) == S_OK)
-    {
-    }
+    EXPECT_EQ(UpdateToTheEnd().first, MS_S_ENDOFSTREAM);
     EXPECT_TRUE(capture.WaitForFrames(4410, 10s));
     EXPECT_GT(capture.Peak(), 0.1f);
 }
@@ -130,10 +183,7 @@ TEST_F(MultiMediaStreamTest, SilentStreamPlaysNoSound)
     MediaAudioCapture capture;
     OpenWithSample(TestMediaFiles().videoWithSound, false);
     ASSERT_EQ(m_stream->SetState(STREAMSTATE_RUN), S_OK);
-    int frames = 0;
-    while (m_sample->Update(0, nullptr, nullptr, 0) == S_OK)
-        ++frames;
-    EXPECT_EQ(frames, MediaTestFiles::kVideoFrames);
+    EXPECT_EQ(UpdateToTheEnd().second, MediaTestFiles::kVideoFrames);
     EXPECT_EQ(capture.Frames(), 0u);
 }
 
