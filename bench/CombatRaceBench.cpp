@@ -19,6 +19,7 @@
 #include "level/PLine.h"
 #include "tests/support/RaceHost.h"
 #include "weapons/PEffectPool.h"
+#include "weapons/PEffectPoolTask.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,11 @@ public:
 class Combat
 {
 public:
-    explicit Combat(RaceHost& host) : m_host(host) { g_EffectPool = &m_pool; }
+    explicit Combat(RaceHost& host) : m_host(host)
+    {
+        g_EffectPool = &m_pool;
+        host.Runtime().TaskList().AddTask(&m_poolTask);
+    }
     ~Combat()
     {
         m_host.GameState().GetBonusList().Clear();
@@ -94,8 +99,8 @@ public:
         }
         m_armed = true;
     }
-    // Every car aims at the next car of the field and fires; then the pool's
-    // frame pass.
+    // Every car aims at the next car of the field and fires; the pool's task
+    // runs the tracers in the next frame.
     void AfterFrame()
     {
         if (m_armed)
@@ -107,7 +112,6 @@ public:
                 cars[i]->Fire(target->GetPosition(), target);
             }
         }
-        m_pool.Update(RaceHost::kFrameTime);
     }
     float RunRace()
     {
@@ -155,6 +159,7 @@ private:
 
     RaceHost& m_host;
     CPEffectPool m_pool;
+    CPEffectPoolTask m_poolTask;
     CountingParticles m_casings;
     CountingParticles m_hits;
     std::vector<std::unique_ptr<CPGameObject>> m_pickups;

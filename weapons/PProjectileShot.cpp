@@ -13,17 +13,9 @@
 
 namespace
 {
-// The level's geometry and objects near the player car (CrossRay), then the
-// cars anywhere (HitsCar); the query keeps the nearer hit.
 bool HitsSomething(CPRayQuery& query)
 {
-    if (g_CurrentLevel == nullptr)
-        return false;
-    bool hit = g_CurrentLevel->CrossRay(query);
-    if (g_CurrentLevel->HitsCar(query))
-        hit = true;
-    query.hitPoint = query.origin + query.direction * query.length;
-    return hit;
+    return g_CurrentLevel != nullptr && CrossShotPath(*g_CurrentLevel, query);
 }
 
 float BoundedSeconds(float seconds)

@@ -1,8 +1,8 @@
 #pragma once
 // A projectile (tracer, bullet, plasma, gauss): flies from its start along its
 // direction at its speed plus the shooter's speed, tests each step of its
-// path against the level (CrossRay) and the cars (HitsCar) with the shooter
-// excluded, hurts what it hits at the
+// path against the level, the cars and the level's objects (CrossShotPath)
+// with the shooter excluded, hurts what it hits at the
 // hit point with its value (its own damage when started with a value below
 // 0), starts its impact effect there and ends; it also ends at its range.
 //

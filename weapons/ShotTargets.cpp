@@ -2,6 +2,7 @@
 
 #include "car/PVehicle.h"
 #include "core/PGameObject.h"
+#include "core/PRayQuery.h"
 #include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "world/PPhysicData.h"
@@ -14,6 +15,17 @@ bool Answers(const CPGameObject& object)
 {
     return object.GetCar().IsSet() || object.GetWeaponComponent() != nullptr ||
            object.GetReceiver().IsSet();
+}
+
+bool PickEach(const CPGameObject::ObjectList& objects, CPRayQuery& query)
+{
+    bool hit = false;
+    for (const CPRefPtrT<CPGameObject>& object : objects)
+    {
+        if (object.IsSet() && object->PickRay(query))
+            hit = true;
+    }
+    return hit;
 }
 
 PhysicsKitVector3 ToKit(const D3DXVECTOR3& v)
@@ -50,4 +62,17 @@ void CollectNearbyObjectsAndCars(CPLevel& level, const D3DXVECTOR3& point, float
         if (car.IsSet() && car->GetBoundsBox().IntersectsSphere(point, radius))
             objects.emplace_back(car.Get());
     }
+}
+
+bool CrossShotPath(CPLevel& level, CPRayQuery& query)
+{
+    bool hit = level.CrossRay(query);
+    if (level.HitsCar(query))
+        hit = true;
+    if (PickEach(level.GetDynamicObjects(), query))
+        hit = true;
+    if (PickEach(level.GetSecondObjects(), query))
+        hit = true;
+    query.hitPoint = query.origin + query.direction * query.length;
+    return hit;
 }

@@ -8,6 +8,7 @@
 #include "platform/d3dx/D3DX9Math.h"
 
 class CPLevel;
+class CPRayQuery;
 
 CPGameObject* AnsweringObject(CPGameObject* part);
 // Gives the object's rigid body the impulse at the world position; nothing
@@ -17,3 +18,9 @@ void PushObject(CPGameObject& object, const D3DXVECTOR3& position, const D3DXVEC
 // sphere (the level's neighbour query leaves the race's cars out).
 void CollectNearbyObjectsAndCars(CPLevel& level, const D3DXVECTOR3& point, float radius,
                                  CPGameObject::ObjectList& objects);
+// A shot's path against everything it can hit, wherever the player car is:
+// CPLevel::CrossRay (the level's geometry, and its objects only when the ray
+// passes near the player car), the cars (CPLevel::HitsCar), then the level's
+// dynamic and second objects (scripted enemies, targets). The query keeps the
+// nearest hit and its hit point.
+bool CrossShotPath(CPLevel& level, CPRayQuery& query);

@@ -4,7 +4,7 @@
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "tests/support/LevelFileBuilder.h"
-#include "weapons/PEffectPool.h"
+#include "weapons/PEffectPoolTask.h"
 
 #include <string>
 
@@ -71,12 +71,22 @@ void RaceHost::Frame()
     EndStage(FrameStageClock::Stage::kPhysics);
     m_level->Tick();
     EndStage(FrameStageClock::Stage::kLevelTick);
-    if (g_EffectPool != nullptr)
-        g_EffectPool->Update(kFrameTime);
+    RunEffectPoolTasks();
     EndStage(FrameStageClock::Stage::kEffects);
     m_host.DrawFrame();
     m_referee.Watch(RaceTime(), CarPositions());
     EndStage(FrameStageClock::Stage::kReferee);
+}
+
+// The effect pool's pass as a game runs it: through the pool's task, when the
+// host added one to the task list.
+void RaceHost::RunEffectPoolTasks()
+{
+    for (CPTask* task : m_runtime.TaskList().GetTasks())
+    {
+        if (auto* poolTask = dynamic_cast<CPEffectPoolTask*>(task); poolTask != nullptr)
+            poolTask->Update();
+    }
 }
 
 void RaceHost::SetStageClock(FrameStageClock* clock)

@@ -5,7 +5,8 @@
 // and opponents, and a driver of the same kind as the opponents' at the
 // player's wheel. Frame runs one frame as the host does: the opponents'
 // manager, the player's driver, the physics world, the level's tick, the
-// effect pool's pass (when there is a pool) and the frame draw.
+// effect pool's task (when the host added one to the task list: the pool's
+// pass runs once a frame, through its task) and the frame draw.
 
 #include "Render/PSceneLoader.h"
 #include "career/PGameState.h"
@@ -76,6 +77,7 @@ public:
 
 private:
     void DrivePlayer();
+    void RunEffectPoolTasks();
     void EndStage(FrameStageClock::Stage stage) const
     {
         if (m_stageClock != nullptr)

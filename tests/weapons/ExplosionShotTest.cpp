@@ -1,8 +1,10 @@
 #include "weapons/PExplosionShot.h"
 
+#include "platform/physics/PhysicsKitRigidBody.h"
 #include "tests/support/CountingParticleType.h"
 #include "tests/weapons/CombatFixture.h"
 #include "weapons/PVisualShot.h"
+#include "world/PPhysicData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +67,59 @@ TEST_F(ExplosionShotTest, HurtsEachObjectInsideItsRadiusOnceFallingWithDistance)
     EXPECT_TRUE(targets[4].hits->Total() > 0.0f);
     EXPECT_TRUE(targets[6].hits->hits.empty());
     EXPECT_EQ(effects.Particles("explosion"), 1u);
+}
+
+// Blasts beside the opponent car, nearer to farther, one per frame: each
+// inside the radius hurts the car less than the one before and pushes it away
+// from its centre; the one beyond the radius neither hurts nor pushes.
+TEST_F(ExplosionShotTest, PushesAnOpponentCarAwayAndHurtsItLessWithDistance)
+{
+    CPVehicle& car = *level->GetOpponents().front();
+    HitRecorder hits;
+    car.SetWeaponComponent(&hits);
+    const CPPhysicData* data = car.GetPhysicData();
+    PhysicsKitRigidBody* body = data != nullptr ? data->GetRigidBody() : nullptr;
+    ASSERT_NE(body, nullptr);
+    const auto velocity = [body]
+    {
+        const PhysicsKitVector3 v = body->GetVelocity();
+        return D3DXVECTOR3(v.x, v.y, v.z);
+    };
+    for (int k = 0; k < 60; ++k)
+        race.Frame();
+    constexpr float kRadius = 6.0f;
+    // Gaps from the car's box to the blast, the last beyond the radius.
+    const float gaps[] = {0.5f, 2.0f, 4.0f, kRadius + 1.0f};
+    std::vector<float> amounts;
+    for (const float gap : gaps)
+    {
+        const CPAABox box = car.GetBoundsBox();
+        const D3DXVECTOR3 carCentre = (box.minimum + box.maximum) * 0.5f;
+        const D3DXVECTOR3 centre(box.maximum.x + gap, carCentre.y, carCentre.z);
+        const std::size_t hitsBefore = hits.hits.size();
+        const D3DXVECTOR3 before = velocity();
+        auto explosion = std::make_unique<CPExplosionShot>("boom");
+        ASSERT_TRUE(explosion->Setup({"explosion", "6", "40", "3000", "none", "0.5", "none"}));
+        explosion->Start(&centre, &centre, -1.0f, {}, nullptr);
+        const D3DXVECTOR3 kick = velocity() - before;
+        if (gap >= kRadius)
+        {
+            EXPECT_EQ(hits.hits.size(), hitsBefore) << "nothing beyond the radius";
+            EXPECT_EQ(kick, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+            continue;
+        }
+        ASSERT_EQ(hits.hits.size(), hitsBefore + 1) << "gap " << gap;
+        amounts.push_back(hits.hits.back().amount);
+        EXPECT_LT(kick.x, -0.01f) << "pushed away from the centre, gap " << gap;
+        EXPECT_GT(-kick.x, std::fabs(kick.y)) << "gap " << gap;
+        race.Frame();
+    }
+    car.SetWeaponComponent(nullptr);
+    ASSERT_EQ(amounts.size(), 3u);
+    EXPECT_GT(amounts[0], amounts[1]);
+    EXPECT_GT(amounts[1], amounts[2]);
+    EXPECT_GT(amounts[2], 0.0f);
+    EXPECT_LE(amounts[0], 40.0f);
 }
 
 TEST_F(ExplosionShotTest, ValueBelowZeroUsesItsOwnDamage)

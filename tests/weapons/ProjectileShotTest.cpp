@@ -214,4 +214,20 @@ TEST_F(ProjectileShotTest, TracerRegisteredByTheHostHitsTheOpponentCarFromAfar)
     ASSERT_EQ(hits.hits.size(), 1u);
     EXPECT_FLOAT_EQ(hits.hits[0].amount, 4.0f);
 }
+
+// The race host runs the pool's pass through the pool's task, once a frame:
+// a tracer flies its speed times the frame time each frame.
+TEST_F(ProjectileShotTest, TheRaceHostAdvancesShotsOnceAFrame)
+{
+    const D3DXVECTOR3 start = NearPlayer(200.0f);
+    effects.Pool().Play("trasser11", start, kAlongX, -1.0f, {}, nullptr);
+    ASSERT_EQ(effects.Pool().GetActive().size(), 1u);
+    auto* tracer = dynamic_cast<CPProjectileShot*>(effects.Pool().GetActive().front().Get());
+    ASSERT_NE(tracer, nullptr);
+    constexpr int kFrames = 5;
+    for (int frame = 0; frame < kFrames; ++frame)
+        race.Frame();
+    EXPECT_NEAR(tracer->GetShotPosition().x - start.x,
+                tracer->GetSpeed() * RaceHost::kFrameTime * kFrames, 1e-3f);
+}
 } // namespace

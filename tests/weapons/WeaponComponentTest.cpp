@@ -368,6 +368,53 @@ TEST_F(WeaponComponentTest, RecordsOutsideOneToThreeOrNotFiniteAreRefused)
     EXPECT_EQ(weapon.GetAttackRecord(1).damage, 6.0f);
 }
 
+// The player car's tracers, started as its machine gun starts them, kill a
+// scripted enemy standing ahead: each hit takes the tracer's damage off the
+// enemy's health and bleeds, the fatal one pays the reward and scores once,
+// bursts the enemy into gibs and reports its death once; later tracers pay
+// nothing more.
+TEST_F(WeaponComponentTest, PlayerTracersKillAScriptedEnemy)
+{
+    CPScriptTask& levelEvents = Listen("level", true);
+    CPVehicle* player = level->GetPlayerCar();
+    ScriptedEnemy::Options options =
+        ScriptedEnemy::Melee(PlayerPosition() + D3DXVECTOR3(0.0f, -15.0f, 0.0f));
+    options.name = "guard2";
+    options.health = 10.0f;
+    options.reward = 70;
+    auto guard = std::make_unique<ScriptedEnemy>(options);
+    guard->PlaceIn(*level);
+    const float money = race.GameState().GetMoney();
+    const std::int32_t score = race.GameState().GetScore();
+    constexpr float kTracerDamage = 4.0f;
+
+    int fired = 0;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        if (frame % 10 == 0)
+        {
+            const D3DXVECTOR3 muzzle = PlayerPosition() + D3DXVECTOR3(0.0f, -2.5f, 0.8f);
+            const D3DXVECTOR3 aim = options.position + D3DXVECTOR3(0.0f, 0.0f, 1.0f) - muzzle;
+            effects.Pool().Play("trasser11", muzzle, aim, -1.0f, player, nullptr);
+            ++fired;
+        }
+        RunFrame(1.0f / 60.0f);
+    }
+    // Health 10 at 4 a hit: the third tracer kills.
+    EXPECT_TRUE(guard->Weapon().IsDead());
+    EXPECT_FLOAT_EQ(guard->Weapon().GetHealth(), 10.0f - kTracerDamage * static_cast<float>(fired));
+    EXPECT_EQ(effects.Particles("blood1"), static_cast<std::size_t>(fired));
+    EXPECT_FLOAT_EQ(race.GameState().GetMoney(), money + 70.0f);
+    EXPECT_EQ(race.GameState().GetScore(), score + 1);
+    const std::vector<std::string> deaths = Received(levelEvents);
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0].rfind("enemy_death guard2 ", 0), 0u) << deaths[0];
+    const std::size_t gibs = effects.Particles("gib1") + effects.Particles("gib2");
+    EXPECT_GE(gibs, 5u);
+    EXPECT_LE(gibs, 9u);
+    EXPECT_FALSE(guard->Object().IsVisible());
+}
+
 // The host's scripted enemy beside the track: its clock plays the fire
 // cycle and its shots reach the player car.
 TEST_F(WeaponComponentTest, ScriptedEnemyFiresAtThePassingPlayerCar)
