@@ -5,9 +5,8 @@
 // the lightning's hit sparks, the smart bomb), the pool's frame task added to
 // g_TaskList when there is one, and a counting particle type under every
 // particle name the effects emit, added to g_ParticleManager when there is
-// one. Everything is put back when it ends. RaceHost::Frame runs the pool's
-// pass itself; hosts that run the task list (RunFrame) run it through the
-// task.
+// one. Everything is put back when it ends. Hosts run the pool's pass through
+// the task, once a frame (RaceHost::Frame and RunFrame run the task list).
 //
 //   RaceHost race(2, 1);
 //   CombatEffects effects;          // after the task list and particles exist
