@@ -1,5 +1,7 @@
 #include "weapons/PEffectPool.h"
 
+#include "Render/PRenderQueue.h"
+
 #include "core/PLog.h"
 #include "weapons/PShot.h"
 #include "weapons/ShotParameters.h"
@@ -108,6 +110,15 @@ void CPEffectPool::Update(float seconds)
         }
         it = m_active.erase(it);
         Retire(shot);
+    }
+}
+
+void CPEffectPool::Draw(CPRenderQueue& queue) const
+{
+    for (const CPRefPtrT<CPShot>& shot : m_active)
+    {
+        shot->UpdateTransforms();
+        queue.AddTree(shot.Get());
     }
 }
 

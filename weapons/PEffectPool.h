@@ -5,7 +5,8 @@
 // prototype) and puts it on the active list. The frame pass (Update, run by
 // a CPEffectPoolTask that the host adds to the task list) advances every
 // active instance by the frame time and moves the finished ones back to the
-// list of their name.
+// list of their name; the task then queues every running shot for the
+// frame's draw (Draw).
 //
 // Bounds: at most kMaxLiveInstances started instances of one name run at a
 // time; Play of a name at that cap starts nothing (the first refusal of each
@@ -24,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+class CPRenderQueue;
 class CPShot;
 
 class CPEffectPool
@@ -53,6 +55,9 @@ public:
     // The frame pass: advances each active instance by `seconds` and moves
     // the finished ones back to their name's list, in start order.
     void Update(float seconds);
+    // Queues every running shot (its mesh and children, placed where the shot
+    // stands now) for the frame's draw, in start order.
+    void Draw(CPRenderQueue& queue) const;
     // Deletes every shot and forgets every name.
     void Clear();
 

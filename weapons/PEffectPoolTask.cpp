@@ -1,5 +1,7 @@
 #include "weapons/PEffectPoolTask.h"
 
+#include "Render/PRender.h"
+#include "Render/PRenderQueue.h"
 #include "core/Globals.h"
 #include "weapons/PEffectPool.h"
 
@@ -20,6 +22,12 @@ std::string CPEffectPoolTask::GetTypeName() const
 
 void CPEffectPoolTask::Update()
 {
-    if (g_EffectPool != nullptr)
-        g_EffectPool->Update(g_FrameTime);
+    CPEffectPool* pool = g_EffectPool;
+    if (pool == nullptr)
+        return;
+    pool->Update(g_FrameTime);
+    const CPRefPtrT<CPRenderQueue> queue =
+        g_Render != nullptr ? g_Render->GetRenderQueue() : CPRefPtrT<CPRenderQueue>();
+    if (queue.IsSet())
+        pool->Draw(*queue);
 }

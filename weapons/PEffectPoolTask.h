@@ -1,7 +1,9 @@
 #pragma once
 // The effect pool's frame pass as a task: each update runs the pool's pass
-// (CPEffectPool::Update) with g_FrameTime on g_EffectPool. The host adds it
-// to the task list; kKey places it after the level's tick.
+// (CPEffectPool::Update) with g_FrameTime on g_EffectPool, then queues the
+// running shots in the renderer's render queue (CPEffectPool::Draw) when there
+// is one. The host adds it to the task list; kKey places it after the level's
+// tick, which queues the level's objects and cars, and before the frame draw.
 
 #include "core/PTask.h"
 

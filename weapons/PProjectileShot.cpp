@@ -1,6 +1,7 @@
 #include "weapons/PProjectileShot.h"
 
 #include "Render/PParticleManager.h"
+#include "Render/PRenderObject.h"
 #include "core/Globals.h"
 #include "core/PRayQuery.h"
 #include "level/PLevel.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -82,7 +84,31 @@ bool CPProjectileShot::Setup(const std::vector<std::string>& parameters)
 {
     if (parameters.size() < kParameterCount || !ReadCommonParameters(parameters))
         return false;
+    SetStreak(std::clamp(m_speed * kStreakSeconds, kMinStreak, kMaxStreak), kStreakHalfWidth,
+              kStreakColour);
     return CPShot::Setup(parameters);
+}
+
+void CPProjectileShot::SetStreak(float length, float halfWidth, D3DCOLOR colour)
+{
+    CPRenderObject* mesh = GetShotRenderObject();
+    if (mesh == nullptr)
+        return;
+    const D3DXVECTOR3 corners[] = {{-halfWidth, 0.0f, 0.0f},  {halfWidth, 0.0f, 0.0f},
+                                   {halfWidth, length, 0.0f}, {-halfWidth, length, 0.0f},
+                                   {0.0f, 0.0f, -halfWidth},  {0.0f, 0.0f, halfWidth},
+                                   {0.0f, length, halfWidth}, {0.0f, length, -halfWidth}};
+    const D3DXVECTOR2 uv[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    std::vector<CPRenderVertex> vertices;
+    for (std::size_t k = 0; k < std::size(corners); ++k)
+    {
+        CPRenderVertex vertex;
+        vertex.position = corners[k];
+        vertex.diffuse = colour;
+        vertex.texture0 = uv[k % 4];
+        vertices.push_back(vertex);
+    }
+    mesh->SetGeometry(std::move(vertices), {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
 }
 
 void CPProjectileShot::Start(const D3DXVECTOR3* position, const D3DXVECTOR3* direction, float value,

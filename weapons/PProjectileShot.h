@@ -12,6 +12,9 @@
 // world) or "owner" (in the owner's frame, as the plasma gun starts its shot
 // at its flare), last: sound. Speed and range above 0, damage 0 or more, all
 // finite; anything else is refused.
+//
+// It is drawn as a streak: two crossed quads trailing behind its head along
+// its flight, longer the faster it flies.
 
 #include "core/PWeakRef.h"
 #include "weapons/PShot.h"
@@ -30,6 +33,13 @@ public:
     static constexpr float kMaxDamage = 1.0e6f;
     // A longer frame is run as this long, so one step never tunnels far.
     static constexpr float kMaxStepSeconds = 0.25f;
+    // The tracer streak: its length is the distance flown in kStreakSeconds,
+    // within kMinStreak..kMaxStreak.
+    static constexpr float kStreakSeconds = 0.02f;
+    static constexpr float kMinStreak = 0.3f;
+    static constexpr float kMaxStreak = 4.0f;
+    static constexpr float kStreakHalfWidth = 0.04f;
+    static constexpr D3DCOLOR kStreakColour = 0xFFFFE080;
 
     explicit CPProjectileShot(std::string name);
 
@@ -58,6 +68,9 @@ public:
     float GetHitDamage() const;
 
 protected:
+    // Makes the shot's mesh a streak of the length and half width trailing
+    // behind the head (the object's origin) along +y, opposite the flight.
+    void SetStreak(float length, float halfWidth, D3DCOLOR colour);
     // Reads the common fields (1 to 6); false for a list they refuse.
     bool ReadCommonParameters(const std::vector<std::string>& parameters);
     CPGameObject* GetShooter() const { return m_shooter.Get(); }

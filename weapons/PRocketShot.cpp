@@ -31,6 +31,7 @@ bool CPRocketShot::Setup(const std::vector<std::string>& parameters)
         !ReadShotNumber(parameters, 7, 0.0f, kMaxGravity, gravity))
         return false;
     m_gravity = gravity;
+    SetStreak(kBodyLength, kBodyHalfWidth, kBodyColour);
     return CPShot::Setup(parameters);
 }
 
@@ -39,6 +40,12 @@ void CPRocketShot::Accelerate(float seconds)
     D3DXVECTOR3 velocity = GetVelocity();
     velocity.z -= m_gravity * seconds;
     SetVelocity(velocity);
+    const float speed = D3DXVec3Length(&velocity);
+    if (m_gravity > 0.0f && speed > 0.0f)
+    {
+        const D3DXQUATERNION turn = RotationOnto(velocity / speed);
+        SetRotation(turn.x, turn.y, turn.z, turn.w);
+    }
 }
 
 void CPRocketShot::OnImpact(const CPRayQuery& query)

@@ -7,6 +7,8 @@
 // Parameter list: 0 "rocket", 1 speed, 2 range, 3 damage, 4 explosion effect
 // name, 5 trail particle type ("none" for none), 6 start frame ("world" or
 // "owner"), 7 gravity (units per second squared, 0 or more), last: sound.
+//
+// Drawn as a short thick streak that turns with its flight.
 
 #include "weapons/PProjectileShot.h"
 
@@ -15,6 +17,9 @@ class CPRocketShot : public CPProjectileShot
 public:
     static constexpr std::size_t kParameterCount = 9;
     static constexpr float kMaxGravity = 1000.0f;
+    static constexpr float kBodyLength = 0.9f;
+    static constexpr float kBodyHalfWidth = 0.12f;
+    static constexpr D3DCOLOR kBodyColour = 0xFFB8B8B8;
 
     explicit CPRocketShot(std::string name);
 
