@@ -12,6 +12,20 @@ void CountingParticles::Emit(const CPEmissionRecord& record)
     positions.push_back(record.position);
 }
 
+void CountingProjectile::Clone(CPRefPtrT<CPShot>& copy) const
+{
+    auto* clone = new CountingProjectile(GetName(), m_starts);
+    clone->Setup(GetParameters());
+    copy = clone;
+}
+
+void CountingProjectile::Start(const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                               float value, CPRefPtrT<CPGameObject> owner, void* extra)
+{
+    ++m_starts;
+    CPProjectileShot::Start(position, direction, value, owner, extra);
+}
+
 CombatScriptTest::CombatScriptTest(int opponents)
 {
     LevelFileBuilder::WriteSmallLevel(folder, LevelFileBuilder::RaceLevel(opponents));
@@ -105,4 +119,15 @@ bool CombatScriptTest::RegisterEffect(const std::string& name,
                                       const std::vector<std::string>& parameters)
 {
     return pool.Register(name, parameters);
+}
+
+bool CombatScriptTest::RegisterCountingProjectile(const std::string& name,
+                                                  const std::vector<std::string>& parameters,
+                                                  int& starts)
+{
+    auto* prototype = new CountingProjectile(name, starts);
+    if (prototype->Setup(parameters) && pool.AddPrototype(prototype))
+        return true;
+    delete prototype;
+    return false;
 }

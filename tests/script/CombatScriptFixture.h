@@ -14,6 +14,7 @@
 #include "tests/script/LevelScriptFixture.h"
 #include "weapons/PEffectPool.h"
 #include "weapons/PEffectPoolTask.h"
+#include "weapons/PProjectileShot.h"
 
 #include <map>
 #include <string>
@@ -29,6 +30,23 @@ public:
     void Reset() override {}
 
     std::vector<D3DXVECTOR3> positions;
+};
+
+// A projectile that counts its starts in a counter its clones share: the
+// test's own probe of the shots a weapon fires.
+class CountingProjectile : public CPProjectileShot
+{
+public:
+    CountingProjectile(std::string name, int& starts)
+        : CPProjectileShot(std::move(name)), m_starts(starts)
+    {
+    }
+    void Clone(CPRefPtrT<CPShot>& copy) const override;
+    void Start(const D3DXVECTOR3* position, const D3DXVECTOR3* direction, float value,
+               CPRefPtrT<CPGameObject> owner, void* extra) override;
+
+private:
+    int& m_starts;
 };
 
 class CombatScriptTest : public LevelScriptTest
@@ -61,6 +79,9 @@ protected:
     void AddWeapon(const std::string& name, std::int32_t projectiles, float damage,
                    std::int32_t shotsPerLoad, float shotsPerSecond);
     bool RegisterEffect(const std::string& name, const std::vector<std::string>& parameters);
+    // Registers a projectile under `name` whose starts count in `starts`.
+    bool RegisterCountingProjectile(const std::string& name,
+                                    const std::vector<std::string>& parameters, int& starts);
 
     CPEffectPool pool;
     CPEffectPoolTask poolTask;

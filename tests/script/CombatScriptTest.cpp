@@ -2,10 +2,10 @@
 // the script chooses the player's weapon, switches firing on and aims at a
 // car every frame; each car's script task hears the car's "damage" events and
 // lowers its health through DamagePlayer. The tests count what they can see
-// from outside the weapon: the shell casings that fly (one per machine-gun
-// shot), the damage events each car's script hears, the rocket's flight and
-// where its explosion starts, and compare them with the weapon arithmetic
-// worked out here.
+// from outside the weapon: the tracers started (a counting projectile the
+// test registers under the tracer's name), the damage events each car's script
+// hears, the rocket's flight and where its explosion starts, and compare them
+// with the weapon arithmetic worked out here.
 
 #include "core/Globals.h"
 #include "tests/script/CombatScriptFixture.h"
@@ -92,8 +92,9 @@ protected:
     {
         AddWeapon("mgun", 1, kDamage, kShotsPerLoad, kShotsPerSecond);
         state.GetCommittedCarSetup().weapon2 = "mgun";
-        EXPECT_TRUE(RegisterEffect(
-            "trasser11", {"projectile", "150", "300", "1", "none", "none", "world", "none"}));
+        EXPECT_TRUE(RegisterCountingProjectile(
+            "trasser11", {"projectile", "150", "300", "1", "none", "none", "world", "none"},
+            tracers));
     }
 
     // The level started, the machine gun fitted and selected, the target 30
@@ -110,6 +111,7 @@ protected:
         Place(Opponent(2), kPlayerX + 20.0f, kLaneY + 60.0f);
         Run("SetNextWeapon(player)");
         casings.positions.clear();
+        tracers = 0;
     }
     void Disarm()
     {
@@ -117,6 +119,8 @@ protected:
         runner.StepFrames(1);
     }
     int Casings() const { return static_cast<int>(casings.positions.size()); }
+
+    int tracers = 0;
     std::vector<double> DamageOf(int car)
     {
         return Numbers("unpack(damage[" + std::to_string(car) + "] or {})");
@@ -149,11 +153,12 @@ TEST_F(MachineGunTest, TracersKillTheTargetAndTheLoadEndsAtItsLastShot)
             ASSERT_TRUE(runner.StepFrames(60)) << runner.Error();
 
         MachineGunRun run;
-        run.shots = Casings();
+        run.shots = tracers;
         run.targetDamage = DamageOf(1);
         run.deaths = static_cast<int>(runner.Global<double>("deaths"));
         run.targetHealth = Opponent(0).GetHealth();
         EXPECT_EQ(run.shots, loadShots) << "the load ends at its last shot";
+        EXPECT_EQ(Casings(), run.shots) << "a casing flies for every shot";
         EXPECT_TRUE(Player().IsWeaponEmpty());
         EXPECT_EQ(Player().GetAmmunition(1), 1.0f - static_cast<float>(loadShots) / kShotsPerLoad);
         EXPECT_EQ(run.targetDamage, std::vector<double>(static_cast<std::size_t>(loadShots),
@@ -167,7 +172,7 @@ TEST_F(MachineGunTest, TracersKillTheTargetAndTheLoadEndsAtItsLastShot)
 
         Run("firing = true");
         ASSERT_TRUE(runner.StepFrames(30)) << runner.Error();
-        EXPECT_EQ(Casings(), loadShots) << "an empty weapon cannot be switched on";
+        EXPECT_EQ(tracers, loadShots) << "an empty weapon cannot be switched on";
         EXPECT_FALSE(Player().IsFiring());
         runs.push_back(run);
         Disarm();
@@ -188,7 +193,7 @@ TEST_F(MachineGunTest, TheFireRateHoldsAtEveryFrameRate)
                                       1.0f / static_cast<float>(framesPerSecond)))
             << runner.Error();
         const float expected = kShotsPerSecond * kSeconds;
-        EXPECT_NEAR(static_cast<float>(Casings()), expected, 1.0f)
+        EXPECT_NEAR(static_cast<float>(tracers), expected, 1.0f)
             << framesPerSecond << " frames per second";
         Disarm();
     }
