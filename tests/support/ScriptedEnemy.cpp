@@ -26,7 +26,10 @@ public:
 
     void Update() override
     {
-        const CPAnimationRequest& action = m_enemy.m_weapon.GetCurrentAction();
+        CPWeaponComponent& weapon = m_enemy.m_weapon;
+        if (weapon.IsDead() && !IsDying(weapon.GetCurrentAction().name))
+            weapon.SetAction("death1", true, false, -1);
+        const CPAnimationRequest& action = weapon.GetCurrentAction();
         if (action.name != m_name)
             Restart();
         if (!m_playing || m_name.empty())
@@ -53,6 +56,11 @@ public:
     int ends = 0;
 
 private:
+    static bool IsDying(const std::string& action)
+    {
+        return action == "death1" || action == "death2";
+    }
+
     ScriptedEnemy& m_enemy;
     std::string m_name;
     float m_time = 0.0f;

@@ -5,7 +5,8 @@
 // component restarts it, and an animation clock task that stands in for the
 // enemy's animated visual: each action lasts kActionSeconds, reaches its
 // report frame (at kFramesPerSecond) and, played once, ends. Melee enemies
-// start with "melee1", fire enemies with "fire_in".
+// start with "melee1", fire enemies with "fire_in"; a dead enemy plays
+// "death1" once, after which rays pass through it.
 //
 //   ScriptedEnemy enemy(ScriptedEnemy::Fire("mgun", {30, 4, 0}));
 //   enemy.PlaceIn(level);     // tested by the level's rays and explosions
