@@ -686,6 +686,11 @@ void CPVehicle::BuildDeformation()
         m_body.Build(*visual);
 }
 
+bool CPVehicle::IsFollowedByCamera() const
+{
+    return g_CurrentLevel != nullptr && g_CurrentLevel->GetCameraTarget() == this;
+}
+
 void CPVehicle::Deform(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float strength)
 {
     m_body.Deform(point, direction, strength);

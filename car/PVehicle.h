@@ -13,6 +13,7 @@
 #include "core/PRefPtr.h"
 #include "level/PCameraTarget.h"
 #include "platform/d3dx/D3DX9Math.h"
+#include "world/PCollisionCar.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@ class CPLine;
 class CPRenderQueue;
 class CPSpline;
 
-class CPVehicle : public CPGameObject, public CPCameraTarget
+class CPVehicle : public CPGameObject, public CPCameraTarget, public CPCollisionCar
 {
 public:
     // Flag bits.
@@ -96,7 +97,9 @@ public:
     // without a car model.
     bool GetCameraTargetState(CPCameraTargetState& state) const override;
     // The car model's velocity; zero without a car model.
-    D3DXVECTOR3 GetVelocity() const;
+    D3DXVECTOR3 GetVelocity() const override;
+    // True while the current level's camera follows this car.
+    bool IsFollowedByCamera() const override;
     // Puts the car back onto the racing line when it fell, tipped over or
     // left the terrain, or when forced. True when it moved the car; false,
     // with nothing changed, without a level whose "c_path" has lines.
@@ -168,7 +171,7 @@ public:
 
     // Dents: prepared once for the player's car, then made by collisions.
     void BuildDeformation();
-    void Deform(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float strength);
+    void Deform(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float strength) override;
     const CPDeformableBody& GetDeformableBody() const { return m_body; }
 
     // State.
@@ -180,7 +183,7 @@ public:
     void SetDamage(float damage) { m_damage = damage; }
     bool IsDead() const { return m_dead; }
     bool HasContact() const { return m_contact; }
-    void SetContact(bool contact) { m_contact = contact; }
+    void SetContact(bool contact) override { m_contact = contact; }
     bool IsMainCar() const { return m_mainCar; }
     void SetMainCar(bool mainCar) { m_mainCar = mainCar; }
     CPLine* GetFirstPathLine() const { return m_firstPathLine; }

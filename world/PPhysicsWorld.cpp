@@ -4,18 +4,17 @@
 #include "Render/PSpawnDescriptor.h"
 #include "Sound/PSoundManager.h"
 #include "car/PCar.h"
-#include "car/PVehicle.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
 #include "core/PLog.h"
 #include "core/Random.h"
-#include "level/PLevel.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"
 #include "platform/physics/PhysicsKitGeometry.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSimulator.h"
 #include "world/KitConversions.h"
+#include "world/PCollisionCar.h"
 #include "world/PPhysicData.h"
 
 #include <algorithm>
@@ -503,11 +502,6 @@ int SparkCount(float amount)
     return static_cast<int>(amount);
 }
 
-bool IsCameraTarget(const CPVehicle& car)
-{
-    return g_CurrentLevel != nullptr && g_CurrentLevel->GetCameraTarget() == &car;
-}
-
 // Plays "slam" from the start unless it is playing already.
 void PlaySlam()
 {
@@ -550,7 +544,7 @@ void CPPhysicsWorld::OnCollision(const PhysicsKitCollisionInfo& collision)
     const PhysicsKitCollisionInfo contact = CarFirst(collision);
     if (contact.materialIdA != kCarMaterial)
         return;
-    CPVehicle* car = VehicleOf(contact.bodyA);
+    CPGameObject* car = CarObjectOf(contact.bodyA);
     if (car == nullptr)
         return;
     if (contact.materialIdB == kWorldMaterial)
@@ -559,7 +553,7 @@ void CPPhysicsWorld::OnCollision(const PhysicsKitCollisionInfo& collision)
     }
     else if (contact.materialIdB == kCarMaterial)
     {
-        if (CPVehicle* other = VehicleOf(contact.bodyB))
+        if (CPGameObject* other = CarObjectOf(contact.bodyB))
             OnCarAgainstCar(contact, *car, *other);
     }
 }
@@ -574,24 +568,27 @@ void CPPhysicsWorld::CountFrame()
         m_sparkTimer += g_FrameTime;
 }
 
-void CPPhysicsWorld::OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, CPVehicle& car)
+void CPPhysicsWorld::OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, CPGameObject& object)
 {
+    CPCollisionCar& car = *dynamic_cast<CPCollisionCar*>(&object);
     if (!IsVertical(contact.collisionNormal))
         car.SetContact(true);
     const D3DXVECTOR3 point = FromKit(contact.worldContactPointA);
     const float strength = LengthOrZero(FromKit(contact.relativeVelocity)) * kWorldDentFactor;
-    car.Deform(point, NormalisedOrZero(car.GetPosition() - point), strength);
+    car.Deform(point, NormalisedOrZero(object.GetPosition() - point), strength);
     const D3DXVECTOR3 v = car.GetVelocity();
     const D3DXVECTOR3 away(-v.x, -v.y, kSparkRise * std::max(std::fabs(v.x), std::fabs(v.y)));
     EmitSparks(point, FromKit(contact.collisionNormal), NormalisedOrZero(away) * kSparkSpeed,
                SparkCount(static_cast<float>(g_PSystems) * strength * 0.5f));
-    if (IsCameraTarget(car))
+    if (car.IsFollowedByCamera())
         PlaySlam();
 }
 
-void CPPhysicsWorld::OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPVehicle& carA,
-                                     CPVehicle& carB)
+void CPPhysicsWorld::OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPGameObject& objectA,
+                                     CPGameObject& objectB)
 {
+    CPCollisionCar& carA = *dynamic_cast<CPCollisionCar*>(&objectA);
+    CPCollisionCar& carB = *dynamic_cast<CPCollisionCar*>(&objectB);
     const D3DXVECTOR3 velocityA = BodyVelocity(contact.bodyA);
     const D3DXVECTOR3 velocityB = BodyVelocity(contact.bodyB);
     const bool aIsFaster = LengthOrZero(velocityA) > LengthOrZero(velocityB);
@@ -600,21 +597,21 @@ void CPPhysicsWorld::OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPV
     const float strength = LengthOrZero(FromKit(contact.relativeVelocity)) * kCarDentFactor;
     const D3DXVECTOR3 pointA = FromKit(contact.worldContactPointA);
     const D3DXVECTOR3 pointB = FromKit(contact.worldContactPointB);
-    carA.Deform(pointA, NormalisedOrZero(carA.GetPosition() - pointA), strength);
-    carB.Deform(pointB, NormalisedOrZero(carB.GetPosition() - pointB), strength);
+    carA.Deform(pointA, NormalisedOrZero(objectA.GetPosition() - pointA), strength);
+    carB.Deform(pointB, NormalisedOrZero(objectB.GetPosition() - pointB), strength);
     if (!(m_sparkTimer > kCarSparkInterval))
         return;
     const D3DXVECTOR3 v = NormalisedOrZero(aIsFaster ? velocityA : velocityB);
     EmitSparks(pointA, FromKit(contact.collisionNormal),
                D3DXVECTOR3(-2.0f * v.x, -2.0f * v.y, 2.0f * (v.z + 1.0f)), g_PSystems);
-    if (IsCameraTarget(aIsFaster ? carA : carB))
+    if ((aIsFaster ? carA : carB).IsFollowedByCamera())
         PlaySlam();
     m_sparkTimer = 0.0f;
 }
 
 // Like PhysicDataOf: the body's user data counts only while it is the very
-// object AddObject gave the body.
-CPVehicle* CPPhysicsWorld::VehicleOf(const PhysicsKitBody* body) const
+// object AddObject gave the body, and only a car answers.
+CPGameObject* CPPhysicsWorld::CarObjectOf(const PhysicsKitBody* body) const
 {
     if (body == nullptr)
         return nullptr;
@@ -624,7 +621,7 @@ CPVehicle* CPPhysicsWorld::VehicleOf(const PhysicsKitBody* body) const
     CPGameObject* object = found->second.Get();
     if (object == nullptr || object != body->GetUserData())
         return nullptr;
-    return dynamic_cast<CPVehicle*>(object);
+    return dynamic_cast<CPCollisionCar*>(object) != nullptr ? object : nullptr;
 }
 
 void CPPhysicsWorld::EmitSparks(const D3DXVECTOR3& position, const D3DXVECTOR3&,

@@ -36,7 +36,6 @@
 
 class CPGameObject;
 class CPPhysicData;
-class CPVehicle;
 class PhysicsKitBody;
 class PhysicsKitRigidBody;
 class PhysicsKitSimulator;
@@ -154,7 +153,8 @@ public:
     // throws sparks (and may play "slam") when more than kCarSparkInterval
     // passed since the last car-against-car sparks. The spark timer grows by
     // the frame time once per frame (g_FrameCounter). Bodies count as cars
-    // only while the vehicle AddObject gave them still lives.
+    // only while the game object AddObject gave them still lives and is a
+    // car of the collision response (CPCollisionCar).
     virtual void OnCollision(const PhysicsKitCollisionInfo& collision);
     // Emits `count` sparks ("iskra") at `position`, each flying with
     // `velocity` plus a random sideways push, as long as fewer than
@@ -183,9 +183,12 @@ private:
     static void FollowBody(CPGameObject& object);
     CPPhysicData* PhysicDataOf(const PhysicsKitRigidBody& body) const;
     void CountFrame();
-    void OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, CPVehicle& car);
-    void OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPVehicle& carA, CPVehicle& carB);
-    CPVehicle* VehicleOf(const PhysicsKitBody* body) const;
+    // The objects are cars (CarObjectOf).
+    void OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, CPGameObject& object);
+    void OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPGameObject& objectA,
+                         CPGameObject& objectB);
+    // The game object of the body when it is a car (a CPCollisionCar).
+    CPGameObject* CarObjectOf(const PhysicsKitBody* body) const;
 
     std::unique_ptr<PhysicsKitSimulator> m_simulator;
     bool m_invalidFrameTimeReported = false;
