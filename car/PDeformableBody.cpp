@@ -1,6 +1,7 @@
 #include "car/PDeformableBody.h"
 
 #include "core/PGameObject.h"
+#include "core/POrientedBox.h"
 #include "core/Random.h"
 
 #include <algorithm>
@@ -241,6 +242,22 @@ CPPartBox CPDeformableBody::MakePartBox(std::vector<std::vector<int>> groups) co
     return part;
 }
 
+// A contact point on the car's surface lies inside the part boxes around the
+// surface's vertices, and a ray starting inside a box meets none of its
+// faces: such a box counts as met, or a car pressed against a wall would
+// never dent.
+bool CPDeformableBody::IsMet(const CPOrientedBox& box, const D3DXVECTOR3& point,
+                             const D3DXVECTOR3& direction)
+{
+    const auto behind = [&point](const D3DXPLANE& plane)
+    { return D3DXPlaneDotCoord(&plane, &point) < 0.0f; };
+    if (std::all_of(box.GetPlanes().begin(), box.GetPlanes().end(), behind))
+        return true;
+    float length = kRayLength;
+    D3DXPLANE hitPlane;
+    return box.IntersectRay(point, direction, length, hitPlane);
+}
+
 void CPDeformableBody::Deform(const D3DXVECTOR3& point, const D3DXVECTOR3& direction,
                               float strength)
 {
@@ -251,9 +268,7 @@ void CPDeformableBody::Deform(const D3DXVECTOR3& point, const D3DXVECTOR3& direc
     {
         if (part.weight >= kFullWeight)
             continue;
-        float length = kRayLength;
-        D3DXPLANE hitPlane;
-        if (!part.box.IntersectRay(point, direction, length, hitPlane))
+        if (!IsMet(part.box, point, direction))
             continue;
         part.weight += strength;
         Dent(part);

@@ -52,9 +52,9 @@ public:
     // by new ones at weight 0, the listed vertices made opaque white. The boxes
     // are placed with the owner's world matrix at once.
     void Build(CPRenderObject& visual);
-    // Dents the part boxes that the ray from `point` along the unit `direction`
-    // meets within kRayLength, with their placement from the last frame
-    // update. Nothing before Build, once the visual has ended, when its
+    // Dents the part boxes that hold `point` or that the ray from it along
+    // the unit `direction` meets within kRayLength, with their placement from
+    // the last frame update. Nothing before Build, once the visual has ended, when its
     // boxes-follow flag is clear, or for a strength not above kMinimumStrength.
     void Deform(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float strength);
 
@@ -66,6 +66,8 @@ public:
     static bool IsWheelName(std::string_view name);
 
 private:
+    static bool IsMet(const CPOrientedBox& box, const D3DXVECTOR3& point,
+                      const D3DXVECTOR3& direction);
     void ListVertices(CPRenderObject& visual);
     void ListVerticesOf(CPRenderObject& visual);
     void MakePartBoxes(CPRenderObject& visual);

@@ -17,12 +17,14 @@
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PDataFile.h"
+#include "core/PRayQuery.h"
 #include "core/PWeakRef.h"
 #include "core/Random.h"
 #include "level/PCamera.h"
 #include "level/PLevel.h"
 #include "level/PLine.h"
 #include "level/PSpline.h"
+#include "level/RoadRay.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "world/KitConversions.h"
 #include "world/PPhysicData.h"
@@ -579,10 +581,20 @@ bool CPVehicle::WantsRespawn(bool force) const
     return offTerrain || force || IsFalling() || std::fabs(TiltOf(GetRotation())) > kMaxTilt;
 }
 
+// Dropping steeply and fast with no road close below: a car set down above
+// its grid slot drops just as fast for a moment, but lands.
 bool CPVehicle::IsFalling() const
 {
     const D3DXVECTOR3 v = GetVelocity();
-    return (v.x * v.x + v.y * v.y) * 1.5f < v.z * v.z && v.z < -5.0f;
+    if (!((v.x * v.x + v.y * v.y) * 1.5f < v.z * v.z && v.z < -5.0f))
+        return false;
+    if (g_PhysicsWorld == nullptr)
+        return true;
+    CPRayQuery below;
+    below.origin = GetPosition();
+    below.direction = D3DXVECTOR3(0.0f, 0.0f, -1.0f);
+    below.length = kFallClearance;
+    return !CrossRoad(g_PhysicsWorld->GetTerrain(), below);
 }
 
 bool CPVehicle::Respawn(bool force)
@@ -620,7 +632,7 @@ float CPVehicle::HeadingHere(CPSpline& path, CPLine*& line)
     if (g_CurrentLevel->IsReversed())
         heading += kPi;
     if (g_CurrentLevel->GetCameraTarget() == this && g_CurrentLevel->GetCamera() != nullptr)
-        g_CurrentLevel->GetCamera()->SetYaw(heading);
+        g_CurrentLevel->GetCamera()->SnapYaw(heading);
     return heading;
 }
 

@@ -50,6 +50,9 @@ public:
     // Another car this near to a spot takes it.
     static constexpr float kSpotClearance = 5.0f;
     static constexpr float kRespawnLift = 2.0f;
+    // A car falls only with no road this far below it: a car set down above
+    // the road lands on it.
+    static constexpr float kFallClearance = 4.0f;
     // Racing lines behind the nearest one searched for a free spot.
     static constexpr int kSpotLines = 12;
     // The window after the player's death in which "defeat" is sent.

@@ -163,6 +163,14 @@ bool CPCamera::SetYaw(float radians)
     return true;
 }
 
+bool CPCamera::SnapYaw(float radians)
+{
+    if (!SetYaw(radians))
+        return false;
+    m_smoothedYaw = radians;
+    return true;
+}
+
 bool CPCamera::SetPitch(float radians)
 {
     if (!std::isfinite(radians))

@@ -76,6 +76,9 @@ public:
     // Target distance; the current distance too while it is 0.
     bool SetDistance(float distance);
     bool SetYaw(float radians);
+    // The yaw and the smoothed yaw at once, so the eye is placed behind the
+    // car without swinging round to it (a new level, a respawn).
+    bool SnapYaw(float radians);
     bool SetPitch(float radians);
     // Target field of view in degrees, bounded to 1 ... 179; the current one
     // too while it is 0.

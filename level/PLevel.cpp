@@ -129,7 +129,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
     NameOpponents();
     m_playerCarCopy = m_playerCarName;
     CreatePlayerCar();
-    m_camera->SetMode(CPCamera::kMainViewMode);
+    SetCameraMode(CPCamera::kMainViewMode);
     m_camera->SetDistance(m_currentDistance);
     for (const CPRefPtrT<CPGameObject>& object : loaded)
         AddToGrid(object.Get());

@@ -217,7 +217,7 @@ void CPLevel::SetCameraMode(int mode)
     CPVehicle* target = GetCameraTarget();
     if (target == nullptr)
         return;
-    m_camera->SetYaw(HeadingOf(target->GetRotation()));
+    m_camera->SnapYaw(HeadingOf(target->GetRotation()));
     target->SetEngineVolume(g_SoundVolume * m_camera->GetEngineVolumeFactor());
 }
 

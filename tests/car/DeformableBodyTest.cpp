@@ -236,6 +236,23 @@ TEST_F(DeformableBodyTest, ARayThatMissesEveryBoxChangesNothing)
         EXPECT_EQ(vertex.normal, kUp);
 }
 
+// A contact on the car's surface lies inside the box around the surface's
+// vertices: the box is dented whichever way the ray from there points.
+TEST_F(DeformableBodyTest, AContactPointInsideAPartBoxDentsIt)
+{
+    deformable.Build(*body);
+    const D3DXVECTOR3 onTheLoneVertex(2.1f, 0.1f, 0.0f);
+    for (const D3DXVECTOR3& direction :
+         {kUp, D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, -1.0f, 0.0f)})
+    {
+        body->GetPartBoxes()[1].weight = 0.0f;
+        deformable.Deform(onTheLoneVertex, direction, 0.5f);
+        EXPECT_FLOAT_EQ(body->GetPartBoxes()[1].weight, 0.5f);
+        EXPECT_EQ(body->GetPartBoxes()[0].weight, 0.0f);
+    }
+    EXPECT_EQ(body->GetVertices()[3].diffuse, CPDeformableBody::kDentColour);
+}
+
 // Dents reach the parts' visuals too, and the boxes are placed with the car.
 TEST_F(DeformableBodyTest, BoxesArePlacedWithTheCarAndDentItsParts)
 {

@@ -348,7 +348,8 @@ TEST_F(DrivingTest, NoReachableSpeedCarriesACarThroughAWallOrTheRoad)
 }
 
 // Whole frames, as the host runs them: the physics world, the level's tick
-// (the player car steered through its inputs) and the frame draw.
+// (the player car steered through its inputs) and the frame draw. The player
+// set down on its start, facing the wall, drives straight into it.
 TEST_F(DrivingTest, ACrashIntoAWallDentsThePlayerAndSlams)
 {
     g_Rolling = 0;
@@ -372,7 +373,8 @@ TEST_F(DrivingTest, ACrashIntoAWallDentsThePlayerAndSlams)
         frame();
     EXPECT_GT(DentedVertices(Player()), 0) << "dented by the wall";
     EXPECT_TRUE(slam->IsPlaying());
-    EXPECT_LT(Player().GetPosition().x, LevelFileBuilder::kWallX) << "stopped by the wall";
+    const float front = Player().GetPosition().x + 0.5f * LevelFileBuilder::kCarLength;
+    EXPECT_NEAR(front, LevelFileBuilder::kWallX, 0.5f) << "stopped by the wall, facing it";
     for (const CPRefPtrT<CPVehicle>& opponent : level->GetOpponents())
         EXPECT_EQ(DentedVertices(*opponent), 0) << "only the player's body dents";
 }

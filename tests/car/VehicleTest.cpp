@@ -752,6 +752,8 @@ TEST_F(VehicleLevelTest, NoRespawnWithinASecondNorWhileLocked)
 }
 
 // A car falls when it drops faster than 5 and steeper than the 1.5 ratio.
+// A car dropping fast onto the road just below it lands; one falling past
+// the road's edge respawns.
 TEST_F(VehicleLevelTest, AFallingCarRespawnsButOneOnTheRoadDoesNot)
 {
     Load();
@@ -763,21 +765,27 @@ TEST_F(VehicleLevelTest, AFallingCarRespawnsButOneOnTheRoadDoesNot)
     for (int i = 0; i < 240; ++i)
         kit.Advance(PhysicsKitSimulator::kStepTime);
     ASSERT_GT(player.GetPhysicData()->GetTerrainCandidates().count, 0);
+    const PhysicsKitVector3 onTheRoad = body->GetPosition();
+    const PhysicsKitVector3 pastTheEdge = {LevelFileBuilder::kRoadHalfSide + 10.0f, onTheRoad.y,
+                                           onTheRoad.z - 1.0f};
     struct Case
     {
         const char* name;
+        PhysicsKitVector3 position;
         D3DXVECTOR3 velocity;
         bool respawns;
     };
     const Case cases[] = {
-        {"resting", {0.0f, 0.0f, 0.0f}, false},
-        {"dropping slowly", {0.0f, 0.0f, -4.0f}, false},
-        {"flying across", {20.0f, 0.0f, -6.0f}, false},
-        {"falling", {0.0f, 0.0f, -10.0f}, true},
+        {"resting", onTheRoad, {0.0f, 0.0f, 0.0f}, false},
+        {"dropping slowly", onTheRoad, {0.0f, 0.0f, -4.0f}, false},
+        {"flying across", onTheRoad, {20.0f, 0.0f, -6.0f}, false},
+        {"dropping fast onto the road", onTheRoad, {0.0f, 0.0f, -10.0f}, false},
+        {"falling past the edge", pastTheEdge, {0.0f, 0.0f, -10.0f}, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        body->SetPosition(c.position);
         body->SetVelocity(ToKit(c.velocity));
         kit.Advance(PhysicsKitSimulator::kStepTime);
         EXPECT_EQ(player.Respawn(false), c.respawns);

@@ -24,8 +24,8 @@ namespace
 
 constexpr int kOpponents = 5;
 constexpr int kLaps = 3;
-// Seconds the start's respawns take.
-constexpr float kStartRespawns = 6.0f;
+// Farther than any car drives in one frame: a respawn moves a car by more.
+constexpr float kLongestFrameMove = 1.0f;
 // Cars touching in a collision press into each other by a little.
 constexpr float kContactAllowance = 0.1f;
 
@@ -82,8 +82,7 @@ std::int32_t FinisherId(std::size_t car)
 
 // The player and five opponents of different pace race three laps of the
 // circuit. Every car finishes; none leaves the road by more than half its
-// width, none overlaps another, none stands still for more than 2 s once
-// under way; and the
+// width, none overlaps another, none stands still for more than 2 s; and the
 // laps, the player's lap times and the places the engine gives are the
 // referee's.
 TEST(WholeRaceTest, SixCarsRaceThreeLapsOfADemandingCircuitOnTheRoad)
@@ -93,10 +92,7 @@ TEST(WholeRaceTest, SixCarsRaceThreeLapsOfADemandingCircuitOnTheRoad)
         RaceCircuit::Referee());
     ASSERT_TRUE(race.Start());
     ASSERT_EQ(race.Level().GetOpponents().size(), static_cast<std::size_t>(kOpponents));
-    RaceReferee& referee = race.Referee();
-    // Cars set down above the grid still drop into a respawn at the start;
-    // standing still is counted once the race is under way.
-    referee.CountStillFrom(kStartRespawns);
+    const RaceReferee& referee = race.Referee();
     const std::size_t cars = race.Cars().size();
     float worstEdge = 0.0f;
     std::string worstEdgeAt;
@@ -145,6 +141,43 @@ TEST(WholeRaceTest, SixCarsRaceThreeLapsOfADemandingCircuitOnTheRoad)
     const std::array<std::int32_t, 3>& order = race.Level().GetFinishingOrder();
     for (std::size_t place = 0; place < order.size(); ++place)
         EXPECT_EQ(order[place], FinisherId(places.at(place))) << "place " << place + 1;
+}
+
+// Cars set down above their grid slots drop onto the road and stay on the
+// grid; on the race level and on the circuit no car respawns at the start.
+TEST(WholeRaceTest, CarsSetDownOnTheGridSettleThereWithoutRespawning)
+{
+    for (const bool circuit : {false, true})
+    {
+        const std::unique_ptr<RaceHost> host =
+            circuit ? std::make_unique<RaceHost>(
+                          kLaps,
+                          [](const TempFolder& folder) { RaceCircuit::Write(folder, kOpponents); },
+                          RaceCircuit::Referee())
+                    : std::make_unique<RaceHost>(kOpponents, kLaps);
+        RaceHost& race = *host;
+        ASSERT_TRUE(race.Start());
+        const std::vector<D3DXVECTOR3> grid = race.CarPositions();
+        for (CPVehicle* car : race.Cars())
+            car->SetLocked(false);
+        std::vector<D3DXVECTOR3> last = grid;
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            race.Frame();
+            const std::vector<D3DXVECTOR3> now = race.CarPositions();
+            for (std::size_t car = 0; car < now.size(); ++car)
+            {
+                const float moved = std::hypot(now[car].x - last[car].x, now[car].y - last[car].y);
+                ASSERT_LT(moved, kLongestFrameMove)
+                    << "car " << car << " jumped in frame " << frame;
+            }
+            last = now;
+        }
+        // Two seconds in, every car is on the road, none on another's roof.
+        const std::vector<D3DXVECTOR3> now = race.CarPositions();
+        for (std::size_t car = 0; car < now.size(); ++car)
+            EXPECT_LT(now[car].z, grid[car].z - 1.0f) << "car " << car;
+    }
 }
 
 // Three cars respawned in one frame from one place each get a spot of their

@@ -57,7 +57,6 @@ public:
     bool EveryCarFinished() const;
     // Watches every frame from the start, the player car as car 0 and
     // opponent i as car i + 1.
-    RaceReferee& Referee() { return m_referee; }
     const RaceReferee& Referee() const { return m_referee; }
     // Seconds since the race started.
     float RaceTime() const { return static_cast<float>(m_frames * double{kFrameTime}); }

@@ -95,7 +95,7 @@ void RaceReferee::Follow(Watched& car, float time, const D3DXVECTOR3& position) 
     const int laps = static_cast<int>(car.lapEnds.size());
     if (car.distance >= static_cast<float>(laps + 1) * m_length - kFinishReach)
         car.lapEnds.push_back(time);
-    if (car.distance - car.stillFrom >= kStillDistance || time <= m_stillFrom)
+    if (car.distance - car.stillFrom >= kStillDistance)
     {
         car.stillFrom = car.distance;
         car.stillSince = time;

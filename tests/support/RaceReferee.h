@@ -45,8 +45,6 @@ public:
     // The race time of each completed lap's end.
     const std::vector<float>& LapEnds(std::size_t car) const { return m_cars.at(car).lapEnds; }
     std::vector<float> LapTimes(std::size_t car) const;
-    // Standing still before this race time is not counted.
-    void CountStillFrom(float time) { m_stillFrom = time; }
     // The longest time the car went without advancing kStillDistance.
     float LongestStill(std::size_t car) const { return m_cars.at(car).longestStill; }
     // The cars that completed `laps` laps, by the time they did (earlier
@@ -83,6 +81,5 @@ private:
     std::vector<float> m_starts;
     float m_length = 0.0f;
     float m_finish = 0.0f;
-    float m_stillFrom = 0.0f;
     std::vector<Watched> m_cars;
 };
