@@ -62,3 +62,23 @@ TEST_F(SoundOutputTest, ThreeDimensionalSoundFadesWithDistance)
         1);
     EXPECT_NEAR(peak, kAmplitude / 2.0, 2.0);
 }
+
+// The first 3D sound asks for head-related mixing; the output keeps running,
+// so what was heard before it stays in the output.
+TEST_F(SoundOutputTest, FirstThreeDimensionalSoundKeepsWhatWasHeardBefore)
+{
+    SetMasterSoundVolume(1.0f);
+    {
+        CNSound flat(device.Get(), WriteSquareWave("flat.wav", 16, kFrames, kAmplitude), 0);
+        ASSERT_EQ(flat.Play(0, 0), DS_OK);
+        ASSERT_TRUE(wave_output::WaitUntil([&] { return !flat.IsPlaying(); }));
+        CNSound placed(device.Get(), WriteSquareWave("placed.wav", 16, kFrames, kAmplitude / 4), 1);
+        ASSERT_TRUE(StandIn()->HrtfRequested());
+        ASSERT_EQ(placed.Play(0, 0), DS_OK);
+        ASSERT_TRUE(wave_output::WaitUntil([&] { return !placed.IsPlaying(); }));
+    }
+    device.Reset();
+    const std::vector<std::int16_t> samples = wave_output::ReadSamples();
+    EXPECT_NEAR(wave_output::Peak(samples), kAmplitude, 2.0) << "the 2D sound was cut";
+    EXPECT_GE(wave_output::CountSounding(samples), 2 * kFrames - 4);
+}

@@ -3,8 +3,6 @@
 #include "platform/audio/DirectSoundBuffer.h"
 #include "platform/win32/DxErrors.h"
 
-#include <AL/alext.h>
-
 #include <algorithm>
 
 std::shared_ptr<DirectSoundOutput> DirectSoundOutput::Open()
@@ -44,16 +42,7 @@ void DirectSoundOutput::MakeCurrent() const
 
 void DirectSoundOutput::RequestHrtf()
 {
-    if (m_hrtfRequested)
-        return;
     m_hrtfRequested = true;
-    if (alcIsExtensionPresent(m_device, "ALC_SOFT_HRTF") == ALC_FALSE)
-        return;
-    auto reset =
-        reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(m_device, "alcResetDeviceSOFT"));
-    const ALCint attributes[] = {ALC_HRTF_SOFT, ALC_TRUE, 0};
-    if (reset != nullptr)
-        reset(m_device, attributes);
 }
 
 void DirectSoundOutput::AddBuffer(DirectSoundBuffer* buffer)

@@ -25,7 +25,9 @@ public:
     // Makes this output's context the current one for the AL calls that follow.
     void MakeCurrent() const;
 
-    // Asks OpenAL Soft for head-related mixing, once; a hint it may ignore.
+    // Notes that a buffer asked for head-related mixing. The device is never
+    // reset for it: a reset restarts the output and cuts what is playing, and
+    // the listener's own configuration decides on head-related mixing anyway.
     void RequestHrtf();
     bool HrtfRequested() const { return m_hrtfRequested; }
 
