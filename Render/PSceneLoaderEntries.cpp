@@ -172,7 +172,12 @@ CPRefPtrT<CPGameObject> CPSceneLoader::MakeSprite(const std::vector<std::string>
                              SceneMagnitude(SceneField(fields, 9)));
     }
     PlaceAt(*object, fields, 1);
-    ApplyDescription(*object, scene.GetSections()[name], materialBase);
+    // A sprite without a section of its own gets an empty one that is not
+    // added to the description: thousands of sprites add no sections.
+    Section none;
+    SectionMap& sections = scene.GetSections();
+    const auto section = sections.find(name);
+    ApplyDescription(*object, section != sections.end() ? section->second : none, materialBase);
     return object;
 }
 

@@ -14,9 +14,8 @@
 
 #include "bench/BenchSmoke.h"
 #include "bench/RatioReporter.h"
-#include "tests/support/NewObjectSweep.h"
+#include "bench/SceneLoadRun.h"
 #include "tests/support/PartAnimationFileBuilder.h"
-#include "tests/support/RenderTestHost.h"
 #include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +36,7 @@ constexpr int kAnimatedSprites = 16;
 constexpr int kSpritesPerScale = 500;
 constexpr int kLodsPerScale = 200;
 constexpr int kRepetitions = 3;
+constexpr double kGoalRatio = 20.0;
 
 std::string SpriteLine(const std::string& name, const std::string& parent)
 {
@@ -142,22 +142,9 @@ Work CountWork(CPGameObject& root)
 void LoadScaled(benchmark::State& state, const std::string& description, int entries)
 {
     Files();
-    RenderTestHost host;
-    CPSceneLoader loader;
-    g_SceneLoader = &loader;
-    NewObjectSweep sweep;
-    Work work;
-    for (auto _ : state)
-    {
-        {
-            const CPRefPtrT<CPGameObject> root = loader.LoadObject(description, 20);
-            work = CountWork(*root);
-        }
-        state.PauseTiming();
-        sweep.DeleteMade();
-        state.ResumeTiming();
-    }
-    g_SceneLoader = nullptr;
+    const Work work =
+        RunSceneLoads<Work>(state, [&](CPSceneLoader& loader)
+                            { return CountWork(*loader.LoadObject(description, 20)); });
     state.counters["objects"] = static_cast<double>(work.objects);
     state.counters["animations"] = static_cast<double>(work.animations);
     state.counters["entries"] = static_cast<double>(entries);
@@ -202,7 +189,10 @@ int main(int argc, char** argv)
         for (const int scale : kScales)
             std::cout << " " << reporter.MedianCpuSeconds(BenchName(kind.name, scale)) * 1e3
                       << " ms";
-        std::cout << " (goal: 16x within 20 times the 1x time)\n";
+        const double ratio = reporter.MedianCpuSeconds(BenchName(kind.name, 16)) /
+                             reporter.MedianCpuSeconds(BenchName(kind.name, 1));
+        std::cout << " (goal: 16x within " << kGoalRatio << " times the 1x time: " << ratio << ", "
+                  << (ratio <= kGoalRatio ? "met" : "not met") << ")\n";
     }
     benchmark::Shutdown();
     return 0;

@@ -13,10 +13,9 @@
 
 #include "bench/BenchSmoke.h"
 #include "bench/RatioReporter.h"
+#include "bench/SceneLoadRun.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/MeshFileBuilder.h"
-#include "tests/support/NewObjectSweep.h"
-#include "tests/support/RenderTestHost.h"
 #include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -139,33 +138,25 @@ void Report(benchmark::State& state, const WorkCounts& perIteration)
         benchmark::Counter::kIsRate);
 }
 
+WorkCounts LoadEveryPlacement(CPSceneLoader& loader)
+{
+    WorkCounts counts;
+    for (int placement = 0; placement < kPlacementsPerKind; ++placement)
+    {
+        for (int kind = 0; kind < kKinds; ++kind)
+        {
+            const WorkCounts tree = CountTree(*loader.LoadObject(KindName(kind) + ".rdf", 20));
+            counts.objects += tree.objects;
+            counts.vertices += tree.vertices;
+        }
+    }
+    return counts;
+}
+
 void LoadScene(benchmark::State& state)
 {
     Files();
-    RenderTestHost host;
-    CPSceneLoader loader;
-    g_SceneLoader = &loader;
-    NewObjectSweep sweep;
-    WorkCounts counts;
-    for (auto _ : state)
-    {
-        counts = {};
-        for (int placement = 0; placement < kPlacementsPerKind; ++placement)
-        {
-            for (int kind = 0; kind < kKinds; ++kind)
-            {
-                const CPRefPtrT<CPGameObject> root = loader.LoadObject(KindName(kind) + ".rdf", 20);
-                const WorkCounts tree = CountTree(*root);
-                counts.objects += tree.objects;
-                counts.vertices += tree.vertices;
-            }
-        }
-        state.PauseTiming();
-        sweep.DeleteMade();
-        state.ResumeTiming();
-    }
-    g_SceneLoader = nullptr;
-    Report(state, counts);
+    Report(state, RunSceneLoads<WorkCounts>(state, LoadEveryPlacement));
 }
 
 void ReadSceneFiles(benchmark::State& state)

@@ -24,7 +24,6 @@
 
 namespace
 {
-constexpr std::size_t kNameBuckets = 100;
 constexpr char kDescriptionFolder[] = "Data\\Descriptions\\";
 constexpr char kIdleAnimation[] = "idle";
 constexpr char kFlameName[] = "flame";
@@ -105,8 +104,7 @@ bool GeometryBoxOf(const CPGameObject& object, CPAABox& box)
 
 } // namespace
 
-CPGameObject::CPGameObject(std::string name)
-    : m_animations(kNameBuckets), m_childrenByName(kNameBuckets), m_name(std::move(name))
+CPGameObject::CPGameObject(std::string name) : m_name(std::move(name))
 {
     D3DXMatrixIdentity(&m_parentMatrix);
     D3DXMatrixIdentity(&m_localMatrix);
