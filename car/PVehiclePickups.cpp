@@ -132,7 +132,7 @@ void CPVehicle::TouchObject()
     for (const CPWeakRef<CPGameObject>& listed : walk)
     {
         const CPRefPtrT<CPGameObject> object = listed.Get();
-        if (!object.IsSet() || !IsListed(bonuses, object.Get()) || !IsTouching(*object))
+        if (!object.IsSet() || !IsTouching(*object) || !IsListed(bonuses, object.Get()))
             continue;
         bool consumed = false;
         HandlePickup(*object, consumed);

@@ -1,7 +1,7 @@
 #include "weapons/PEffectPool.h"
 
+#include "Render/PRenderObject.h"
 #include "Render/PRenderQueue.h"
-
 #include "core/PLog.h"
 #include "weapons/PShot.h"
 #include "weapons/ShotParameters.h"
@@ -10,6 +10,14 @@
 
 namespace
 {
+// Whether the shot has geometry to draw: its own mesh or any child. Visual
+// effects are drawn by their particles alone.
+bool HasMeshes(const CPShot& shot)
+{
+    const CPRenderObject* mesh = shot.GetShotRenderObject();
+    return (mesh != nullptr && !mesh->GetVertices().empty()) || !shot.GetChildren().empty();
+}
+
 void DeleteShot(CPRefPtrT<CPShot>& reference)
 {
     CPShot* shot = reference.Get();
@@ -117,6 +125,8 @@ void CPEffectPool::Draw(CPRenderQueue& queue) const
 {
     for (const CPRefPtrT<CPShot>& shot : m_active)
     {
+        if (!HasMeshes(*shot))
+            continue;
         shot->UpdateTransforms();
         queue.AddTree(shot.Get());
     }

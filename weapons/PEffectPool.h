@@ -55,8 +55,8 @@ public:
     // The frame pass: advances each active instance by `seconds` and moves
     // the finished ones back to their name's list, in start order.
     void Update(float seconds);
-    // Queues every running shot (its mesh and children, placed where the shot
-    // stands now) for the frame's draw, in start order.
+    // Queues every running shot that has a mesh or children, placed where
+    // the shot stands now, for the frame's draw, in start order.
     void Draw(CPRenderQueue& queue) const;
     // Deletes every shot and forgets every name.
     void Clear();
