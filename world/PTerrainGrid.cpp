@@ -52,15 +52,62 @@ float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 }
 } // namespace
 
+CPTerrainGrid::CPTerrainGrid(const CPTerrainGrid& other)
+    : m_vertices(other.m_vertices), m_triangles(other.m_triangles), m_origin(other.m_origin),
+      m_cellSize(other.m_cellSize), m_columns(other.m_columns), m_rows(other.m_rows),
+      m_build(other.m_build), m_cells(other.m_cells), m_filed(other.m_filed),
+      m_cellStarts(other.m_cellStarts)
+{
+    PointCells();
+}
+
+CPTerrainGrid& CPTerrainGrid::operator=(const CPTerrainGrid& other)
+{
+    if (this != &other)
+        *this = CPTerrainGrid(other);
+    return *this;
+}
+
+// Filing collects (cell, triangle) pairs in triangle order and lays them out
+// cell by cell in one array, so a grid of many cells costs no allocation per
+// cell.
 void CPTerrainGrid::Build(std::span<const CPRenderVertex> vertices,
                           std::span<const CPRenderIndex> indices, const D3DXMATRIX& world)
 {
     Clear();
     PlaceVertices(vertices, world);
     MakeTriangles(indices);
+    std::vector<Filing> filings;
     for (std::size_t triangle = 0; triangle < m_triangles.size(); ++triangle)
-        FileTriangle(static_cast<std::int32_t>(triangle));
+        FileTriangle(static_cast<std::int32_t>(triangle), filings);
+    GatherCells(filings);
     m_build = g_lastBuild.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void CPTerrainGrid::GatherCells(const std::vector<Filing>& filings)
+{
+    m_cellStarts.assign(m_cells.size() + 1, 0);
+    for (const Filing& filing : filings)
+        ++m_cellStarts[static_cast<std::size_t>(filing.cell) + 1];
+    for (std::size_t cell = 1; cell < m_cellStarts.size(); ++cell)
+        m_cellStarts[cell] += m_cellStarts[cell - 1];
+    m_filed.resize(filings.size());
+    std::vector<std::int32_t> next(m_cellStarts.begin(), m_cellStarts.end() - 1);
+    for (const Filing& filing : filings)
+        m_filed[static_cast<std::size_t>(next[static_cast<std::size_t>(filing.cell)]++)] =
+            filing.triangle;
+    PointCells();
+}
+
+void CPTerrainGrid::PointCells()
+{
+    for (std::size_t cell = 0; cell < m_cells.size() && cell + 1 < m_cellStarts.size(); ++cell)
+    {
+        const auto start = static_cast<std::size_t>(m_cellStarts[cell]);
+        const auto end = static_cast<std::size_t>(m_cellStarts[cell + 1]);
+        m_cells[cell].triangles =
+            std::span<const std::int32_t>(m_filed.data() + start, end - start);
+    }
 }
 
 void CPTerrainGrid::Clear()
@@ -73,6 +120,8 @@ void CPTerrainGrid::Clear()
     m_rows = 0;
     m_build = 0;
     m_cells.clear();
+    m_filed.clear();
+    m_cellStarts.clear();
 }
 
 void CPTerrainGrid::PlaceVertices(std::span<const CPRenderVertex> vertices, const D3DXMATRIX& world)
@@ -117,7 +166,7 @@ void CPTerrainGrid::MakeTriangles(std::span<const CPRenderIndex> indices)
 
 // Scans from one cell before the lowest vertex cell up to the highest vertex
 // cell; each cell is visited once per triangle, so no triangle is filed twice.
-void CPTerrainGrid::FileTriangle(std::int32_t triangle)
+void CPTerrainGrid::FileTriangle(std::int32_t triangle, std::vector<Filing>& filings) const
 {
     const PhysicsKitTerrainTriangle& record = m_triangles[triangle];
     if (!HasUsableVertices(record))
@@ -139,7 +188,7 @@ void CPTerrainGrid::FileTriangle(std::int32_t triangle)
         for (std::int32_t row = std::max(0, rowLow - 1); row < rowEnd; ++row)
         {
             if (CellOverlapsTriangle(SquareOf(column, row), t1, t2, t3))
-                CellAt(column, row).triangles.push_back(triangle);
+                filings.push_back({CellIndex(column, row), triangle});
         }
     }
 }
@@ -205,20 +254,19 @@ const CPTerrainCell& CPTerrainGrid::GetCell(std::int32_t column, std::int32_t ro
 {
     if (!IsInGrid(column, row))
         return kEmptyCell;
-    return m_cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(m_rows) +
-                   static_cast<std::size_t>(row)];
+    return m_cells[static_cast<std::size_t>(CellIndex(column, row))];
 }
 
-CPTerrainCell& CPTerrainGrid::CellAt(std::int32_t column, std::int32_t row)
+// Below kMaximumCellCount, so the index fits.
+std::int32_t CPTerrainGrid::CellIndex(std::int32_t column, std::int32_t row) const
 {
-    return m_cells[static_cast<std::size_t>(column) * static_cast<std::size_t>(m_rows) +
-                   static_cast<std::size_t>(row)];
+    return column * m_rows + row;
 }
 
 bool CPTerrainGrid::CellHasTriangle(std::int32_t triangle, std::int32_t column,
                                     std::int32_t row) const
 {
-    const std::vector<std::int32_t>& triangles = GetCell(column, row).triangles;
+    const std::span<const std::int32_t> triangles = GetCell(column, row).triangles;
     return std::find(triangles.begin(), triangles.end(), triangle) != triangles.end();
 }
 
@@ -335,7 +383,7 @@ std::size_t CPTerrainGrid::CollectProbeCells(const CPTerrainQueryRegion& region,
 bool CPTerrainGrid::AppendCell(const CPTerrainCellIndex& cell,
                                CPTerrainCandidates& candidates) const
 {
-    const std::vector<std::int32_t>& triangles = GetCell(cell.column, cell.row).triangles;
+    const std::span<const std::int32_t> triangles = GetCell(cell.column, cell.row).triangles;
     const auto count = static_cast<std::int32_t>(triangles.size());
     if (candidates.count + count >= CPTerrainCandidates::kCapacity)
         return false;

@@ -24,8 +24,9 @@
 
 struct CPTerrainCell
 {
-    // Indices into the triangle array, in the order the triangles were filed.
-    std::vector<std::int32_t> triangles;
+    // Indices into the triangle array, in the order the triangles were filed;
+    // a view into the grid's one array of filed triangles.
+    std::span<const std::int32_t> triangles;
 };
 
 struct CPTerrainCellIndex
@@ -39,6 +40,13 @@ struct CPTerrainCellIndex
 class CPTerrainGrid
 {
 public:
+    CPTerrainGrid() = default;
+    // A copy's cells view the copy's own filed triangles.
+    CPTerrainGrid(const CPTerrainGrid& other);
+    CPTerrainGrid& operator=(const CPTerrainGrid& other);
+    CPTerrainGrid(CPTerrainGrid&&) noexcept = default;
+    CPTerrainGrid& operator=(CPTerrainGrid&&) noexcept = default;
+
     static constexpr float kBaseCellSize = 4.0f;
     static constexpr std::int32_t kSpareCells = 10;
     static constexpr std::int32_t kMaximumCellCount = 1 << 22;
@@ -87,7 +95,16 @@ private:
     void PlaceVertices(std::span<const CPRenderVertex> vertices, const D3DXMATRIX& world);
     void LayOutCells(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
     void MakeTriangles(std::span<const CPRenderIndex> indices);
-    void FileTriangle(std::int32_t triangle);
+    // A triangle filed under a cell (its index in m_cells).
+    struct Filing
+    {
+        std::int32_t cell;
+        std::int32_t triangle;
+    };
+    void FileTriangle(std::int32_t triangle, std::vector<Filing>& filings) const;
+    // Lays the filings out cell by cell, each cell's in filing order.
+    void GatherCells(const std::vector<Filing>& filings);
+    void PointCells();
     bool HasUsableVertices(const PhysicsKitTerrainTriangle& triangle) const;
     D3DXVECTOR3 VertexAt(std::int32_t index) const;
     CellSquare SquareOf(std::int32_t column, std::int32_t row) const;
@@ -95,7 +112,7 @@ private:
     std::int32_t RowOf(float y) const;
     std::int32_t ClampedCell(float offset, std::int32_t count) const;
     bool IsInGrid(std::int32_t column, std::int32_t row) const;
-    CPTerrainCell& CellAt(std::int32_t column, std::int32_t row);
+    std::int32_t CellIndex(std::int32_t column, std::int32_t row) const;
     CPTerrainQueryRegion RegionOf(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) const;
     void FillCandidates(const CPTerrainQueryRegion& region, CPTerrainCandidates& candidates) const;
     static std::size_t CollectProbeCells(const CPTerrainQueryRegion& region, ProbeCells& cells);
@@ -111,4 +128,8 @@ private:
     std::uint64_t m_build = 0;
     // Column by column, each column `m_rows` cells long.
     std::vector<CPTerrainCell> m_cells;
+    // The filed triangles of every cell, cell after cell; cell i's start at
+    // m_cellStarts[i] and end at m_cellStarts[i + 1].
+    std::vector<std::int32_t> m_filed;
+    std::vector<std::int32_t> m_cellStarts;
 };

@@ -9,7 +9,12 @@
 #include "platform/d3d9/D3DIndexBuffer.h"
 #include "platform/d3d9/D3DVertexBuffer.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
 
 namespace
 {
@@ -35,6 +40,26 @@ std::uint32_t ReadIndex(const BYTE* bytes, UINT size)
     return index;
 }
 
+// The lowest and highest index of a run of native little-endian indices, in
+// one pass the compiler can vectorise.
+template <class Index>
+bool TypedIndicesInRange(std::span<const BYTE> indices, UINT minIndex, std::uint64_t end)
+{
+    const std::size_t count = indices.size() / sizeof(Index);
+    if (count == 0)
+        return true;
+    Index lowest = std::numeric_limits<Index>::max();
+    Index highest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Index index;
+        std::memcpy(&index, indices.data() + i * sizeof(Index), sizeof(Index));
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    }
+    return lowest >= minIndex && highest < end;
+}
+
 // Whether every index lies in [minIndex, minIndex + numVertices), the
 // vertices the draw said it uses.
 bool IndicesInRange(std::span<const BYTE> indices, D3DFORMAT format, UINT minIndex,
@@ -42,6 +67,13 @@ bool IndicesInRange(std::span<const BYTE> indices, D3DFORMAT format, UINT minInd
 {
     const UINT size = IndexSize(format);
     const std::uint64_t end = std::uint64_t{minIndex} + numVertices;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (size == sizeof(std::uint16_t))
+            return TypedIndicesInRange<std::uint16_t>(indices, minIndex, end);
+        if (size == sizeof(std::uint32_t))
+            return TypedIndicesInRange<std::uint32_t>(indices, minIndex, end);
+    }
     for (std::size_t at = 0; at + size <= indices.size(); at += size)
     {
         const std::uint32_t index = ReadIndex(indices.data() + at, size);

@@ -332,7 +332,7 @@ TEST(TerrainGrid, NoTriangleIsFiledTwiceInACell)
     {
         for (std::int32_t row = 0; row < grid.GetRowCount(); ++row)
         {
-            const std::vector<std::int32_t>& triangles = grid.GetCell(column, row).triangles;
+            const std::span<const std::int32_t> triangles = grid.GetCell(column, row).triangles;
             const std::set<std::int32_t> distinct(triangles.begin(), triangles.end());
             EXPECT_EQ(distinct.size(), triangles.size()) << column << "," << row;
         }
