@@ -41,6 +41,9 @@ constexpr const char* kStateWindows[] = {
 };
 constexpr int kSuperWeaponSlots = 3;
 constexpr int kOverheatWindows = 12;
+constexpr int kAmmunitionWindows = 17;
+// The mine text has two digits.
+constexpr int kMaxMinesShown = 99;
 constexpr float kMinuteFraction = 0.016666668f;
 // Minutes shown at most: the time text keeps its form whatever the limit.
 constexpr float kMaxShownSeconds = 5999.0f * 60.0f + 59.0f;
@@ -103,6 +106,105 @@ std::string TimeText(float seconds)
     char text[32];
     std::snprintf(text, sizeof(text), "%02d:%02d", minutes, std::clamp(rest, 0, 59));
     return text;
+}
+
+// The slot windows "slot1".."slot3": an empty slot shows its own window; a
+// fitted weapon shows the window named like it ("_off" appended unless it is
+// the car's current slot) at the slot window's place.
+void ShowWeaponSlots(CPInterface& screen, const CPCarSetup& setup, std::int32_t currentSlot)
+{
+    const std::string* weapons[CPVehicle::kWeaponSlots] = {&setup.weapon1, &setup.weapon2,
+                                                           &setup.weapon3};
+    for (int slot = 0; slot < CPVehicle::kWeaponSlots; ++slot)
+    {
+        const std::string slotName = "slot" + std::to_string(slot + 1);
+        const std::string& weapon = *weapons[slot];
+        if (weapon.empty())
+        {
+            ShowWindow(screen, slotName, true);
+            continue;
+        }
+        CPWindow* window = screen.FindElement(slot == currentSlot ? weapon : weapon + "_off");
+        if (window == nullptr)
+            continue;
+        if (const CPWindow* place = screen.FindElement(slotName))
+            window->SetPosition(place->GetX(), place->GetY());
+        window->SetVisible(true);
+    }
+}
+
+// Mines in the fitted load: the first value of the mine's catalogue record,
+// held to what the text can show. No engine operation spends mines, so the
+// load stays whole.
+int MinesOf(const CPGameState& state, const std::string& mine)
+{
+    const PMineItem* record = state.Mines().Find(mine);
+    return record != nullptr ? std::clamp(record->value1, 0, kMaxMinesShown) : 0;
+}
+
+// The windows of every mine of the catalogue: a mine window shown once must
+// not stay when the fitted mine changes or goes.
+void HideMineWindows(CPInterface& screen, const CPGameState& state)
+{
+    for (const PMineItem& mine : state.Mines().Items())
+        ShowWindow(screen, mine.name, false);
+}
+
+// "mines" with the count and the fitted mine's window at the place of
+// "no_mina"; without a mine "no_mina" and the count 00.
+void ShowMines(CPInterface& screen, const CPGameState& state)
+{
+    const std::string& mine = state.GetCommittedCarSetup().mine;
+    if (mine.empty())
+    {
+        ShowWindow(screen, "no_mina", true);
+        SetScreenText(screen, "mines", "00");
+        return;
+    }
+    SetScreenText(screen, "mines", Padded(MinesOf(state, mine), 2));
+    if (CPWindow* window = screen.FindElement(mine))
+    {
+        if (const CPWindow* place = screen.FindElement("no_mina"))
+            window->SetPosition(place->GetX(), place->GetY());
+        window->SetVisible(true);
+    }
+    ShowWindow(screen, "mines", true);
+}
+
+// The cursor of a weapon kind; null for kinds that leave the cursor as it is.
+const char* CursorOfKind(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case CPVehicle::kLightGun:
+    case CPVehicle::kTwinLightGun:
+    case CPVehicle::kHeavyGun:
+    case CPVehicle::kShotgun:
+        return "bullet";
+    case CPVehicle::kSeekerLauncher:
+    case CPVehicle::kRocketLauncher:
+        return "rocket";
+    case CPVehicle::kPlasmaGun:
+    case CPVehicle::kGaussGun:
+        return "plazma";
+    case CPVehicle::kFlameThrower:
+        return "shotgun";
+    default:
+        return nullptr;
+    }
+}
+
+// The player car's part of the HUD: health, weapon slots, mines, the
+// ammunition row and the cursor of its weapon.
+void ShowCar(CPInterface& screen, const CPGameState& state, const CPVehicle& car)
+{
+    SetScreenText(screen, "life", Padded(Truncated(car.GetHealth(), kMaxHealthShown), 3));
+    ShowWeaponSlots(screen, state.GetCommittedCarSetup(), car.GetWeaponSlot());
+    ShowMines(screen, state);
+    ShowRow(screen, "bullet", kAmmunitionWindows,
+            Portion(car.GetAmmunition(car.GetWeaponSlot()), kAmmunitionWindows));
+    if (const char* cursor = CursorOfKind(car.GetWeaponKind()))
+        screen.SelectCursor(cursor);
 }
 
 int PushBar(lua_State* L, float x, float y, float length)
@@ -186,13 +288,14 @@ int UpdateGameInterface(lua_State* L)
     }
     for (const char* name : kStateWindows)
         ShowWindow(*screen, name, false);
+    HideMineWindows(*screen, *state);
     const CPCarSetup& setup = state->GetCommittedCarSetup();
     for (int i = 1; i <= kSuperWeaponSlots; ++i)
         ShowWindow(*screen, (setup.superWeaponCount < i ? "nosuper" : "super") + std::to_string(i),
                    true);
     const CPLevel* level = GetCurrentLevel();
     if (const CPVehicle* car = level != nullptr ? level->GetPlayerCar() : nullptr)
-        SetScreenText(*screen, "life", Padded(Truncated(car->GetHealth(), kMaxHealthShown), 3));
+        ShowCar(*screen, *state, *car);
     screen->Update();
     return 0;
 }

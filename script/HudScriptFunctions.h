@@ -12,8 +12,13 @@ namespace script
 // committed setup: the armor ("krest" without one), the engine, equipment 1
 // ("noequipment1" without) and equipment 2 followed by "2" ("noequipment2").
 int InitGameInterface(lua_State* L);
-// UpdateGameInterface(screen): the super-weapon charges, the player car's
-// health ("life", "%03d") and the weapon slots of the committed setup, then
+// UpdateGameInterface(screen): hides the weapon, slot, mine and super-weapon
+// windows (those of every catalogue mine too), shows the super-weapon
+// charges and, with a player car, its health ("life", "%03d"), the weapon
+// windows of the committed setup at the slot windows "slot1".."slot3" (the
+// current one lit, the others "_off"), the mine window at "no_mina" with the
+// count "mines" ("%02d"), the ammunition row "bullet1".."bullet17" and the
+// cursor of the weapon kind ("bullet", "rocket", "plazma", "shotgun"), then
 // the quad mesh.
 int UpdateGameInterface(lua_State* L);
 // UpdateTime(screen): the level's time limit as "time" ("%02d:%02d", minutes

@@ -1,67 +1,40 @@
-// The race HUD, the cameras and the lens flare, driven from Lua on the small
+// The HUD's time text and health bar, the cameras and the lens flare, driven from Lua on the small
 // level through the script runner, with the test host's frame drawing.
 
 #include "Render/PPerspectiveCamera.h"
 #include "Render/PRender.h"
 #include "core/ConfigSettings.h"
 #include "core/PObject.h"
-#include "gui/PFont.h"
 #include "gui/PInterface.h"
 #include "gui/PLensFlare.h"
 #include "gui/PTextManager.h"
 #include "level/PCamera.h"
+#include "tests/script/HudScreen.h"
 #include "tests/script/LevelScriptFixture.h"
+#include "tests/support/LittleEndianBytes.h"
+#include "tests/support/MeshFileBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// A HUD screen: the part windows InitGameInterface switches, the super-weapon
-// and overheat rows, and the texts "life", "time" and "kills".
-std::string HudFile()
-{
-    std::string text = "hud_events\nhud.tga,512,512\nlight,off,0,0,0,0,0,0\n";
-    const std::vector<std::string> windows = {
-        "krest",        "steel",        "engine1",  "engine2",  "laser",    "laser2",
-        "noequipment1", "noequipment2", "nosuper1", "nosuper2", "nosuper3", "super1",
-        "super2",       "super3",       "slot1",    "slot2",    "slot3"};
-    int y = 0;
-    for (const std::string& name : windows)
-        text += "window\n" + name + " 10," + std::to_string(y += 10) + ",8,8,0,0,8,8\n";
-    for (int i = 1; i <= 12; ++i)
-        text += "window\noverheat" + std::to_string(i) + " 900," + std::to_string(10 * i) +
-                ",8,8,0,0,8,8\n";
-    return text + "text\nlife f,20,700,none\ntext\ntime f,500,10,none\ntext\nkills f,900,10,none\n";
-}
-
 constexpr const char* kFlareList = "flare.tga\t0\t1\t1\t16777215\t32\t32\t0\t0\n"
                                    "flare.tga\t50\t0.5\t0.5\t16777215\t32\t32\t32\t0\n"
                                    "flare.tga\t100\t2\t2\t16777215\t32\t32\t64\t0\n";
-
-CPFont* EvenFont()
-{
-    auto* font = new CPFont;
-    for (int code = 0; code < CPFont::kGlyphCount; ++code)
-        font->SetWidth(static_cast<unsigned char>(code), 10.0f);
-    font->SetLineHeight(16.0f);
-    return font;
-}
 
 class HudScriptTest : public LevelScriptTest
 {
 protected:
     HudScriptTest()
     {
-        folder.WriteFile("Data/Interface/hud1024.int", HudFile());
+        folder.WriteFile("Data/Interface/hud1024.int", hud_screen::File());
         folder.WriteFile("Data/Interface/lensflare2.int", kFlareList);
-        texts.AddFont("f", EvenFont());
+        texts.AddFont("f", hud_screen::EvenFont());
         g_TextManager = &texts;
     }
     ~HudScriptTest() override { g_TextManager = nullptr; }
@@ -87,17 +60,6 @@ protected:
         const CPTextElement* element =
             screen != nullptr ? const_cast<CPInterface*>(screen)->FindText(name) : nullptr;
         return element != nullptr ? element->text : "<missing>";
-    }
-    std::vector<std::string> Shown()
-    {
-        std::vector<std::string> shown;
-        const CPInterface* screen = static_cast<CPInterface*>(runner.Global<void*>("hud"));
-        for (const CPInterface::ElementRef& element : screen->GetDrawList())
-        {
-            if (element->IsVisible())
-                shown.push_back(element->GetName());
-        }
-        return shown;
     }
     CPLensFlare& Flare() { return *g_CurrentLevel->GetLensFlare(); }
     const CPPerspectiveCamera& MainView() { return g_CurrentLevel->GetCamera()->GetMainView(); }
@@ -135,47 +97,6 @@ std::size_t LiveLensFlares()
 }
 
 } // namespace
-
-// The race script calls InitGameInterface once and UpdateGameInterface and
-// UpdateTime every frame while the player takes damage and the clock runs.
-TEST_F(HudScriptTest, TheRaceHudFollowsTheCarTheClockAndTheScore)
-{
-    CPCarSetup& setup = state.GetCommittedCarSetup();
-    setup.armor = "steel";
-    setup.engine = "engine2";
-    setup.equipment1 = "laser";
-    setup.superWeaponCount = 2;
-    StartLevel();
-    Run("hud = CreateInterface('hud', 0) SilentActivateInterface(hud) InitGameInterface(hud) "
-        "function race(task) UpdateGameInterface(hud) UpdateTime(hud) end");
-    runner.AddScriptTask("race");
-    g_CurrentLevel->SetTimeLimit(125.9f);
-    state.SetScore(42);
-    Frame();
-    EXPECT_EQ(Text("time"), "02:05");
-    EXPECT_EQ(Text("kills"), "00042");
-    EXPECT_EQ(Text("life"), "100");
-    const std::vector<std::string> shown = Shown();
-    for (const char* name :
-         {"steel", "engine2", "laser", "noequipment2", "super1", "super2", "nosuper3"})
-        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
-    for (const char* name :
-         {"krest", "engine1", "laser2", "noequipment1", "nosuper1", "super3", "overheat1"})
-        EXPECT_EQ(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
-
-    runner.SetGlobalObject("player", g_CurrentLevel->GetPlayerCar());
-    Run("DamagePlayer(player, 37)");
-    for (int frame = 0; frame < 60; ++frame)
-        Frame();
-    const int health = static_cast<int>(g_CurrentLevel->GetPlayerCar()->GetHealth());
-    ASSERT_LT(health, 100);
-    EXPECT_EQ(Text("life"), std::string(health < 100 ? "0" : "") + std::to_string(health));
-    const float left = g_CurrentLevel->GetTimeLimit();
-    char expected[16];
-    std::snprintf(expected, sizeof(expected), "%02d:%02d", static_cast<int>(left / 60.0f),
-                  static_cast<int>(left) % 60);
-    EXPECT_EQ(Text("time"), expected);
-}
 
 TEST_F(HudScriptTest, TheTimeTextKeepsItsFormWhateverTheLimit)
 {
@@ -371,4 +292,109 @@ TEST_F(HudScriptTest, ASecondLensFlareReplacesTheFirstAndDebugLinesAreBounded)
     EXPECT_EQ(g_Render->GetDebugLines().size(), 2u);
     Run("StopLevel()");
     EXPECT_EQ(LiveLensFlares(), before);
+}
+
+namespace
+{
+
+// A level with a wall: kWallWide across and kWallHigh tall, standing
+// across x = kWallX, ahead of the player (who faces -x at the start) and
+// beside its lane, at y = kWallY.
+class WallFlareTest : public HudScriptTest
+{
+protected:
+    static constexpr float kWallX = -70.0f;
+    static constexpr float kWallY = -50.0f;
+    static constexpr float kWallWide = 20.0f;
+    static constexpr float kWallHigh = 40.0f;
+    static constexpr float kWallThick = 1.0f;
+
+    WallFlareTest()
+    {
+        MeshFileBuilder::Node wall;
+        wall.name = "wall";
+        const float half = kWallWide * 0.5f;
+        wall.vertices = {FixtureVertex(0.0f, -half, 0.0f), FixtureVertex(0.0f, half, 0.0f),
+                         FixtureVertex(0.0f, half, kWallHigh),
+                         FixtureVertex(0.0f, -half, kWallHigh)};
+        // Both windings, so the wall shows from either side; its part box,
+        // a wall of kWallThick, is what rays meet.
+        wall.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        wall.partBoxes = {{D3DXVECTOR3(0.0f, 0.0f, kWallHigh * 0.5f),
+                           D3DXVECTOR3(kWallThick * 0.5f, half, kWallHigh * 0.5f)}};
+        folder.WriteFile("Data/Meshes/wall.msh",
+                         MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(wall).Bytes());
+        folder.WriteFile("Data/Meshes/wall.rdf", "type=wall.msh\n");
+        LevelFileBuilder level = LevelFileBuilder::SmallLevel();
+        level.Add({"wall1", {kWallX, kWallY, 0.0f}});
+        LevelFileBuilder::WriteSmallLevel(folder, level);
+    }
+
+    // Whether the segment from the eye to the sun crosses the wall's panel,
+    // measured here from the wall's place and size.
+    static bool WallBetween(const D3DXVECTOR3& eye, const D3DXVECTOR3& sun)
+    {
+        if ((eye.x - kWallX) * (sun.x - kWallX) >= 0.0f)
+            return false;
+        const float t = (kWallX - eye.x) / (sun.x - eye.x);
+        const D3DXVECTOR3 at = eye + (sun - eye) * t;
+        return std::fabs(at.y - kWallY) <= kWallWide * 0.5f && at.z >= 0.0f && at.z <= kWallHigh;
+    }
+    bool SunOnScreen()
+    {
+        const D3DXVECTOR2 sun = Project(g_CurrentLevel->GetSunPosition());
+        return sun.x > 0.0f && sun.x < g_ScreenWidth && sun.y > 0.0f && sun.y < g_ScreenHeight;
+    }
+    void MovePlayer(float x, float y)
+    {
+        Run("SetPosition(player, " + std::to_string(x) + ", " + std::to_string(y) + ", " +
+            std::to_string(g_CurrentLevel->GetPlayerCar()->GetPosition().z) + ")");
+    }
+    // Frames until the flare has faded out (at most three seconds); true when
+    // it went through partial alphas on the way.
+    bool FadeOut()
+    {
+        bool partial = false;
+        for (int frame = 0; frame < 180 && Flare().GetAlpha() > 0.0f; ++frame)
+        {
+            Frame();
+            partial = partial || (Flare().GetAlpha() > 0.0f && Flare().GetAlpha() < 255.0f);
+        }
+        return partial;
+    }
+    void FadeIn()
+    {
+        for (int frame = 0; frame < 180 && Flare().GetAlpha() < 255.0f; ++frame)
+            Frame();
+    }
+};
+
+} // namespace
+
+// The sun shines past the wall, then the car moves over so that the wall
+// stands between the eye and the sun: the flare fades out while the sun is
+// still on the screen. Back in the clear it fades in again.
+TEST_F(WallFlareTest, DrivingBehindAWallFadesTheFlareOutAndBackInTheClearIn)
+{
+    StartLevel();
+    runner.SetGlobalObject("player", g_CurrentLevel->GetPlayerCar());
+    PlaceSun(300.0f, 60.0f);
+    const D3DXVECTOR3 sun = g_CurrentLevel->GetSunPosition();
+    FadeIn();
+    ASSERT_FALSE(WallBetween(MainView().GetEye(), sun));
+    ASSERT_TRUE(Flare().IsSunVisible());
+    ASSERT_FLOAT_EQ(Flare().GetAlpha(), 255.0f);
+
+    const D3DXVECTOR3 start = g_CurrentLevel->GetPlayerCar()->GetPosition();
+    MovePlayer(start.x, kWallY);
+    EXPECT_TRUE(FadeOut()) << "faded out over frames";
+    EXPECT_TRUE(WallBetween(MainView().GetEye(), sun)) << "the wall stands in the sun's way";
+    EXPECT_TRUE(SunOnScreen()) << "hidden by the wall, not by the view";
+    EXPECT_FALSE(Flare().IsSunVisible());
+    EXPECT_FLOAT_EQ(Flare().GetAlpha(), 0.0f);
+
+    MovePlayer(start.x, start.y);
+    FadeIn();
+    ASSERT_FALSE(WallBetween(MainView().GetEye(), sun));
+    EXPECT_FLOAT_EQ(Flare().GetAlpha(), 255.0f) << "back in the clear";
 }
