@@ -12,10 +12,10 @@ namespace
 constexpr char kInterfaceCategory[] = "interface";
 } // namespace
 
-void SendInterfaceEvent(const std::string& command, const std::string& elementName)
+void SendInterfaceEvent(const std::string& command, const std::string& parameterText)
 {
     if (g_CommandDispatcher != nullptr)
-        g_CommandDispatcher->SendByCategory(kInterfaceCategory, command, elementName);
+        g_CommandDispatcher->SendByCategory(kInterfaceCategory, command, parameterText);
 }
 
 void SendToScreenReceiver(const CPInterface* screen, const std::string& command,

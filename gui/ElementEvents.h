@@ -6,8 +6,9 @@
 
 class CPInterface;
 
-// Sends the command with the element's name to the category "interface".
-void SendInterfaceEvent(const std::string& command, const std::string& elementName);
+// Sends the command with its parameter text (an element's name, the mouse
+// position) to the category "interface".
+void SendInterfaceEvent(const std::string& command, const std::string& parameterText);
 // Sends the command to the screen's event receiver; nothing without a screen
 // or receiver.
 void SendToScreenReceiver(const CPInterface* screen, const std::string& command,

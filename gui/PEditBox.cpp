@@ -76,6 +76,5 @@ bool CPEditBox::ProcessKey(int code)
 
 void CPEditBox::Redraw()
 {
-    BuildTextQuads(g_TextManager, m_element.textObject.Get(), m_element.x, m_element.y,
-                   m_element.font, m_text + kCursorMark);
+    BuildTextQuads(g_TextManager, m_element, m_element.font, m_text + kCursorMark);
 }

@@ -490,7 +490,7 @@ void CPInterface::AddText(const std::string& name, const CPTextElement& element,
     AddChild(stored.textObject.Get());
     static const std::string noText;
     const std::string& text = g_GameState != nullptr ? g_GameState->GetInfoText(stringKey) : noText;
-    BuildTextQuads(g_TextManager, stored.textObject.Get(), stored.x, stored.y, stored.font, text);
+    BuildTextQuads(g_TextManager, stored, stored.font, text);
 }
 
 CPRenderObject* CPInterface::GetScreenMesh() const

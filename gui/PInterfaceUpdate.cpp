@@ -4,30 +4,18 @@
 #include "Render/PRenderObject.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
-#include "core/PCommandDispatcher.h"
 #include "core/PWeakRef.h"
+#include "gui/ElementEvents.h"
 #include "gui/PInterface.h"
 
-#include <charconv>
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr char kInterfaceCategory[] = "interface";
 constexpr char kMouseMoveCommand[] = "mouse_move";
-
-// The value as "%.2f" prints it in the "C" locale.
-std::string TwoDecimals(float value)
-{
-    char text[64];
-    const auto end =
-        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 2);
-    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("0.00");
-}
 
 // The coordinate as a fraction of the screen size; 0 on a screen without size.
 float ScreenFraction(float value, int size)
@@ -207,10 +195,8 @@ void CPInterface::SelectPreviousButton()
 
 void BroadcastMouseMove(float x, float y)
 {
-    if (g_CommandDispatcher != nullptr)
-        g_CommandDispatcher->SendByCategory(kInterfaceCategory, kMouseMoveCommand,
-                                            TwoDecimals(ScreenFraction(x, g_ScreenWidth)) + "," +
-                                                TwoDecimals(ScreenFraction(y, g_ScreenHeight)));
+    SendInterfaceEvent(kMouseMoveCommand, TwoDecimals(ScreenFraction(x, g_ScreenWidth)) + "," +
+                                              TwoDecimals(ScreenFraction(y, g_ScreenHeight)));
     for (const CPWeakRef<CPInterface>& screen : ListedScreens())
     {
         if (CPInterface* live = screen.Get())

@@ -76,3 +76,15 @@ CPRefPtrT<CPRenderObject> BuildTextQuads(const CPTextManager* manager, CPGameObj
     mesh->SetGeometry(std::move(vertices), std::move(indices));
     return mesh;
 }
+
+CPRefPtrT<CPRenderObject> BuildTextQuads(const CPTextManager* manager, const CPTextElement& element,
+                                         const std::string& fontName, const std::string& text)
+{
+    return BuildTextQuads(manager, element.textObject.Get(), element.x, element.y, fontName, text);
+}
+
+void SetElementText(const CPTextManager* manager, CPTextElement& element, const std::string& text)
+{
+    element.text = text;
+    BuildTextQuads(manager, element, element.font, element.text);
+}

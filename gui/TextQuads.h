@@ -4,6 +4,7 @@
 
 #include "Render/PRenderObject.h"
 #include "core/PRefPtr.h"
+#include "gui/PTextElement.h"
 
 #include <string>
 
@@ -24,3 +25,9 @@ inline constexpr int kMaxTextQuads = 65536 / 4;
 CPRefPtrT<CPRenderObject> BuildTextQuads(const CPTextManager* manager, CPGameObject* textObject,
                                          float x, float y, const std::string& fontName,
                                          const std::string& text);
+
+// The element's quads: `text` in `fontName` at the element's place.
+CPRefPtrT<CPRenderObject> BuildTextQuads(const CPTextManager* manager, const CPTextElement& element,
+                                         const std::string& fontName, const std::string& text);
+// Stores `text` in the element and draws it in the element's own font.
+void SetElementText(const CPTextManager* manager, CPTextElement& element, const std::string& text);

@@ -60,12 +60,8 @@ void ShowWindow(CPInterface& screen, const std::string& name, bool visible)
 
 void SetScreenText(CPInterface& screen, const std::string& name, const std::string& text)
 {
-    CPTextElement* element = screen.FindText(name);
-    if (element == nullptr)
-        return;
-    element->text = text;
-    BuildTextQuads(g_TextManager, element->textObject.Get(), element->x, element->y, element->font,
-                   element->text);
+    if (CPTextElement* element = screen.FindText(name))
+        SetElementText(g_TextManager, *element, text);
 }
 
 // "%0<width>d" of the value.

@@ -49,15 +49,15 @@ CPEditBox* ReadEditBox(lua_State* L)
     return screen != nullptr ? screen->FindEditBox(ReadName(L, 2)) : nullptr;
 }
 
-void DrawText(const CPTextElement& element, const std::string& font, const std::string& text)
+// The text argument at `index`; with `keyed`, the game state's info text
+// under it.
+std::string TextArgument(lua_State* L, int index, bool keyed)
 {
-    BuildTextQuads(g_TextManager, element.textObject.Get(), element.x, element.y, font, text);
-}
-
-std::string InfoText(const std::string& key)
-{
+    const std::string given = ReadName(L, index);
+    if (!keyed)
+        return given;
     const CPGameState* state = GetGameState();
-    return state != nullptr ? state->GetInfoText(key) : std::string();
+    return state != nullptr ? state->GetInfoText(given) : std::string();
 }
 
 int PushPosition(lua_State* L, bool found, float x, float y)
@@ -77,21 +77,23 @@ void DeselectButton(CPInterface& screen)
     screen.SetCurrentElement(nullptr);
 }
 
-void SetElementText(lua_State* L, const std::string& text)
+// SetText and SetTextString: the element keeps the text (argument 3).
+int StoreText(lua_State* L, bool keyed)
 {
     if (g_ShuttingDown != 0)
-        return;
+        return 0;
     if (CPTextElement* element = ReadText(L))
-    {
-        element->text = text;
-        DrawText(*element, element->font, element->text);
-    }
+        SetElementText(g_TextManager, *element, TextArgument(L, 3, keyed));
+    return 0;
 }
 
-void SetElementFont(lua_State* L, const std::string& text)
+// SetFont and SetFontString: the element shows the text (argument 4) in the
+// font (argument 3) and keeps its own.
+int ShowInFont(lua_State* L, bool keyed)
 {
     if (CPTextElement* element = ReadText(L))
-        DrawText(*element, ReadName(L, 3), text);
+        BuildTextQuads(g_TextManager, *element, ReadName(L, 3), TextArgument(L, 4, keyed));
+    return 0;
 }
 
 int SelectCursor(lua_State* L, const std::string& name)
@@ -237,26 +239,22 @@ int EngineState(lua_State* L)
 
 int SetText(lua_State* L)
 {
-    SetElementText(L, ReadName(L, 3));
-    return 0;
+    return StoreText(L, false);
 }
 
 int SetTextString(lua_State* L)
 {
-    SetElementText(L, InfoText(ReadName(L, 3)));
-    return 0;
+    return StoreText(L, true);
 }
 
 int SetFont(lua_State* L)
 {
-    SetElementFont(L, ReadName(L, 4));
-    return 0;
+    return ShowInFont(L, false);
 }
 
 int SetFontString(lua_State* L)
 {
-    SetElementFont(L, InfoText(ReadName(L, 4)));
-    return 0;
+    return ShowInFont(L, true);
 }
 
 int SetTextPosition(lua_State* L)
@@ -265,7 +263,7 @@ int SetTextPosition(lua_State* L)
     {
         element->x = ClampScreenCoordinate(ReadFloat(L, 3));
         element->y = ClampScreenCoordinate(ReadFloat(L, 4));
-        DrawText(*element, element->font, element->text);
+        BuildTextQuads(g_TextManager, *element, element->font, element->text);
     }
     return 0;
 }
@@ -285,8 +283,7 @@ int UpdateScore(lua_State* L)
         return 0;
     char text[16];
     std::snprintf(text, sizeof(text), "%05d", ReadInt(L, 2));
-    element->text = text;
-    DrawText(*element, element->font, element->text);
+    SetElementText(g_TextManager, *element, text);
     return 0;
 }
 

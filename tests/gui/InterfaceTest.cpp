@@ -23,8 +23,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -78,6 +80,7 @@ class InterfaceTest : public testing::Test
 {
 protected:
     InterfaceTest() { m_runtime.Dispatcher().RegisterName("menu_events", &m_receiver); }
+    ~InterfaceTest() override { g_TextManager = nullptr; }
 
     void WriteScreen(const std::string& fileName, const std::string& text) const
     {
@@ -97,6 +100,18 @@ protected:
         return m_host.Materials().GetMaterial(id, effect, {"menu.tga"}).Get();
     }
 
+    // Installs the text manager with the font "big": 12 pixels high, each of
+    // `widths` giving a letter its width.
+    void UseBigFont(std::initializer_list<std::pair<char, float>> widths)
+    {
+        auto* font = new CPFont;
+        for (const auto& [letter, width] : widths)
+            font->SetWidth(static_cast<unsigned char>(letter), width);
+        font->SetLineHeight(12.0f);
+        m_texts.AddFont("big", font);
+        g_TextManager = &m_texts;
+    }
+
     static std::vector<std::string> Names(const CPInterface::ElementList& list)
     {
         std::vector<std::string> names;
@@ -108,6 +123,7 @@ protected:
     TempFolder m_folder;
     ScopedRuntime m_runtime;
     CPScriptTask m_receiver;
+    CPTextManager m_texts;
     // Ended after the host, whose view slot may hold it.
     std::unique_ptr<CPBaseCamera> m_camera = std::make_unique<CPBaseCamera>();
     RenderTestHost m_host{1024, 768};
@@ -362,19 +378,12 @@ TEST_F(InterfaceTest, ATextIsDrawnWithTheLocalizedStringOfItsKey)
 {
     CPGameState state;
     state.SetInfoText("title_key", "Hi");
-    CPTextManager texts;
-    auto* font = new CPFont;
-    font->SetWidth('H', 10.0f);
-    font->SetWidth('i', 6.0f);
-    font->SetLineHeight(12.0f);
-    texts.AddFont("big", font);
+    UseBigFont({{'H', 10.0f}, {'i', 6.0f}});
     g_GameState = &state;
-    g_TextManager = &texts;
     ScreenText text;
     text.elements = {"text", "title big,5,6,title_key", "text", "none big,5,6,missing_key"};
     const auto screen = LoadScreen(text);
     g_GameState = nullptr;
-    g_TextManager = nullptr;
 
     const CPRenderObject* title = screen->FindText("title")->textObject->GetRenderObject();
     ASSERT_EQ(title->GetVertices().size(), 8u);
@@ -466,16 +475,10 @@ TEST_F(InterfaceTest, AFailedReloadKeepsNeitherTheOldMaterialNorTheReceiver)
 // carry the windows' opaque white, not a transparent black that hides them.
 TEST_F(InterfaceTest, TextQuadsAreOpaqueWhiteLikeTheWindows)
 {
-    CPTextManager texts;
-    auto* font = new CPFont;
-    font->SetWidth('A', 10.0f);
-    font->SetLineHeight(12.0f);
-    texts.AddFont("big", font);
-    g_TextManager = &texts;
+    UseBigFont({{'A', 10.0f}});
     ScreenText text;
     text.elements = {WindowLines("w", 0, 0), "textedit", "name 30,40,big,8,lu,A"};
     const auto screen = LoadScreen(text);
-    g_TextManager = nullptr;
 
     const CPRenderObject* quads = screen->FindText("name")->textObject->GetRenderObject();
     ASSERT_EQ(quads->GetVertices().size(), 8u) << "A and the cursor mark";
@@ -488,12 +491,7 @@ TEST_F(InterfaceTest, TextQuadsAreOpaqueWhiteLikeTheWindows)
 // Huge but finite numbers in a screen file still give finite vertices.
 TEST_F(InterfaceTest, HugeFiniteValuesGiveFiniteVertices)
 {
-    CPTextManager texts;
-    auto* font = new CPFont;
-    font->SetWidth('x', 10.0f);
-    font->SetLineHeight(12.0f);
-    texts.AddFont("big", font);
-    g_TextManager = &texts;
+    UseBigFont({{'x', 10.0f}});
     ScreenText text;
     text.texture = "menu.tga,1e-38,1e-38";
     text.elements = {"window",   "big 3e38,3e38,3e38,3e38,3e38,3e38,3e38,3e38",
@@ -503,7 +501,6 @@ TEST_F(InterfaceTest, HugeFiniteValuesGiveFiniteVertices)
                      "text",     "t big,3e38,-3e38,key,center",
                      "textedit", "e 3e38,3e38,big,8,rd,xxxx"};
     const auto screen = LoadScreen(text);
-    g_TextManager = nullptr;
     ASSERT_EQ(screen->GetElementList().size(), 3u);
     ASSERT_NE(screen->GetCursorObject(), nullptr);
 
@@ -606,37 +603,34 @@ TEST_F(InterfaceTest, AScreenWithoutALightAddsNone)
     EXPECT_EQ(m_host.Render().GetLightCount(), before);
 }
 
-TEST_F(InterfaceTest, ActivationSetsTheFlagTellsTheReceiverAndReadsTheMouse)
+// Both activations set the flags; only the plain one reads the input
+// manager's mouse and passes it on.
+TEST_F(InterfaceTest, ActivationSetsTheFlagsAndOnlyThePlainOneReadsTheMouse)
 {
     CPInputManager input;
     input.SetMousePosition(300.0f, 200.0f);
     g_InputManager = &input;
-    const auto screen = LoadScreen(ScreenText{});
-    screen->Activate(CPInterface::kActivationKey);
+    for (const bool silent : {false, true})
+    {
+        const auto screen = LoadScreen(ScreenText{});
+        if (silent)
+            screen->SilentActivate(CPInterface::kActivationKey);
+        else
+            screen->Activate(CPInterface::kActivationKey);
+        EXPECT_TRUE(screen->IsScreenActive()) << silent;
+        EXPECT_TRUE(screen->IsActive()) << silent;
+        EXPECT_FLOAT_EQ(screen->GetMouseX(), silent ? 0.0f : 300.0f) << silent;
+        EXPECT_FLOAT_EQ(screen->GetMouseY(), silent ? 0.0f : 200.0f) << silent;
+        if (!silent)
+        {
+            EXPECT_TRUE(m_receiver.SetNextCommand());
+            EXPECT_EQ(m_receiver.GetCurrentCommand()->GetName(), "add_object");
+        }
+        screen->Deactivate();
+        EXPECT_FALSE(screen->IsScreenActive()) << silent;
+        EXPECT_FALSE(screen->IsActive()) << silent;
+    }
     g_InputManager = nullptr;
-    EXPECT_TRUE(screen->IsScreenActive());
-    EXPECT_TRUE(screen->IsActive());
-    EXPECT_FLOAT_EQ(screen->GetMouseX(), 300.0f);
-    EXPECT_FLOAT_EQ(screen->GetMouseY(), 200.0f);
-    ASSERT_TRUE(m_receiver.SetNextCommand());
-    EXPECT_EQ(m_receiver.GetCurrentCommand()->GetName(), "add_object");
-
-    screen->Deactivate();
-    EXPECT_FALSE(screen->IsScreenActive());
-    EXPECT_FALSE(screen->IsActive());
-}
-
-TEST_F(InterfaceTest, SilentActivationLeavesTheMouseAlone)
-{
-    CPInputManager input;
-    input.SetMousePosition(300.0f, 200.0f);
-    g_InputManager = &input;
-    const auto screen = LoadScreen(ScreenText{});
-    screen->SilentActivate(CPInterface::kActivationKey);
-    g_InputManager = nullptr;
-    EXPECT_TRUE(screen->IsScreenActive());
-    EXPECT_TRUE(screen->IsActive());
-    EXPECT_FLOAT_EQ(screen->GetMouseX(), 0.0f);
 }
 
 TEST_F(InterfaceTest, TheLoadEndsWithTheQuadMeshOfTheVisibleElementsWithoutTheCursor)
