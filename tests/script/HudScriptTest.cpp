@@ -373,8 +373,9 @@ protected:
 
 // The sun shines past the wall, then the car moves over so that the wall
 // stands between the eye and the sun: the flare fades out while the sun is
-// still on the screen. Back in the clear it fades in again.
-TEST_F(WallFlareTest, DrivingBehindAWallFadesTheFlareOutAndBackInTheClearIn)
+// still on the screen. Back in the clear it fades in again, and once the car
+// turns round it fades out too.
+TEST_F(WallFlareTest, DrivingBehindAWallOrTurningAwayFadesTheFlareOut)
 {
     StartLevel();
     runner.SetGlobalObject("player", g_CurrentLevel->GetPlayerCar());
@@ -397,4 +398,13 @@ TEST_F(WallFlareTest, DrivingBehindAWallFadesTheFlareOutAndBackInTheClearIn)
     FadeIn();
     ASSERT_FALSE(WallBetween(MainView().GetEye(), sun));
     EXPECT_FLOAT_EQ(Flare().GetAlpha(), 255.0f) << "back in the clear";
+
+    // The car turns round and the chase camera with it.
+    Run("SetRotation(player, 0, 0, 1.5707964)");
+    EXPECT_TRUE(FadeOut()) << "faded out over frames";
+    const D3DXVECTOR3 look = MainView().GetTarget() - MainView().GetEye();
+    const D3DXVECTOR3 toSun = sun - MainView().GetEye();
+    EXPECT_LT(D3DXVec3Dot(&look, &toSun), 0.0f) << "the view has turned away from the sun";
+    EXPECT_FALSE(Flare().IsSunVisible());
+    EXPECT_FLOAT_EQ(Flare().GetAlpha(), 0.0f);
 }
