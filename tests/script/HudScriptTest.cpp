@@ -297,15 +297,15 @@ TEST_F(HudScriptTest, ASecondLensFlareReplacesTheFirstAndDebugLinesAreBounded)
 namespace
 {
 
-// A level with a wall: kWallWide across and kWallHigh tall, standing
-// across x = kWallX, ahead of the player (who faces -x at the start) and
-// beside its lane, at y = kWallY.
+// A level with two walls, kWallWide across and kWallHigh tall, standing
+// across the lines x = kWallXs, one ahead of the player's start and one
+// behind it, beside its lane at y = kWallY.
 class WallFlareTest : public HudScriptTest
 {
 protected:
-    static constexpr float kWallX = -70.0f;
+    static constexpr float kWallXs[] = {-70.0f, 50.0f};
     static constexpr float kWallY = -50.0f;
-    static constexpr float kWallWide = 20.0f;
+    static constexpr float kWallWide = 30.0f;
     static constexpr float kWallHigh = 40.0f;
     static constexpr float kWallThick = 1.0f;
 
@@ -326,19 +326,25 @@ protected:
                          MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(wall).Bytes());
         folder.WriteFile("Data/Meshes/wall.rdf", "type=wall.msh\n");
         LevelFileBuilder level = LevelFileBuilder::SmallLevel();
-        level.Add({"wall1", {kWallX, kWallY, 0.0f}});
+        level.Add({"wall1", {kWallXs[0], kWallY, 0.0f}});
+        level.Add({"wall2", {kWallXs[1], kWallY, 0.0f}});
         LevelFileBuilder::WriteSmallLevel(folder, level);
     }
 
-    // Whether the segment from the eye to the sun crosses the wall's panel,
-    // measured here from the wall's place and size.
+    // Whether the segment from the eye to the sun crosses a wall, measured
+    // here from the walls' places and size.
     static bool WallBetween(const D3DXVECTOR3& eye, const D3DXVECTOR3& sun)
     {
-        if ((eye.x - kWallX) * (sun.x - kWallX) >= 0.0f)
-            return false;
-        const float t = (kWallX - eye.x) / (sun.x - eye.x);
-        const D3DXVECTOR3 at = eye + (sun - eye) * t;
-        return std::fabs(at.y - kWallY) <= kWallWide * 0.5f && at.z >= 0.0f && at.z <= kWallHigh;
+        for (const float wallX : kWallXs)
+        {
+            if ((eye.x - wallX) * (sun.x - wallX) >= 0.0f)
+                continue;
+            const float t = (wallX - eye.x) / (sun.x - eye.x);
+            const D3DXVECTOR3 at = eye + (sun - eye) * t;
+            if (std::fabs(at.y - kWallY) <= kWallWide * 0.5f && at.z >= 0.0f && at.z <= kWallHigh)
+                return true;
+        }
+        return false;
     }
     bool SunOnScreen()
     {
@@ -371,7 +377,7 @@ protected:
 
 } // namespace
 
-// The sun shines past the wall, then the car moves over so that the wall
+// The sun shines past the walls, then the car moves over so that a wall
 // stands between the eye and the sun: the flare fades out while the sun is
 // still on the screen. Back in the clear it fades in again, and once the car
 // turns round it fades out too.
@@ -399,8 +405,10 @@ TEST_F(WallFlareTest, DrivingBehindAWallOrTurningAwayFadesTheFlareOut)
     ASSERT_FALSE(WallBetween(MainView().GetEye(), sun));
     EXPECT_FLOAT_EQ(Flare().GetAlpha(), 255.0f) << "back in the clear";
 
-    // The car turns round and the chase camera with it.
-    Run("SetRotation(player, 0, 0, 1.5707964)");
+    // The car turns round, to face along -x or +x, whichever the view faces
+    // away from, and the chase camera follows it.
+    const bool viewAlongX = MainView().GetTarget().x > MainView().GetEye().x;
+    Run(std::string("SetRotation(player, 0, 0, ") + (viewAlongX ? "-" : "") + "1.5707964)");
     EXPECT_TRUE(FadeOut()) << "faded out over frames";
     const D3DXVECTOR3 look = MainView().GetTarget() - MainView().GetEye();
     const D3DXVECTOR3 toSun = sun - MainView().GetEye();
