@@ -177,7 +177,7 @@ bool CPIVertexBuffer::AddRenderNode(CPRenderNode* node)
     const int firstIndex = m_indexCount;
     if (vertexCount <= 0 || !WriteNode(*node, vertexCount, indexCount, first))
         return false;
-    m_placed[node] = Placement{node->GetSerial(), first};
+    m_placed[node] = Placement{node->GetHandle(), first};
     m_runs.push_back(
         PlacedRun{node, node->GetMaterial().Get(), first, vertexCount, firstIndex, indexCount});
     m_vertexTotal += vertexCount;
@@ -220,7 +220,7 @@ void CPIVertexBuffer::Reset()
 int CPIVertexBuffer::FindPlaced(const CPRenderNode* node) const
 {
     const auto found = m_placed.find(node);
-    if (found == m_placed.end() || !IsLiveObject(node, found->second.serial))
+    if (found == m_placed.end() || !IsCurrentHandle(found->second.handle))
         return -1;
     return found->second.firstVertex;
 }
@@ -228,7 +228,7 @@ int CPIVertexBuffer::FindPlaced(const CPRenderNode* node) const
 bool CPIVertexBuffer::IsPlaced(const CPRenderNode& node) const
 {
     const auto found = m_placed.find(&node);
-    return found != m_placed.end() && found->second.serial == node.GetSerial();
+    return found != m_placed.end() && found->second.handle == node.GetHandle();
 }
 
 IDirect3DVertexBuffer9* CPIVertexBuffer::GetVertexBuffer(int slot) const

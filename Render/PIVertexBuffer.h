@@ -12,6 +12,7 @@
 #include "Render/PMaterial.h"
 #include "Render/PRenderVertex.h"
 #include "core/PHeldRef.h"
+#include "core/PObjectHandles.h"
 #include "core/PWeakRef.h"
 #include "platform/d3d9/D3D9.h"
 
@@ -84,8 +85,8 @@ public:
     void Reset();
     // The first vertex of a placed node, or -1.
     int FindPlaced(const CPRenderNode* node) const;
-    // Whether a node known to be alive is placed (its serial is compared, no
-    // registry search).
+    // Whether a node known to be alive is placed (its handle is compared, no
+    // lookup).
     bool IsPlaced(const CPRenderNode& node) const;
     const std::vector<PlacedRun>& GetPlacedRuns() const { return m_runs; }
     int GetVertexTotal() const { return m_vertexTotal; }
@@ -107,7 +108,7 @@ public:
 private:
     struct Placement
     {
-        std::uint64_t serial = 0;
+        ObjectHandle handle = 0;
         int firstVertex = 0;
     };
 

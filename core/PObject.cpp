@@ -20,7 +20,7 @@ CPObject::CPObject() : m_serial(NextSerial())
     g_ObjectRegistry().Add(this);
     try
     {
-        g_ObjectHandles().Enter(this);
+        m_handle = g_ObjectHandles().Enter(this);
     }
     catch (...)
     {

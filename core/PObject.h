@@ -11,13 +11,16 @@
 // when it is destroyed, so the registry lists exactly the live objects (in
 // order of construction) and IsLiveObject can vet a pointer handed back by a
 // script. Each object also gets a serial at construction, unique for the
-// process and never reused, so a reference kept as address and serial tells
-// its object from a later one made at the same address (see CPWeakRef). A copy
-// of an object is a new object: it is registered on its own with a new serial
-// and its count starts at 0; assigning one object to another changes neither's
+// process and never reused, and a handle, a slot of the process's slot table
+// with its generation (see PObjectHandles.h): a reference kept as address and
+// handle tells its object from a later one made at the same address with one
+// load and one compare (see CPWeakRef). A copy of an object is a new object:
+// it is registered on its own with a new serial and handle and its count
+// starts at 0; assigning one object to another changes neither's
 // count, serial nor registration.
 
 #include "core/PAddressMap.h"
+#include "core/PObjectSlots.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +43,13 @@ public:
 
     int GetRefCount() const { return m_refCount; }
     std::uint64_t GetSerial() const { return m_serial; }
+    // The object's handle in the process's slot table (see PObjectHandles.h).
+    ObjectHandle GetHandle() const { return m_handle; }
 
 private:
     int m_refCount = 0;
     std::uint64_t m_serial;
+    ObjectHandle m_handle = 0;
 };
 
 // The live objects in order of construction. Only CPObject enters and removes

@@ -1,8 +1,16 @@
 #include "core/PObjectHandles.h"
 
-void CPObjectHandles::Enter(CPObject* object)
+namespace
+{
+constexpr std::uint32_t kNoSlots[] = {CPObjectSlots::kGenerationLimit};
+} // namespace
+
+const std::uint32_t* ObjectHandleDetail::g_generations = kNoSlots;
+
+ObjectHandle CPObjectHandles::Enter(CPObject* object)
 {
     const ObjectHandle handle = m_slots.Acquire(object);
+    ObjectHandleDetail::g_generations = m_slots.GenerationData();
     try
     {
         m_handles.Insert(object, handle);
@@ -12,6 +20,7 @@ void CPObjectHandles::Enter(CPObject* object)
         m_slots.Free(handle);
         throw;
     }
+    return handle;
 }
 
 void CPObjectHandles::Leave(const CPObject* object)

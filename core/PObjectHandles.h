@@ -2,11 +2,14 @@
 // The handles of the live objects: every CPObject holds a slot of one slot
 // table (see PObjectSlots.h) from its construction to its destruction, and
 // its handle names it and nothing else for the life of the process, whatever
-// is made later at its address. Handles are how objects are named to scripts.
+// is made later at its address. Handles are how objects are named to scripts,
+// and what weak references check: IsCurrentHandle is one load of the slot's
+// generation and one compare, with no lookup by address.
 
 #include "core/PAddressMap.h"
 #include "core/PObjectSlots.h"
 
+#include <cstdint>
 #include <string>
 
 class CPObject;
@@ -14,8 +17,9 @@ class CPObject;
 class CPObjectHandles
 {
 public:
-    // Gives a new object its slot. Throws std::length_error when every slot is taken.
-    void Enter(CPObject* object);
+    // Gives a new object its slot and returns its handle. Throws
+    // std::length_error when every slot is taken.
+    ObjectHandle Enter(CPObject* object);
     // The object ends: its handle names nothing from now on.
     void Leave(const CPObject* object);
 
@@ -32,6 +36,21 @@ private:
 // The table of the process; built on first use and never destroyed, so
 // objects made or ended during static initialisation or at exit find it.
 CPObjectHandles& g_ObjectHandles();
+
+namespace ObjectHandleDetail
+{
+// The slot generations of the process's table; until the table is built, a
+// table of the retired slot 0 alone, so that handle 0 is never current.
+extern const std::uint32_t* g_generations;
+} // namespace ObjectHandleDetail
+
+// True while the object `handle` was made for lives; false for 0. The handle
+// must be 0 or one an object held: its slot is not range-checked.
+inline bool IsCurrentHandle(ObjectHandle handle)
+{
+    return ObjectHandleDetail::g_generations[CPObjectSlots::SlotOf(handle)] ==
+           CPObjectSlots::GenerationOf(handle);
+}
 
 // Shorthands of the process's table.
 inline ObjectHandle HandleOf(const CPObject* object)

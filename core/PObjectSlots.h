@@ -47,6 +47,8 @@ public:
 
     // Slots ever used, retired and reserved ones included.
     std::size_t size() const { return m_generations.size(); }
+    // The generation of every slot, in slot order; moves when the table grows.
+    const std::uint32_t* GenerationData() const { return m_generations.data(); }
 
     static std::uint32_t SlotOf(ObjectHandle handle)
     {
