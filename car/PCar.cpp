@@ -341,42 +341,44 @@ void CPCar::OnControllerStep(PhysicsKitController& controller, float timeStep)
         UpdateOncePerFrame();
 }
 
-// Whatever pushed the car (its drive, an impulse, a blast), it never moves
-// faster along its length than its top speeds, nor across it faster than the
-// higher of them.
-void CPCar::LimitSpeed(PhysicsKitRigidBody& body)
+// The velocity within the car's limits: along its length no faster than
+// the top speed of that direction, and in all no faster than the higher of
+// its two top speeds (a car sliding sideways at its top speed along its
+// length would otherwise go faster than its top speed).
+D3DXVECTOR3 CPCar::WithinLimits(const D3DXVECTOR3& velocity) const
 {
     const D3DXVECTOR3 forward = -Row(m_bodyMatrix, 1);
-    const float along = Dot(m_velocity, forward);
+    const float along = Dot(velocity, forward);
     const float limitedAlong =
         std::clamp(along, -m_description.maxRearSpeed, m_description.maxFrontSpeed);
-    D3DXVECTOR3 across = m_velocity - along * forward;
+    D3DXVECTOR3 limited = velocity + (limitedAlong - along) * forward;
     const float top = std::max(m_description.maxFrontSpeed, m_description.maxRearSpeed);
-    const float acrossSpeed = D3DXVec3Length(&across);
-    if (acrossSpeed > top)
-        across *= top / acrossSpeed;
-    const D3DXVECTOR3 limited = limitedAlong * forward + across;
-    if (limitedAlong == along && !(acrossSpeed > top))
+    const float speed = D3DXVec3Length(&limited);
+    if (speed > top)
+        limited *= top / speed;
+    return limited;
+}
+
+// Whatever pushed the car (its drive, an impulse, a blast), it starts the
+// step within its limits.
+void CPCar::LimitSpeed(PhysicsKitRigidBody& body)
+{
+    const D3DXVECTOR3 limited = WithinLimits(m_velocity);
+    if (limited == m_velocity)
         return;
     m_velocity = limited;
     body.SetVelocity(ToKit(m_velocity));
 }
 
-// The part of the car's own push along its length that would carry it past
-// its top speed within the step is taken off.
+// The part of the car's own forces (drive, wheels, drag, nitro) that would
+// carry it past its limits within the step is taken off.
 D3DXVECTOR3 CPCar::WithinTopSpeed(const D3DXVECTOR3& force, float mass) const
 {
     if (!(mass > 0.0f) || !(m_stepTime > 0.0f))
         return force;
-    const D3DXVECTOR3 forward = -Row(m_bodyMatrix, 1);
-    const float along = Dot(m_velocity, forward);
-    const float push = Dot(force, forward) / mass * m_stepTime;
-    float excess = 0.0f;
-    if (push > 0.0f)
-        excess = std::clamp(along + push - m_description.maxFrontSpeed, 0.0f, push);
-    else if (push < 0.0f)
-        excess = std::clamp(along + push + m_description.maxRearSpeed, push, 0.0f);
-    return force - forward * (excess * mass / m_stepTime);
+    const D3DXVECTOR3 reached = m_velocity + force * (m_stepTime / mass);
+    const D3DXVECTOR3 excess = reached - WithinLimits(reached);
+    return force - excess * (mass / m_stepTime);
 }
 
 // The drive and the nitro push the car only while it is below its top speed

@@ -139,6 +139,7 @@ public:
     bool IsDebug() const { return m_description.debug; }
 
 private:
+    D3DXVECTOR3 WithinLimits(const D3DXVECTOR3& velocity) const;
     void LimitSpeed(PhysicsKitRigidBody& body);
     bool IsBelowTopSpeed(float direction) const;
     D3DXVECTOR3 WithinTopSpeed(const D3DXVECTOR3& force, float mass) const;

@@ -512,6 +512,8 @@ TEST_F(CarScriptFunctionsTest, GloomAndMovingBackwardsAreReadFromTheirOwners)
 // its inputs within -1..1 and its health within full health.
 TEST_F(CarScriptFunctionsTest, HostileValuesLeaveEveryCarFiniteAndBounded)
 {
+    // Float rounding of the velocity the kit integrates.
+    constexpr float kSpeedRounding = 1.0001f;
     LoadLevel();
     runner.SetGlobalObject("player", &Player());
     runner.SetGlobalObject("car", &Opponent(0));
@@ -541,10 +543,10 @@ TEST_F(CarScriptFunctionsTest, HostileValuesLeaveEveryCarFiniteAndBounded)
             const D3DXVECTOR3 position = FromKit(BodyOf(*car).GetPosition());
             ASSERT_TRUE(IsFinite(position)) << frame;
             EXPECT_LT(std::fabs(position.z), 100.0f) << frame;
-            // The limits govern driving; a jumped car falls back at whatever
-            // speed gravity gives it.
+            // No car goes faster than its higher top speed: not the player
+            // steering hard on nitro, sliding sideways at its top speed.
             const D3DXVECTOR3 velocity = VelocityOf(*car);
-            EXPECT_LE(std::hypot(velocity.x, velocity.y), 1.05f * top + 1.0f) << frame;
+            EXPECT_LE(std::hypot(velocity.x, velocity.y), top * kSpeedRounding) << frame;
             for (int i = 0; i < model.GetWheelCount(); ++i)
                 ASSERT_TRUE(std::isfinite(model.GetWheel(i).spinAngle)) << frame;
         }
