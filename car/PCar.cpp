@@ -1,5 +1,7 @@
 #include "car/PCar.h"
 
+#include "car/PCarModels.h"
+
 #include "Render/PParticleManager.h"
 #include "Render/PRender.h"
 #include "Render/PSprite.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/PhysicsKitSensor.h"
 #include "world/KitConversions.h"
 #include "world/PPhysicData.h"
+#include "world/PPhysicsWorld.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,6 +90,9 @@ D3DXVECTOR3 Rotated(const D3DXVECTOR3& v, const D3DXMATRIX& m)
     return *D3DXVec3TransformNormal(&result, &v, &m);
 }
 
+// The physics world makes and drives car models through the car layer.
+[[maybe_unused]] const bool kCarModelsRegistered =
+    (CPPhysicsWorld::SetCarModelMaker(&CPCarModels::Instance()), true);
 } // namespace
 
 CPCar::CPCar(CPGameObject* owner) : m_owner(owner)

@@ -3,7 +3,6 @@
 #include "Render/PParticleManager.h"
 #include "Render/PSpawnDescriptor.h"
 #include "Sound/PSoundManager.h"
-#include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
@@ -14,6 +13,7 @@
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSimulator.h"
 #include "world/KitConversions.h"
+#include "world/PCarModelMaker.h"
 #include "world/PCollisionCar.h"
 #include "world/PPhysicData.h"
 
@@ -237,24 +237,21 @@ void CPPhysicsWorld::AddGeometries(CPPhysicData& data, PhysicsKitBody& body, std
     }
 }
 
+void CPPhysicsWorld::SetCarModelMaker(const CPCarModelMaker* maker)
+{
+    s_carModelMaker = maker;
+}
+
 void CPPhysicsWorld::CreateCar(CPGameObject* object, bool withSounds)
 {
-    if (object == nullptr)
-        return;
-    auto* car = new CPCar(object);
-    object->SetCar(car);
-    if (car->Build(m_simulator.get(), withSounds) && withSounds && g_SoundManager != nullptr)
-        car->SetSounds(g_SoundManager->LoadSound("main.wav", 0, true).Get(),
-                       g_SoundManager->LoadSound("vizg.wav", 0, true).Get(),
-                       g_SoundManager->LoadSound("nitro.wav", 0, false).Get());
+    if (object != nullptr && s_carModelMaker != nullptr)
+        s_carModelMaker->CreateCar(*object, m_simulator.get(), withSounds);
 }
 
 void CPPhysicsWorld::DriveCar(CPGameObject* object, float throttle, float steering)
 {
-    if (object == nullptr)
-        return;
-    if (const CPRefPtrT<CPCar> car = object->GetCar(); car.IsSet())
-        car->SetInputs(throttle, steering);
+    if (object != nullptr && s_carModelMaker != nullptr)
+        s_carModelMaker->DriveCar(*object, throttle, steering);
 }
 
 void CPPhysicsWorld::RemoveBody(CPPhysicData& data)

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CPCarModelMaker;
 class CPGameObject;
 class CPPhysicData;
 class PhysicsKitBody;
@@ -97,6 +98,9 @@ public:
     // create is skipped. A body the data already had is removed first.
     void AddBodyFromData(CPPhysicData& data, const D3DXVECTOR3& position,
                          const D3DXQUATERNION& rotation, bool active, std::int32_t material);
+    // The car layer's maker of car models, shared by every physics world;
+    // none (the default) makes CreateCar and DriveCar do nothing.
+    static void SetCarModelMaker(const CPCarModelMaker* maker);
     // Gives the object a new physical car model in its car slot and builds it.
     void CreateCar(CPGameObject* object, bool withSounds);
     // Hands the inputs to the object's car model; nothing without one.
@@ -190,6 +194,7 @@ private:
     // The game object of the body when it is a car (a CPCollisionCar).
     CPGameObject* CarObjectOf(const PhysicsKitBody* body) const;
 
+    static inline const CPCarModelMaker* s_carModelMaker = nullptr;
     std::unique_ptr<PhysicsKitSimulator> m_simulator;
     bool m_invalidFrameTimeReported = false;
     float m_parkingDepth = kFirstParkingDepth;
