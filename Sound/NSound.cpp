@@ -71,6 +71,19 @@ CNSound::~CNSound()
         g_SoundList().erase(m_listPosition);
 }
 
+void CNSound::AddRef()
+{
+    CPObject::AddRef();
+    ++m_holders;
+}
+
+void CNSound::Release()
+{
+    CPObject::Release();
+    if (m_holders > 0)
+        --m_holders;
+}
+
 std::string CNSound::GetTypeName() const
 {
     return "CNSound_" + m_path;

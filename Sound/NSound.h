@@ -28,6 +28,14 @@ public:
     CNSound(const CNSound&) = delete;
     CNSound& operator=(const CNSound&) = delete;
 
+    // The root's count, plus a true count of the references held: the root's
+    // Release clears its count, so it cannot tell the sound library whether
+    // anyone still holds a sound it loaded.
+    void AddRef() override;
+    void Release() override;
+    // References taken and not yet let go.
+    int GetHolderCount() const { return m_holders; }
+
     unsigned int GetInstanceSize() const override { return sizeof(CNSound); }
     // "CNSound_" followed by the path.
     std::string GetTypeName() const override;
@@ -83,6 +91,7 @@ private:
     IDirectSound3DBuffer* m_buffer3D = nullptr;
     DS3DBUFFER m_parameters3D;
     std::list<CNSound*>::iterator m_listPosition;
+    int m_holders = 0;
 };
 
 // Every sound with a buffer, in creation order. Built on first use and never

@@ -1,8 +1,9 @@
 #include "Sound/PSoundLibrary.h"
 
-#include "Render/HeldObjects.h"
 #include "core/GameFolderPath.h"
 #include "core/PLog.h"
+
+#include <utility>
 
 namespace
 {
@@ -24,8 +25,11 @@ CPSoundLibrary::~CPSoundLibrary()
     m_entries.clear();
     for (const CPWeakRef<CNSound>& loaded : m_loaded)
     {
-        if (CNSound* sound = loaded.Get())
-            EndOrQueue(sound, IsHeld(sound));
+        CNSound* sound = loaded.Get();
+        if (sound != nullptr && sound->GetHolderCount() > 0)
+            g_DeleteQueue().push_back(sound);
+        else
+            delete sound;
     }
     if (m_device != nullptr)
         m_device->Release();
@@ -51,6 +55,7 @@ CPRefPtrT<CNSound> CPSoundLibrary::Load(const std::string& name, int is3D, bool 
         GetLog().Print(0, "Sound \"%s\" leaves the sound folder; not loaded\n", name.c_str());
         return {};
     }
+    EndUnheldSounds();
     auto* sound = new CNSound(m_device, std::string(kSoundFolder) + "\\" + name, is3D);
     if (!sound->IsListed())
     {
@@ -61,6 +66,22 @@ CPRefPtrT<CNSound> CPSoundLibrary::Load(const std::string& name, int is3D, bool 
     if (is3D == 1)
         sound->SetDistances(kMinDistance3D, kMaxDistance3D);
     return sound;
+}
+
+void CPSoundLibrary::EndUnheldSounds()
+{
+    std::vector<CPWeakRef<CNSound>> kept;
+    for (const CPWeakRef<CNSound>& loaded : m_loaded)
+    {
+        CNSound* sound = loaded.Get();
+        if (sound == nullptr)
+            continue;
+        if (sound->GetHolderCount() > 0 || sound->IsPlaying())
+            kept.push_back(loaded);
+        else
+            delete sound;
+    }
+    m_loaded = std::move(kept);
 }
 
 void CPSoundLibrary::AddEntry(const std::string& name, CNSound* sound)

@@ -2,8 +2,11 @@
 // Loads sound effects from "Data\Sounds" on the host's DirectSound device
 // (g_SoundLibrary), and keeps the host's named entries that Find looks in.
 // The library holds a reference on the device. Every sound it loads is its
-// own to end: when the library ends, each one still alive ends, or goes to
-// the delete queue when someone still holds it. The library is an object of
+// own to end: each Load first ends the sounds it loaded that no one holds
+// and that are not playing (every car loads engine sounds of its own, so
+// they would otherwise pile up with every car built); when the library ends,
+// each one still alive ends, or goes to the delete queue when someone still
+// holds it. The library is an object of
 // its own, so the sound manager can hold it by weak reference and find it
 // gone once the host has ended it.
 
@@ -38,7 +41,8 @@ public:
     CPRefPtrT<CNSound> Find(const std::string& name) const;
     // The entry's sound unless `force`; otherwise a new sound from
     // "Data\Sounds\<name>" (3D ones heard from 1 to 1000), empty when its
-    // buffer could not be made. Loading does not add an entry.
+    // buffer could not be made. Loading does not add an entry. Ends the
+    // loaded sounds that no one holds and that are not playing first.
     CPRefPtrT<CNSound> Load(const std::string& name, int is3D, bool force);
 
     // The host's entries.
@@ -47,6 +51,8 @@ public:
     IDirectSound8* GetDevice() const { return m_device; }
 
 private:
+    void EndUnheldSounds();
+
     IDirectSound8* m_device;
     std::vector<Entry> m_entries;
     std::vector<CPWeakRef<CNSound>> m_loaded;

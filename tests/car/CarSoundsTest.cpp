@@ -196,3 +196,46 @@ TEST_F(CarSoundsTest, TheEngineOfTheTwoHundredthLevelStartIsHeard)
     device.Reset();
     EXPECT_NEAR(wave_output::Peak(wave_output::ReadSamples()), kAmplitude, 2.0);
 }
+
+// The engine and skid sounds each car loads for itself end once their car has
+// ended: two hundred level starts leave as many sounds and buffers as one,
+// while a car that lives on through them all keeps its sounds, its engine
+// running.
+TEST_F(CarSoundsTest, LevelStartsEndTheSoundsOfEndedCarsAndKeepThoseOfLiveOnes)
+{
+    constexpr int kLevelStarts = 200;
+    const auto liveSounds = []
+    {
+        std::size_t count = 0;
+        for (CPObject* object : g_ObjectRegistry().Objects())
+            count += dynamic_cast<CNSound*>(object) != nullptr ? 1 : 0;
+        return count;
+    };
+    PhysicalObject rival("rival");
+    rival.WithBox(2.0f, 4.0f, 1.0f, 8.0f);
+    world.AddObject(rival.object.get(), true, CPPhysicsWorld::kCarMaterial);
+    world.CreateCar(rival.object.get(), true);
+    CNSound* rivalEngine = rival.object->GetCar()->GetEngineSound();
+    CNSound* rivalSkid = rival.object->GetCar()->GetSkidSound();
+    ASSERT_NE(rivalEngine, nullptr);
+    ASSERT_NE(rivalSkid, nullptr);
+    ASSERT_EQ(rivalEngine->Play(0, DSBPLAY_LOOPING), DS_OK);
+    const std::size_t soundsOfOneCar = liveSounds();
+    const std::size_t buffersOfOneCar = StandIn()->BufferCount();
+    for (int start = 0; start < kLevelStarts; ++start)
+    {
+        world.CreateCar(jeep.object.get(), true);
+        CPCar* car = jeep.object->GetCar().Get();
+        ASSERT_NE(car->GetEngineSound(), nullptr) << start;
+        jeep.object->SetCar(nullptr);
+        delete car;
+    }
+    EXPECT_LE(liveSounds(), soundsOfOneCar + 3);
+    EXPECT_LE(StandIn()->BufferCount(), buffersOfOneCar + 3);
+    ASSERT_TRUE(IsLiveObject(rivalEngine));
+    EXPECT_EQ(rival.object->GetCar()->GetEngineSound(), rivalEngine);
+    EXPECT_EQ(rival.object->GetCar()->GetSkidSound(), rivalSkid) << "held, though silent";
+    DWORD status = 0;
+    ASSERT_EQ(rivalEngine->GetBuffer()->GetStatus(&status), DS_OK);
+    EXPECT_NE(status & DSBSTATUS_PLAYING, 0u);
+}

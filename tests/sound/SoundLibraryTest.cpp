@@ -2,6 +2,7 @@
 
 #include "Sound/PSoundLibrary.h"
 #include "core/PObject.h"
+#include "core/PWeakRef.h"
 
 #include <memory>
 #include <vector>
@@ -103,10 +104,10 @@ TEST_F(SoundLibraryTest, NamesThatLeaveTheSoundFolderLoadNothing)
 TEST_F(SoundLibraryTest, EndingTheLibraryEndsItsSoundsAndQueuesHeldOnes)
 {
     WriteSquareWave("kept.wav", 16, 10, 500);
-    CNSound* loose = library->Load("kept.wav", 0, false).Get();
+    const CPWeakRef<CNSound> loose = library->Load("kept.wav", 0, false).Get();
     CPRefPtrT<CNSound> held = library->Load("kept.wav", 0, false);
     library.reset();
-    EXPECT_FALSE(IsLiveObject(loose));
+    EXPECT_EQ(loose.Get(), nullptr);
     ASSERT_TRUE(IsLiveObject(held.Get()));
     EXPECT_TRUE(g_DeleteQueue().Contains(held.Get()));
     EXPECT_TRUE(held->IsListed());
@@ -166,4 +167,29 @@ TEST_F(SoundLibraryTest, SoundsBeyondTheLastVoiceFailAndAreReported)
     GetLog().ClearReports();
     ASSERT_EQ(sounds.front()->Play(0, 0), DS_OK) << "stopped sounds give their voices back";
     EXPECT_LT(refused, kSounds);
+}
+
+// A reference let go must not hide the others still held: the root's Release
+// clears its count whatever else holds the sound.
+TEST_F(SoundLibraryTest, LoadEndsTheSilentSoundsNoOneHolds)
+{
+    WriteSquareWave("loop.wav", 16, 22050, 500);
+    const CPWeakRef<CNSound> loose = library->Load("loop.wav", 0, true).Get();
+    CPRefPtrT<CNSound> held = library->Load("loop.wav", 0, true);
+    CPRefPtrT<CNSound> heldTwice = library->Load("loop.wav", 0, true);
+    {
+        const CPRefPtrT<CNSound> letGo = heldTwice;
+    }
+    const CPWeakRef<CNSound> playing = library->Load("loop.wav", 0, true).Get();
+    ASSERT_EQ(playing.Get()->Play(0, DSBPLAY_LOOPING), DS_OK);
+    const CPWeakRef<CNSound> weakHeld = held.Get();
+    const CPWeakRef<CNSound> weakHeldTwice = heldTwice.Get();
+    ASSERT_TRUE(library->Load("loop.wav", 0, true));
+    EXPECT_EQ(loose.Get(), nullptr);
+    EXPECT_NE(weakHeld.Get(), nullptr);
+    EXPECT_NE(weakHeldTwice.Get(), nullptr);
+    ASSERT_NE(playing.Get(), nullptr);
+    playing.Get()->Stop();
+    ASSERT_TRUE(library->Load("loop.wav", 0, true));
+    EXPECT_EQ(playing.Get(), nullptr) << "stopped and held by no one";
 }
