@@ -4,8 +4,11 @@
 #include "platform/audio/internal/DirectSoundOutput.h"
 #include "platform/audio/internal/SoundMemory.h"
 
+#include <AL/alext.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -42,7 +45,8 @@ DirectSoundBuffer::DirectSoundBuffer(std::shared_ptr<DirectSoundOutput> output,
                                      const DSBUFFERDESC& description)
     : m_output(std::move(output)),
       m_memory(std::make_shared<SoundMemory>(m_output, *description.lpwfxFormat,
-                                             description.dwBufferBytes)),
+                                             description.dwBufferBytes,
+                                             (description.dwFlags & DSBCAPS_CTRL3D) == 0)),
       m_flags(description.dwFlags), m_algorithm(description.guid3DAlgorithm),
       m_frequency(description.lpwfxFormat->nSamplesPerSec), m_parameters3D(DefaultParameters3D())
 {
@@ -66,7 +70,7 @@ DirectSoundBuffer::~DirectSoundBuffer()
 
 void DirectSoundBuffer::Register()
 {
-    m_attached = m_memory->Uploaded();
+    m_attached = CurrentUpload();
     m_output->AddBuffer(this);
 }
 
@@ -77,7 +81,7 @@ bool DirectSoundBuffer::TakeSource()
     m_source = m_output->NewSource();
     if (m_source == 0)
         return false;
-    m_attached = m_memory->Uploaded();
+    m_attached = CurrentUpload();
     alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_attached->Name()));
     ApplyGain();
     ApplyPitch();
@@ -169,9 +173,10 @@ bool DirectSoundBuffer::SourcePlaying() const
 DWORD DirectSoundBuffer::SourceOffset() const
 {
     m_output->MakeCurrent();
-    ALint offset = 0;
-    alGetSourcei(m_source, AL_BYTE_OFFSET, &offset);
-    return static_cast<DWORD>(std::clamp<ALint>(offset, 0, static_cast<ALint>(Size() - 1)));
+    ALint frame = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &frame);
+    const std::int64_t offset = static_cast<std::int64_t>(frame) * BlockAlign();
+    return static_cast<DWORD>(std::clamp<std::int64_t>(offset, 0, Size() - 1));
 }
 
 HRESULT DirectSoundBuffer::GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor)
@@ -294,24 +299,54 @@ HRESULT DirectSoundBuffer::Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DW
     return m_output->AlCallsFailed() ? DSERR_GENERIC : DS_OK;
 }
 
+void DirectSoundBuffer::SetSourceOffset(DWORD offset) const
+{
+    alSourcei(m_source, AL_SAMPLE_OFFSET, static_cast<ALint>(offset / BlockAlign()));
+}
+
+DWORD DirectSoundBuffer::BlockAlign() const
+{
+    return m_memory->Format().nBlockAlign;
+}
+
+std::shared_ptr<AlBufferName> DirectSoundBuffer::CurrentUpload()
+{
+    if (m_pan == DSBPAN_CENTER || Has(DSBCAPS_CTRL3D))
+        return m_memory->Uploaded();
+    if (m_panned == nullptr || m_pannedFrom.lock() != m_memory->Uploaded() || m_pannedAt != m_pan)
+    {
+        const double far = std::pow(10.0, -std::abs(m_pan) / 2000.0);
+        const auto left = static_cast<float>(m_pan > 0 ? far : 1.0);
+        const auto right = static_cast<float>(m_pan < 0 ? far : 1.0);
+        std::shared_ptr<AlBufferName> panned = m_memory->UploadPanned(left, right);
+        if (panned == nullptr)
+            return m_panned != nullptr ? m_panned : m_memory->Uploaded();
+        m_panned = std::move(panned);
+        m_pannedFrom = m_memory->Uploaded();
+        m_pannedAt = m_pan;
+    }
+    return m_panned;
+}
+
 void DirectSoundBuffer::TakeLatestUpload()
 {
-    if (m_attached == m_memory->Uploaded())
+    std::shared_ptr<AlBufferName> latest = CurrentUpload();
+    if (m_attached == latest)
         return;
     if (m_source == 0)
     {
-        m_attached = m_memory->Uploaded();
+        m_attached = std::move(latest);
         return;
     }
     const bool playing = SourcePlaying();
     const DWORD offset = playing ? SourceOffset() : 0;
     alSourceStop(m_source);
     // The upload the source let go may be deleted only once it is detached.
-    const std::shared_ptr<AlBufferName> previous = std::exchange(m_attached, m_memory->Uploaded());
+    const std::shared_ptr<AlBufferName> previous = std::exchange(m_attached, std::move(latest));
     alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_attached->Name()));
     if (playing)
     {
-        alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(offset));
+        SetSourceOffset(offset);
         alSourcePlay(m_source);
     }
     m_output->NoteAlError();
@@ -332,7 +367,7 @@ HRESULT DirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
     if (m_started)
         m_position = 0;
     TakeLatestUpload();
-    alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(m_position));
+    SetSourceOffset(m_position);
     alSourcePlay(m_source);
     if (m_output->AlCallsFailed())
         return DSERR_GENERIC;
@@ -346,7 +381,7 @@ HRESULT DirectSoundBuffer::SetCurrentPosition(DWORD newPosition)
         return DSERR_INVALIDPARAM;
     if (SourcePlaying())
     {
-        alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(newPosition));
+        SetSourceOffset(newPosition);
         return m_output->AlCallsFailed() ? DSERR_GENERIC : DS_OK;
     }
     m_position = newPosition;
@@ -383,8 +418,8 @@ HRESULT DirectSoundBuffer::SetPan(LONG pan)
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
         return DSERR_INVALIDPARAM;
     m_pan = pan;
-    ApplyPlacement();
-    return DS_OK;
+    TakeLatestUpload();
+    return m_output->AlCallsFailed() ? DSERR_GENERIC : DS_OK;
 }
 
 HRESULT DirectSoundBuffer::SetFrequency(DWORD frequency)
@@ -418,8 +453,7 @@ void DirectSoundBuffer::Lose()
     m_position = 0;
     m_lost = true;
     m_memory->FillWithSilence();
-    if (m_attached == m_memory->Uploaded())
-        m_memory->Upload();
+    m_memory->Upload();
     TakeLatestUpload();
 }
 
@@ -454,13 +488,12 @@ void DirectSoundBuffer::ApplyPlacement() const
     m_output->MakeCurrent();
     if (!Has(DSBCAPS_CTRL3D))
     {
-        // A pan of p hundredths of a decibel leans the sound towards one side.
-        const double side = 1.0 - std::pow(10.0, -std::abs(m_pan) / 2000.0);
-        const double x = m_pan < 0 ? -side : side;
+        // The stereo upload carries the pan; each channel goes to its side.
         alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcef(m_source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSource3f(m_source, AL_POSITION, static_cast<float>(x), 0.0f,
-                   static_cast<float>(-std::sqrt(1.0 - x * x)));
+        alSource3f(m_source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        if (m_output->HasDirectChannels())
+            alSourcei(m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         return;
     }
     const DS3DBUFFER& p = m_parameters3D;

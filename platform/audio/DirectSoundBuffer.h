@@ -6,7 +6,13 @@
 // is left. Its memory is real: Lock hands out pointers into it and Unlock
 // copies it to OpenAL. Stop keeps the play position; a buffer that played to its end
 // starts again from 0. A buffer made with DSBCAPS_CTRL3D answers
-// IID_IDirectSound3DBuffer; the others play at the listener, panned.
+// IID_IDirectSound3DBuffer and is placed by OpenAL's own panning: within the
+// minimum distance, a sound to one side is at full level on that side and
+// silent on the other, one straight ahead is alike on both sides but (with
+// OpenAL Soft 1.19 on stereo output) 4.5 dB below full level on each. The
+// others play at the listener, each channel at full level on its own side,
+// and a pan attenuates the far side by its hundredths of a decibel, as
+// DirectSound plays them.
 
 #include "platform/audio/DSound.h"
 #include "platform/ole/ComObject.h"
@@ -74,8 +80,13 @@ private:
     void DeleteSource();
     bool SourcePlaying() const;
     DWORD SourceOffset() const;
-    // Hands the source the memory's latest upload, keeping what it plays.
+    // The upload the source should play: the memory's latest, or a copy of
+    // it with the pan applied.
+    std::shared_ptr<AlBufferName> CurrentUpload();
+    // Hands the source the latest upload, keeping what it plays.
     void TakeLatestUpload();
+    void SetSourceOffset(DWORD offset) const;
+    DWORD BlockAlign() const;
     void ApplyGain() const;
     void ApplyPitch() const;
     void ApplyPlacement() const;
@@ -84,6 +95,10 @@ private:
     std::shared_ptr<DirectSoundOutput> m_output;
     std::shared_ptr<SoundMemory> m_memory;
     std::shared_ptr<AlBufferName> m_attached;
+    // The panned copy, the upload it was made from and the pan it applies.
+    std::shared_ptr<AlBufferName> m_panned;
+    std::weak_ptr<AlBufferName> m_pannedFrom;
+    LONG m_pannedAt = DSBPAN_CENTER;
     unsigned int m_source = 0;
     DWORD m_flags;
     GUID m_algorithm;

@@ -207,11 +207,13 @@ TEST_F(SoundScriptFunctionsTest, ThreeDimensionalSoundPlayedByAScriptIsHeardAtIt
 {
     constexpr int kAmplitude = 16000;
     CNSound& boom = Bind("boom", 1, 2205, kAmplitude);
-    Run("SetSoundVolume(1); PlaySpecialSound3D('boom', 0, 0, 2)");
+    Run("SetSoundVolume(1); PlaySpecialSound3D('boom', 2, 0, 0)");
     ASSERT_TRUE(wave_output::WaitUntil([&] { return !boom.IsPlaying(); }));
     EndSounds();
     device.Reset();
-    EXPECT_NEAR(wave_output::Peak(wave_output::ReadSamples()), kAmplitude / 2.0, 2.0);
+    const wave_output::Channels heard = wave_output::ReadChannels();
+    EXPECT_NEAR(wave_output::Peak(heard.right), kAmplitude / 2.0, 2.0) << "on the right";
+    EXPECT_LT(wave_output::Peak(heard.left), kAmplitude / 100);
 }
 
 // A host that ends the sound library before the manager: the manager finds no

@@ -17,6 +17,11 @@ class SoundOutputTest : public SoundFixture
 protected:
     int PlayAndReadPeak(const std::function<void(CNSound&)>& prepare, int is3D)
     {
+        return wave_output::Peak(PlayAndRead(prepare, is3D).left);
+    }
+
+    wave_output::Channels PlayAndRead(const std::function<void(CNSound&)>& prepare, int is3D)
+    {
         {
             CNSound sound(device.Get(), WriteSquareWave("level.wav", 16, kFrames, kAmplitude),
                           is3D);
@@ -25,7 +30,7 @@ protected:
             EXPECT_TRUE(wave_output::WaitUntil([&] { return !sound.IsPlaying(); }));
         }
         device.Reset();
-        return wave_output::Peak(wave_output::ReadSamples());
+        return wave_output::ReadChannels();
     }
 };
 
@@ -38,10 +43,15 @@ TEST_F(SoundOutputTest, MasterVolumeOfOneHalfPlaysAtMinus437)
     EXPECT_NEAR(peak, kAmplitude * std::pow(10.0, -437 / 2000.0), 2.0);
 }
 
-TEST_F(SoundOutputTest, FullMasterVolumePlaysTheFileAsItIs)
+// A mono sound is heard at its own level on both sides, as DirectSound plays
+// a centred buffer.
+TEST_F(SoundOutputTest, FullMasterVolumePlaysTheFileAsItIsOnBothSides)
 {
     SetMasterSoundVolume(1.0f);
-    EXPECT_NEAR(PlayAndReadPeak([](CNSound&) {}, 0), kAmplitude, 2.0);
+    const wave_output::Channels heard = PlayAndRead([](CNSound&) {}, 0);
+    EXPECT_NEAR(wave_output::Peak(heard.left), kAmplitude, 2.0);
+    EXPECT_NEAR(wave_output::Peak(heard.right), kAmplitude, 2.0);
+    EXPECT_EQ(heard.left, heard.right);
 }
 
 TEST_F(SoundOutputTest, SoundCreatedBeforeAnyMasterVolumeIsNearlySilent)
@@ -50,17 +60,20 @@ TEST_F(SoundOutputTest, SoundCreatedBeforeAnyMasterVolumeIsNearlySilent)
     EXPECT_NEAR(peak, kAmplitude * std::pow(10.0, -7000 / 2000.0), 2.0);
 }
 
-TEST_F(SoundOutputTest, ThreeDimensionalSoundFadesWithDistance)
+// Placed to the listener's right, twice the minimum distance away: the right
+// side hears half the level, the left side next to nothing.
+TEST_F(SoundOutputTest, ThreeDimensionalSoundFadesWithDistanceAndIsHeardOnItsSide)
 {
     SetMasterSoundVolume(1.0f);
-    const int peak = PlayAndReadPeak(
+    const wave_output::Channels heard = PlayAndRead(
         [](CNSound& sound)
         {
             sound.SetDistances(1.0f, 1000.0f);
-            sound.SetPlacement({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f});
+            sound.SetPlacement({2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
         },
         1);
-    EXPECT_NEAR(peak, kAmplitude / 2.0, 2.0);
+    EXPECT_NEAR(wave_output::Peak(heard.right), kAmplitude / 2.0, 2.0);
+    EXPECT_LT(wave_output::Peak(heard.left), kAmplitude / 100);
 }
 
 // The first 3D sound asks for head-related mixing; the output keeps running,

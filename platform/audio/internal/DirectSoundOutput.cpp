@@ -24,6 +24,7 @@ DirectSoundOutput::DirectSoundOutput(ALCdevice* device, ALCcontext* context)
 {
     MakeCurrent();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    m_directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
 }
 
 DirectSoundOutput::~DirectSoundOutput()

@@ -31,6 +31,10 @@ public:
     void RequestHrtf();
     bool HrtfRequested() const { return m_hrtfRequested; }
 
+    // Whether a stereo source can send its channels straight to the output
+    // channels (AL_SOFT_direct_channels).
+    bool HasDirectChannels() const { return m_directChannels; }
+
     void AddBuffer(DirectSoundBuffer* buffer);
     void RemoveBuffer(DirectSoundBuffer* buffer);
     const std::vector<DirectSoundBuffer*>& Buffers() const { return m_buffers; }
@@ -56,6 +60,7 @@ private:
 
     ALCdevice* m_device;
     ALCcontext* m_context;
+    bool m_directChannels = false;
     bool m_hrtfRequested = false;
     std::vector<DirectSoundBuffer*> m_buffers;
     int m_failingRestores = 0;

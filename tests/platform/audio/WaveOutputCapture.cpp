@@ -68,7 +68,7 @@ void Install()
         std::ofstream out(config);
         out << "[general]\n"
             << "drivers = wave\n"
-            << "channels = mono\n"
+            << "channels = stereo\n"
             << "frequency = " << kOutputRate << "\n"
             << "sample-type = int16\n"
             << "dither = false\n"
@@ -85,30 +85,47 @@ void Install()
     static_cast<void>(installed);
 }
 
-std::vector<std::int16_t> ReadSamples()
+Channels ReadChannels()
 {
     std::ifstream in(OutputPath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return {};
-    bool mono16 = false;
+    bool stereo16 = false;
     for (std::size_t at = 12; at + 8 <= bytes.size();)
     {
         const std::string id = bytes.substr(at, 4);
         const std::size_t size = ReadU32(bytes, at + 4);
         const std::size_t body = at + 8;
         if (id == "fmt " && size >= 16 && body + 16 <= bytes.size())
-            mono16 = ReadU16(bytes, body + 2) == 1 && ReadU16(bytes, body + 14) == 16;
-        if (id == "data" && mono16 && body + size <= bytes.size())
+            stereo16 = ReadU16(bytes, body + 2) == 2 && ReadU16(bytes, body + 14) == 16;
+        if (id == "data" && stereo16 && body + size <= bytes.size())
         {
-            std::vector<std::int16_t> samples(size / 2);
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                samples[i] = static_cast<std::int16_t>(ReadU16(bytes, body + 2 * i));
-            return samples;
+            Channels channels;
+            for (std::size_t at = body; at + 4 <= body + size; at += 4)
+            {
+                channels.left.push_back(static_cast<std::int16_t>(ReadU16(bytes, at)));
+                channels.right.push_back(static_cast<std::int16_t>(ReadU16(bytes, at + 2)));
+            }
+            return channels;
         }
         at = body + size + (size & 1);
     }
     return {};
+}
+
+std::vector<std::int16_t> ReadSamples()
+{
+    const Channels channels = ReadChannels();
+    std::vector<std::int16_t> louder(channels.left.size());
+    for (std::size_t i = 0; i < louder.size(); ++i)
+    {
+        const std::int16_t left = channels.left[i];
+        const std::int16_t right = channels.right[i];
+        louder[i] =
+            std::abs(static_cast<int>(left)) >= std::abs(static_cast<int>(right)) ? left : right;
+    }
+    return louder;
 }
 
 int Peak(const std::vector<std::int16_t>& samples)
