@@ -2,6 +2,7 @@
 
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/MeshFileBuilder.h"
+#include "tests/support/PartAnimationFileBuilder.h"
 #include "tests/support/TempFolder.h"
 
 #include <cmath>
@@ -17,6 +18,9 @@ constexpr int kRoadCells = 64;
 constexpr float kGroundHalf = 1500.0f;
 constexpr int kTextureSide = 64;
 constexpr const char* kLevelName = LevelFileBuilder::kSmallLevelName;
+constexpr const char* kMoverAnimation = "mover.anm";
+constexpr int kMoverKeys = 4;
+constexpr float kMoverKeySeconds = 0.5f;
 
 MeshFileBuilder::Node PropNode(const std::string& name, int kind)
 {
@@ -108,6 +112,46 @@ void WriteKind(const TempFolder& folder, int kind)
                      Tga(kTextureSide, 0xFF000000u | static_cast<std::uint32_t>(kind * 5)));
 }
 
+// Each child turns about the up axis in quarter turns, lifted by its number.
+void WriteMoverAnimation(const TempFolder& folder)
+{
+    PartAnimationFileBuilder animation;
+    for (int child = 0; child < BenchPropLevel::kMoverChildren; ++child)
+    {
+        PartAnimationFileBuilder::Track track;
+        track.name = "part" + std::to_string(child);
+        for (int key = 0; key < kMoverKeys; ++key)
+        {
+            PartAnimationFileBuilder::Key step;
+            step.time = kMoverKeySeconds;
+            D3DXMatrixRotationZ(&step.matrix, static_cast<float>(key + child) * 1.5707964f);
+            step.matrix(3, 2) = static_cast<float>(child + 1);
+            track.keys.push_back(step);
+        }
+        animation.Add(track);
+    }
+    folder.WriteFile(std::string("Data/Animations/") + kMoverAnimation, animation.Bytes());
+}
+
+void WriteMoverKind(const TempFolder& folder, int kind)
+{
+    const std::string name = BenchPropLevel::MoverKindName(kind);
+    MeshFileBuilder::Node root = PropNode(name, kind);
+    std::string description = "type=" + name + ".msh\n" + Section(name, name + ".tga") +
+                              "animation=idle," + kMoverAnimation + "\n";
+    for (int child = 0; child < BenchPropLevel::kMoverChildren; ++child)
+    {
+        const std::string part = "part" + std::to_string(child);
+        root.children.push_back(PropNode(part, kind));
+        description += Section(part, name + ".tga");
+    }
+    folder.WriteFile("Data/Meshes/" + name + ".rdf", description);
+    folder.WriteFile("Data/Meshes/" + name + ".msh",
+                     MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(root).Bytes());
+    folder.WriteFile("Data/Textures/" + name + ".tga",
+                     Tga(kTextureSide, 0xFF800000u | static_cast<std::uint32_t>(kind * 7)));
+}
+
 void WriteRoad(const TempFolder& folder)
 {
     folder.WriteFile("Data/Meshes/road.msh",
@@ -149,30 +193,54 @@ void BenchPropLevel::WriteScenes(const TempFolder& folder)
                      "texture tex0;\ntechnique Plain { pass P0 { } }\n");
     for (int kind = 0; kind < kKinds; ++kind)
         WriteKind(folder, kind);
+    for (int kind = 0; kind < kMoverKinds; ++kind)
+        WriteMoverKind(folder, kind);
+    WriteMoverAnimation(folder);
     WriteRoad(folder);
     WriteLevelMesh(folder);
+}
+
+std::string BenchPropLevel::MoverKindName(int kind)
+{
+    return std::string("mover") + static_cast<char>('a' + kind % 26);
 }
 
 void BenchPropLevel::AddProps(LevelFileBuilder& level, int placements, float spread,
                               const D3DXVECTOR2& keepClear)
 {
+    Scatter(level, placements, spread, keepClear, false);
+}
+
+void BenchPropLevel::AddMovers(LevelFileBuilder& level, int placements, float spread,
+                               const D3DXVECTOR2& keepClear)
+{
+    Scatter(level, placements, spread, keepClear, true);
+}
+
+void BenchPropLevel::Scatter(LevelFileBuilder& level, int placements, float spread,
+                             const D3DXVECTOR2& keepClear, bool movers)
+{
     constexpr std::int64_t kStep = 7919;
     constexpr std::int64_t kCells = 4000000;
+    // Movers take the cells half way round the cycle, away from the props'.
+    const std::int64_t firstCell = movers ? kCells / 2 + 1 : 0;
     std::map<int, int> numbers;
     int placed = 0;
-    for (std::int64_t i = 0; placed < placements && i < kCells; ++i)
+    for (std::int64_t i = firstCell; placed < placements && i < firstCell + kCells; ++i)
     {
         const auto cell = static_cast<int>(i * kStep % kCells);
         const float x = static_cast<float>(cell % 2000) / 2000.0f * 2.0f * spread - spread;
         const float y = static_cast<float>(cell / 2000) / 2000.0f * 2.0f * spread - spread;
         if (std::fabs(x) < keepClear.x && std::fabs(y) < keepClear.y)
             continue;
-        const int kind = placed % kKinds;
+        const int kind = placed % (movers ? kMoverKinds : kKinds);
         const float turn = static_cast<float>(placed % 8) * 0.3926991f;
-        level.Add({KindName(kind) + std::to_string(++numbers[kind]),
-                   {x, y, 0.0f},
-                   {0.0f, 0.0f, std::sin(turn), std::cos(turn)},
-                   {1.0f, 1.0f, 1.0f}});
+        const float scale = movers ? kMoverScale : 1.0f;
+        level.Add(
+            {(movers ? MoverKindName(kind) : KindName(kind)) + std::to_string(++numbers[kind]),
+             {x, y, 0.0f},
+             {0.0f, 0.0f, std::sin(turn), std::cos(turn)},
+             {scale, scale, scale}});
         ++placed;
     }
 }

@@ -6,6 +6,11 @@
 // mesh of 16 ground nodes and a road collision mesh of 8,192 triangles.
 // Written into the game folder next to the small level's files, which they
 // replace where the names meet (the level mesh and the road).
+//
+// Movers are the level's moving objects: 5 kinds of a node with three
+// children that an "idle" part animation turns round and round, placed
+// scaled so that each keeps geometry of its own (not a shared buffer), which
+// the frame's fill writes every frame from where its parts are.
 
 #include "tests/support/LevelFileBuilder.h"
 
@@ -24,11 +29,15 @@ public:
     static constexpr float kSpread = 1400.0f;
     static constexpr int kSpreadObjects = 5000;
     static constexpr const char* kEffect = "plain.fx";
+    static constexpr int kMoverKinds = 5;
+    static constexpr int kMoverChildren = 3;
+    static constexpr float kMoverScale = 1.25f;
 
     // Kind names end in a letter: the level takes a name's trailing digits off
     // to find its kind.
     static std::string KindName(int kind);
     static int ChildrenOf(int kind) { return kind % 4; }
+    static std::string MoverKindName(int kind);
 
     // The kinds' files, the shared effect, the road and the level mesh.
     static void WriteScenes(const TempFolder& folder);
@@ -44,4 +53,11 @@ public:
     // `keepClear` of the origin in x and y (a zero clearance leaves out none).
     static void AddProps(LevelFileBuilder& level, int placements, float spread,
                          const D3DXVECTOR2& keepClear = D3DXVECTOR2(0.0f, 0.0f));
+    // Adds `placements` movers the same way, at cells of their own.
+    static void AddMovers(LevelFileBuilder& level, int placements, float spread,
+                          const D3DXVECTOR2& keepClear = D3DXVECTOR2(0.0f, 0.0f));
+
+private:
+    static void Scatter(LevelFileBuilder& level, int placements, float spread,
+                        const D3DXVECTOR2& keepClear, bool movers);
 };

@@ -68,6 +68,8 @@ constexpr int kCheckedFrames = 4;
 constexpr int kFramesBetweenChecks = 45;
 constexpr int kCullSamples = 200;
 constexpr std::int32_t kViewDistance = 1000;
+// One moving object to every ten static ones.
+constexpr int kPlacementsPerMover = 10;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Props stay off the race track and its verges.
 const D3DXVECTOR2 kTrackClearance(170.0f, 130.0f);
@@ -116,6 +118,8 @@ LevelFileBuilder FrameLevel(int placements)
     LevelFileBuilder level = LevelFileBuilder::RaceLevel(kOpponents);
     BenchPropLevel::AddProps(level, placements, BenchPropLevel::SpreadFor(placements),
                              kTrackClearance);
+    BenchPropLevel::AddMovers(level, placements / kPlacementsPerMover,
+                              BenchPropLevel::SpreadFor(placements), kTrackClearance);
     return level;
 }
 
