@@ -23,13 +23,15 @@ class CPGameObject;
 class CPPartAnimation : public CPTask
 {
 public:
+    static constexpr int kTag = 1;
+
     // Ordering key 5000, not active, no keys, not looping.
     CPPartAnimation();
 
     unsigned int GetInstanceSize() const override;
     std::string GetTypeName() const override;
     void Update() override;
-    int GetTag() const override { return 1; }
+    int GetTag() const override { return kTag; }
 
     // Replaces both arrays.
     void SetKeys(std::vector<D3DXMATRIX> matrices, std::vector<float> times);

@@ -159,12 +159,8 @@ void CPRenderObject::UpdateWorldVertices()
     if (m_shared || owner == nullptr)
         return;
     const D3DXMATRIX& world = owner->GetWorldMatrix();
-    const std::size_t count = std::min(m_vertices.size(), m_worldVertices.size());
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        TransformVertexInto(world, m_vertices[i], m_worldVertices[i]);
-        m_worldVertices[i].diffuse = m_vertices[i].diffuse;
-    }
+    PlaceVertices(world, m_vertices.data(), std::min(m_vertices.size(), m_worldVertices.size()),
+                  m_worldVertices.data());
     if (m_boxesFollow)
         UpdatePartBoxes(world);
 }

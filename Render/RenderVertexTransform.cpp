@@ -25,6 +25,25 @@ void TransformVertexInto(const D3DXMATRIX& matrix, const CPRenderVertex& vertex,
     target.normal = TransformDirection(matrix, vertex.normal);
 }
 
+void PlaceVertices(const D3DXMATRIX& matrix, const CPRenderVertex* vertices, std::size_t count,
+                   CPRenderVertex* targets)
+{
+    const D3DXMATRIX m = matrix;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const D3DXVECTOR3 p = vertices[i].position;
+        const D3DXVECTOR3 n = vertices[i].normal;
+        CPRenderVertex& target = targets[i];
+        target.position = D3DXVECTOR3(p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41,
+                                      p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
+                                      p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43);
+        target.normal = D3DXVECTOR3(n.x * m._11 + n.y * m._21 + n.z * m._31,
+                                    n.x * m._12 + n.y * m._22 + n.z * m._32,
+                                    n.x * m._13 + n.y * m._23 + n.z * m._33);
+        target.diffuse = vertices[i].diffuse;
+    }
+}
+
 void WriteTriangleIndices(const CPRenderIndex* source, std::size_t count, int baseIndex,
                           bool mirrored, CPRenderIndex* destination)
 {

@@ -16,6 +16,11 @@ float UpperDeterminant(const D3DXMATRIX& matrix);
 // of `target` are left as they are.
 void TransformVertexInto(const D3DXMATRIX& matrix, const CPRenderVertex& vertex,
                          CPRenderVertex& target);
+// Positions and normals of `count` vertices transformed into `targets`, with
+// their diffuse colours; the other fields of the targets are left as they are.
+// The matrix is read once, before any target is written.
+void PlaceVertices(const D3DXMATRIX& matrix, const CPRenderVertex* vertices, std::size_t count,
+                   CPRenderVertex* targets);
 // Writes the `count` indices offset by `baseIndex`. Mirrored, the second and
 // third corners of every whole triangle change places, which keeps triangles
 // of a mirroring transform front-facing.

@@ -75,10 +75,15 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 const D3DXVECTOR2 kTrackClearance(170.0f, 130.0f);
 constexpr int kHudWindows = 24;
 constexpr int kStages = static_cast<int>(FrameStageClock::Stage::kCount);
-constexpr std::array<const char*, kStages> kStageNames = {
-    "opponents", "physics", "level tick (race, camera, cull, queue)",
-    "effects",   "screens", "sky",
-    "fill",      "draw",    "referee"};
+constexpr std::array<const char*, kStages> kStageNames = {"opponents",
+                                                          "physics",
+                                                          "level tick (race, camera, cull, queue)",
+                                                          "effects and animations",
+                                                          "screens",
+                                                          "sky",
+                                                          "fill",
+                                                          "draw",
+                                                          "referee"};
 
 // The sky of level 1: two keyframes over a dome of 16 segments.
 std::string SkyText()
@@ -447,9 +452,10 @@ struct FrameReport
     long long frames = 0;
 };
 
-std::map<int, FrameReport>& Reports()
+// By benchmark name.
+std::map<std::string, FrameReport>& Reports()
 {
-    static std::map<int, FrameReport> reports;
+    static std::map<std::string, FrameReport> reports;
     return reports;
 }
 
@@ -459,7 +465,12 @@ bool& CheckFailed()
     return failed;
 }
 
-void Frame(benchmark::State& state, int placements)
+std::string FrameName(int placements, bool animated = false)
+{
+    return "Frame" + std::to_string(placements) + (animated ? "Animated" : "");
+}
+
+void Frame(benchmark::State& state, int placements, bool animated)
 {
     FrameScene scene(placements);
     if (!scene.Start())
@@ -468,7 +479,8 @@ void Frame(benchmark::State& state, int placements)
         CheckFailed() = true;
         return;
     }
-    FrameReport& report = Reports()[placements];
+    FrameReport& report = Reports()[FrameName(placements, animated)];
+    scene.Host().SetRunsPartAnimations(animated);
     scene.Host().SetStageClock(&report.stages);
     for (auto _ : state)
     {
@@ -514,15 +526,10 @@ void CopyFillBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-std::string FrameName(int placements)
+void PrintFrame(int placements, bool animated, const RatioReporter& reporter)
 {
-    return "Frame" + std::to_string(placements);
-}
-
-void PrintFrame(int placements, const RatioReporter& reporter)
-{
-    const FrameReport& report = Reports()[placements];
-    const double seconds = reporter.MedianCpuSeconds(FrameName(placements));
+    const FrameReport& report = Reports()[FrameName(placements, animated)];
+    const double seconds = reporter.MedianCpuSeconds(FrameName(placements, animated));
     if (seconds <= 0.0 || report.checks.frames == 0)
         return;
     const CheckTotals& checks = report.checks;
@@ -544,8 +551,19 @@ void PrintFrame(int placements, const RatioReporter& reporter)
         std::cout << "\n  of which the tree's cull and queue (measured apart): "
                   << report.cullSeconds / perFrame * 100.0 << " %\n";
     }
-    std::cout << "ratio realtime factor at " << placements
-              << " objects: " << kFrameSeconds / seconds << "\n";
+    std::cout << "ratio realtime factor at " << placements << " objects"
+              << (animated ? " with the movers animated" : "") << ": " << kFrameSeconds / seconds
+              << "\n";
+}
+
+// Fill seconds a frame of the named run.
+double FillSeconds(const std::string& name)
+{
+    const FrameReport& report = Reports()[name];
+    return report.frames > 0
+               ? report.stages.Seconds(static_cast<int>(FrameStageClock::Stage::kFill)) /
+                     static_cast<double>(report.frames)
+               : 0.0;
 }
 
 } // namespace
@@ -557,16 +575,20 @@ int main(int argc, char** argv)
     const std::vector<int> sizes =
         options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000, 5000, 20000};
     RatioReporter reporter({});
+    std::vector<std::pair<int, bool>> runs;
     for (const int placements : sizes)
+        runs.emplace_back(placements, false);
+    runs.emplace_back(5000, true);
+    for (const auto& [placements, animated] : runs)
     {
-        auto* frame = benchmark::RegisterBenchmark(FrameName(placements).c_str(),
-                                                   [placements](benchmark::State& state)
-                                                   { Frame(state, placements); });
+        auto* frame = benchmark::RegisterBenchmark(FrameName(placements, animated).c_str(),
+                                                   [placements, animated](benchmark::State& state)
+                                                   { Frame(state, placements, animated); });
         frame->Unit(benchmark::kMicrosecond)->Iterations(options.smoke ? kSmokeFrames : kFrames);
         options.SetRepetitions(frame, kRepetitions);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const CheckTotals& checks = Reports()[5000].checks;
+    const CheckTotals& checks = Reports()[FrameName(5000)].checks;
     FilledBytes() = checks.frames > 0 ? checks.filledBytes / checks.frames : 0;
     benchmark::ClearRegisteredBenchmarks();
     auto* copy = benchmark::RegisterBenchmark("CopyFillBytes", CopyFillBytes);
@@ -575,19 +597,20 @@ int main(int argc, char** argv)
     options.SetRepetitions(copy, 5);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    for (const int placements : sizes)
-        PrintFrame(placements, reporter);
+    for (const auto& [placements, animated] : runs)
+        PrintFrame(placements, animated, reporter);
     const double frame5000 = reporter.MedianCpuSeconds(FrameName(5000));
     if (frame5000 > 0.0)
         std::cout << "ratio realtime factor: " << kFrameSeconds / frame5000 << "\n";
-    const FrameReport& report = Reports()[5000];
-    const double fillSeconds =
-        report.frames > 0 ? report.stages.Seconds(static_cast<int>(FrameStageClock::Stage::kFill)) /
-                                static_cast<double>(report.frames)
-                          : 0.0;
     const double copySeconds = reporter.MedianCpuSeconds("CopyFillBytes");
+    const double fillSeconds = FillSeconds(FrameName(5000));
     if (fillSeconds > 0.0 && copySeconds > 0.0)
         std::cout << "ratio fill vs memcpy: " << copySeconds / fillSeconds << "\n";
+    const double animatedFillSeconds = FillSeconds(FrameName(5000, true));
+    if (animatedFillSeconds > 0.0 && copySeconds > 0.0)
+        std::cout << "ratio fill vs memcpy with the movers animated (their moved parts' vertices "
+                     "placed anew in the fill): "
+                  << copySeconds / animatedFillSeconds << "\n";
     const double frame20000 = reporter.MedianCpuSeconds(FrameName(20000));
     if (frame20000 > 0.0 && frame5000 > 0.0)
         std::cout << "ratio 20000 vs 5000 objects: " << frame20000 / frame5000 << "\n";

@@ -11,7 +11,7 @@ public:
         kOpponents, // the opponents' manager and the player's driver
         kPhysics,
         kLevelTick, // the race rules, the camera, the cull and the queue
-        kEffects,   // the effect pool's pass
+        kEffects,   // the effect pool's pass (and the part animations, when run)
         kScreens,   // the interface screens' submit
         kSky,
         kFill, // the queue's batches filled

@@ -1,5 +1,6 @@
 #include "tests/support/RaceHost.h"
 
+#include "Render/PPartAnimation.h"
 #include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
@@ -71,7 +72,7 @@ void RaceHost::Frame()
     EndStage(FrameStageClock::Stage::kPhysics);
     m_level->Tick();
     EndStage(FrameStageClock::Stage::kLevelTick);
-    RunEffectPoolTasks();
+    RunListedTasks();
     EndStage(FrameStageClock::Stage::kEffects);
     m_host.DrawFrame();
     m_referee.Watch(RaceTime(), CarPositions());
@@ -79,13 +80,24 @@ void RaceHost::Frame()
 }
 
 // The effect pool's pass as a game runs it: through the pool's task, when the
-// host added one to the task list.
-void RaceHost::RunEffectPoolTasks()
+// host added one to the task list; the part animations too when asked. The
+// tags sort out the other tasks before the type is asked.
+void RaceHost::RunListedTasks()
 {
     for (CPTask* task : m_runtime.TaskList().GetTasks())
     {
-        if (auto* poolTask = dynamic_cast<CPEffectPoolTask*>(task); poolTask != nullptr)
-            poolTask->Update();
+        const int tag = task->GetTag();
+        if (tag == CPEffectPoolTask::kTag)
+        {
+            if (auto* poolTask = dynamic_cast<CPEffectPoolTask*>(task); poolTask != nullptr)
+                poolTask->Update();
+        }
+        else if (tag == CPPartAnimation::kTag && m_runsPartAnimations && task->IsActive() &&
+                 !task->IsFinished())
+        {
+            if (auto* animation = dynamic_cast<CPPartAnimation*>(task); animation != nullptr)
+                animation->Update();
+        }
     }
 }
 

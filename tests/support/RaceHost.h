@@ -67,6 +67,10 @@ public:
 
     // Told as each stage of Frame ends; null for none.
     void SetStageClock(FrameStageClock* clock);
+    // While set, each frame also runs the part animations of the task list
+    // (the level objects' idle animations), as a game's task list would;
+    // off by default.
+    void SetRunsPartAnimations(bool run) { m_runsPartAnimations = run; }
 
     CPLevel& Level() const { return *m_level; }
     RenderTestHost& RenderHost() { return m_host; }
@@ -76,7 +80,7 @@ public:
 
 private:
     void DrivePlayer();
-    void RunEffectPoolTasks();
+    void RunListedTasks();
     void EndStage(FrameStageClock::Stage stage) const
     {
         if (m_stageClock != nullptr)
@@ -86,6 +90,7 @@ private:
     std::int32_t m_laps;
     std::int64_t m_frames = 0;
     FrameStageClock* m_stageClock = nullptr;
+    bool m_runsPartAnimations = false;
     RaceReferee m_referee;
     std::int32_t m_previousRolling;
     TempFolder m_folder;
