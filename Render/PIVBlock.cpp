@@ -105,12 +105,11 @@ void CPIVBlock::WriteNodes(const CPIVertexBuffer* merged)
     DrawRange range;
     for (const Reserved& reserved : m_nodes)
     {
-        CPRenderNode* node = reserved.node.Get();
-        if (node == nullptr || reserved.vertexCount == 0 ||
-            (merged != nullptr && merged->IsPlaced(*node)))
-        {
+        if (reserved.vertexCount == 0)
             continue;
-        }
+        CPRenderNode* node = reserved.node.Get();
+        if (node == nullptr || (merged != nullptr && merged->IsPlaced(*node)))
+            continue;
         if (range.vertexCount + reserved.vertexCount > CPIVertexBuffer::kMaxIndexedVertices)
         {
             m_ranges.push_back(range);

@@ -11,7 +11,10 @@
 //
 // "LoadLevel" times CPLevel::Load alone (making the host and ending the
 // level are outside the timing). "ReadLevelFiles" reads, through the
-// data-file layer, every file the load reads, as often as it reads it.
+// data-file layer, every file the level names, as often as it names it (each
+// placement its scene's description, mesh file and XML description); the
+// load itself reads each of them from disk once (its data-file cache copies
+// the later reads from memory), which "ReadDistinctFiles" times.
 // "BuildTree" builds the spatial tree (SetObjects and Build) over the
 // objects of a loaded level, as the load does; the load without the tree
 // is LoadLevel - BuildTree. Prints the work done (objects, bytes, files,
@@ -119,6 +122,7 @@ public:
     }
 
     const std::vector<std::string>& Reads() const { return m_reads; }
+    const std::vector<std::string>& DistinctReads() const { return m_distinctReads; }
     int ObjectRecords() const { return m_objectRecords; }
 
 private:
@@ -143,8 +147,9 @@ private:
 
     // The scenes in the order the level loads them: the records' scenes, the
     // level mesh, the ground plane, the road, the opponents' cars, the
-    // player's car. Checked against the files a load opens (strace): the same
-    // files as often, besides a probe of each texture that reads nothing.
+    // player's car, each scene's files as often as the level names them. The
+    // distinct ones are the files a load opens (strace), besides a probe of
+    // each texture that reads nothing.
     void RecordReads(const LevelFileBuilder& level)
     {
         m_reads.push_back(std::string(CPLevelFile::kFolder) + "\\" + kLevelName +
@@ -167,6 +172,12 @@ private:
             m_reads.push_back(std::string(CPTexture::kFolder) + "\\" + texture);
         for (const std::string& effect : m_effects)
             m_reads.push_back(std::string(CPEffect::kFolder) + "\\" + effect);
+        std::set<std::string> seen;
+        for (const std::string& read : m_reads)
+        {
+            if (seen.insert(read).second)
+                m_distinctReads.push_back(read);
+        }
     }
 
     // A car's scene and its blob shadow's, which the car reads whole to see
@@ -202,6 +213,7 @@ private:
 
     TempFolder m_folder;
     std::vector<std::string> m_reads;
+    std::vector<std::string> m_distinctReads;
     std::set<std::string> m_textures;
     std::set<std::string> m_effects;
     int m_objectRecords = 0;
@@ -297,14 +309,13 @@ void LoadLevel(benchmark::State& state)
     state.counters["depth"] = depth;
 }
 
-void ReadLevelFiles(benchmark::State& state)
+void ReadFiles(benchmark::State& state, const std::vector<std::string>& paths)
 {
-    Files();
     std::int64_t bytes = 0;
     for (auto _ : state)
     {
         bytes = 0;
-        for (const std::string& path : Files().Reads())
+        for (const std::string& path : paths)
         {
             CPDataFile file(path);
             if (FAILED(file.Load()))
@@ -317,8 +328,18 @@ void ReadLevelFiles(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["files"] = static_cast<double>(Files().Reads().size());
+    state.counters["files"] = static_cast<double>(paths.size());
     state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void ReadLevelFiles(benchmark::State& state)
+{
+    ReadFiles(state, Files().Reads());
+}
+
+void ReadDistinctFiles(benchmark::State& state)
+{
+    ReadFiles(state, Files().DistinctReads());
 }
 
 // The tree over the loaded level's objects, built as the load builds it;
@@ -380,7 +401,7 @@ int main(int argc, char** argv)
     Files(options.smoke ? kSmokeObjectRecords : kObjectRecords);
     for (auto [name, function] :
          {std::pair{"LoadLevel", &LoadLevel}, std::pair{"ReadLevelFiles", &ReadLevelFiles},
-          std::pair{"BuildTree", &BuildTree}})
+          std::pair{"ReadDistinctFiles", &ReadDistinctFiles}, std::pair{"BuildTree", &BuildTree}})
     {
         auto* benchmark = benchmark::RegisterBenchmark(name, function);
         benchmark->Unit(benchmark::kMillisecond);
@@ -389,6 +410,7 @@ int main(int argc, char** argv)
         options.SetRepetitions(benchmark, kRepetitions);
     }
     RatioReporter reporter({RatioReporter::Pair{"LoadLevel", "ReadLevelFiles"},
+                            RatioReporter::Pair{"LoadLevel", "ReadDistinctFiles"},
                             RatioReporter::Pair{"BuildTree", "LoadLevel"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);

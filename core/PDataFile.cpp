@@ -2,6 +2,7 @@
 
 #include "core/GameFileName.h"
 #include "core/LittleEndian.h"
+#include "core/PDataFileCache.h"
 #include "core/PPackArchive.h"
 #include "core/Scramble.h"
 #include "core/StringHelpers.h"
@@ -24,6 +25,21 @@ std::string LowerCase(const std::string& text)
     return lower;
 }
 
+// The key of a file in the data-file cache: the scramble flag and the
+// lower-cased path.
+std::string CacheKey(const std::string& path, bool scrambled)
+{
+    return (scrambled ? "1" : "0") + path;
+}
+
+PageBuffer CopiedBuffer(const std::string& bytes)
+{
+    PageBuffer buffer(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buffer.Data(), bytes.data(), bytes.size());
+    return buffer;
+}
+
 } // namespace
 
 CPDataFile::CPDataFile(const std::string& path, bool scrambled)
@@ -33,17 +49,29 @@ CPDataFile::CPDataFile(const std::string& path, bool scrambled)
 
 // Data files are named by the game's own files and scripts: a name that
 // leaves the game folder (absolute, with a drive, or climbing out through
-// "..") opens nothing.
+// "..") opens nothing. While a data-file cache is open on the thread, a file
+// it keeps is copied from there, and a file read is kept there.
 HRESULT CPDataFile::Load()
 {
     m_buffer = PageBuffer();
     if (!IsGameFileName(m_diskPath))
         return E_FAIL;
+    CPDataFileCache* cache = CPDataFileCache::Current();
+    const std::string key = cache != nullptr ? CacheKey(m_path, m_scrambled) : std::string();
+    if (const std::string* kept = cache != nullptr ? cache->Find(key) : nullptr)
+    {
+        m_buffer = CopiedBuffer(*kept);
+        return S_OK;
+    }
+    HRESULT hr = S_OK;
     FileView view;
-    if (!view.Open(ResolvePath(m_diskPath), kMaxFileLength))
-        return LoadFromPackArchives();
-    CopyIntoBuffer(view, m_scrambled);
-    return S_OK;
+    if (view.Open(ResolvePath(m_diskPath), kMaxFileLength))
+        CopyIntoBuffer(view, m_scrambled);
+    else
+        hr = LoadFromPackArchives();
+    if (SUCCEEDED(hr) && cache != nullptr)
+        cache->Keep(key, m_buffer.Data(), m_buffer.Size());
+    return hr;
 }
 
 // An archive that does not open, or whose entry does not lie inside it, does

@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
+#include "core/PDataFileCache.h"
 #include "core/PLog.h"
 #include "core/PWeakRef.h"
 #include "core/Random.h"
@@ -92,6 +93,9 @@ CPLevel::~CPLevel()
 
 bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
 {
+    // Each placement of a scene reads the same files; they are read from disk
+    // once a load.
+    const CPDataFileCache files;
     CPLevelFile file;
     if (!file.Load(name))
         return false;

@@ -16,6 +16,7 @@
 #include "level/PLevelBranch.h"
 #include "tests/support/CarDescriptionBuilder.h"
 #include "tests/support/LevelFileBuilder.h"
+#include "tests/support/MeshFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedLevelGlobals.h"
 #include "tests/support/ScopedRuntime.h"
@@ -399,6 +400,50 @@ TEST_F(LevelTest, ReloadAndEndDeleteEverythingTheLoadMade)
     level.reset();
     for (const CPWeakRef<CPGameObject>& object : second)
         EXPECT_EQ(object.Get(), nullptr);
+}
+
+// The load reads each scene file once for all its placements: every placement
+// still gets objects and geometry of its own, and the next load reads the
+// files again.
+TEST_F(LevelTest, PlacementsOfOneSceneGetObjectsOfTheirOwnAndAReloadReadsChangedFiles)
+{
+    const auto positionsOf = [this](const char* name)
+    {
+        std::vector<D3DXVECTOR3> positions;
+        const CPGameObject* object = level->FindObject(name);
+        const CPRenderObject* mesh = object != nullptr ? object->GetRenderObject() : nullptr;
+        if (mesh != nullptr)
+        {
+            for (const CPRenderVertex& vertex : mesh->GetVertices())
+                positions.push_back(vertex.position);
+        }
+        return positions;
+    };
+    const auto builderPositions = [](const MeshFileBuilder::Node& node, float scale)
+    {
+        std::vector<D3DXVECTOR3> positions;
+        for (const CPRenderVertex& vertex : node.vertices)
+            positions.push_back(vertex.position * scale);
+        return positions;
+    };
+    ASSERT_TRUE(LoadSmallLevel());
+    CPGameObject* first = level->FindObject("house1");
+    CPGameObject* second = level->FindObject("house2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->GetRenderObject(), second->GetRenderObject());
+    // The second placement is scaled twice over; the first keeps the file's geometry.
+    const MeshFileBuilder::Node loaded = MeshFileBuilder::Triangle("house");
+    EXPECT_EQ(positionsOf("house1"), builderPositions(loaded, 1.0f));
+    EXPECT_EQ(positionsOf("house2"), builderPositions(loaded, 2.0f));
+
+    const MeshFileBuilder::Node changed = MeshFileBuilder::Triangle("house", 5.0f);
+    folder.WriteFile("Data/Meshes/house.msh",
+                     MeshFileBuilder(MeshFileBuilder::Variant::kPlain).Add(changed).Bytes());
+    ASSERT_TRUE(LoadSmallLevel());
+    EXPECT_EQ(positionsOf("house1"), builderPositions(changed, 1.0f));
+    EXPECT_EQ(positionsOf("house2"), builderPositions(changed, 2.0f));
 }
 
 // Whoever keeps the level's splines is left with references that read as
