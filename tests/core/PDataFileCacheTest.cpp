@@ -89,7 +89,7 @@ TEST(PDataFileCache, DoesNotKeepAFileLongerThanItsBound)
     folder.WriteFile("large.bin", large);
     const CPDataFileCache cache;
     EXPECT_EQ(Read("large.bin").size(), large.size());
+    EXPECT_EQ(cache.GetFileCount(), 0u);
     folder.WriteFile("large.bin", "small now");
     EXPECT_EQ(Read("large.bin"), "small now");
-    EXPECT_EQ(cache.GetFileCount(), 0u);
 }
