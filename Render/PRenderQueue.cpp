@@ -97,14 +97,13 @@ CPIVBlock& CPRenderQueue::BatchFor(CPMaterial* material)
     return *batch;
 }
 
-// Walks with a stack of its own, kept from walk to walk; children are pushed in
-// reverse so that they are queued in list order, as a recursive walk would.
+// Walks with a stack of its own; children are pushed in reverse so that they
+// are queued in list order, as a recursive walk would.
 bool CPRenderQueue::AddTree(CPRefPtrT<CPGameObject> object)
 {
     if (!object.IsSet() || (m_staticOnly && !object->IsStatic()))
         return false;
-    std::vector<CPGameObject*>& pending = m_pending;
-    pending.assign(1, object.Get());
+    std::vector<CPGameObject*> pending{object.Get()};
     while (!pending.empty())
     {
         CPGameObject* current = pending.back();

@@ -76,8 +76,6 @@ private:
     std::vector<CPHeldRef<CPIVBlock>> m_frameBatches;
     // Keyed by the material's serial; 0 for nodes without a material.
     std::unordered_map<std::uint64_t, Entry> m_batches;
-    // The walk's stack of AddTree.
-    std::vector<CPGameObject*> m_pending;
     bool m_staticOnly = false;
     bool m_droppedThisFrame = false;
 };
