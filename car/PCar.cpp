@@ -178,7 +178,7 @@ bool CPCar::Build(PhysicsKitSimulator*, bool withSounds)
     LoadDescription(withSounds);
     FindWheels(*owner);
     AddSensors(*body);
-    body->SetContinuousCollision(kSweepRadius);
+    body->SetContinuousCollision(kSweepThreshold);
     m_physicData = data;
     m_built = true;
     if (body->AddController(this, 0) == nullptr)

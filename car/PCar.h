@@ -39,10 +39,10 @@ public:
     // The largest steering angle, in radians.
     static constexpr float kMaxSteering = 0.7f;
     static constexpr float kFullNitroReserve = 100.0f;
-    // The sphere the kit sweeps along a fast car's step so that no speed
-    // carries it through a wall, another car or the road; it fits inside
-    // every car's body.
-    static constexpr float kSweepRadius = 0.2f;
+    // A car whose step would move it farther than this (relative to what it
+    // may meet) has the kit sweep its body along the step, so that no speed
+    // carries it through a wall, another car or the road.
+    static constexpr float kSweepThreshold = 0.2f;
     // The strongest nitro amount a car takes.
     static constexpr float kMaxNitroAmount = 10.0f;
 

@@ -254,14 +254,16 @@ void PhysicsKitRigidBody::ApplyMassProperties()
     State().GetBulletBody().updateInertiaTensor();
 }
 
-bool PhysicsKitRigidBody::SetContinuousCollision(float sweepRadius)
+bool PhysicsKitRigidBody::SetContinuousCollision(float motionThreshold)
 {
-    if (!IsFinite(sweepRadius) || sweepRadius < 0.0f)
+    if (!IsFinite(motionThreshold) || motionThreshold < 0.0f)
     {
-        return Messages().Refuse("SetContinuousCollision: refused a radius that is negative or "
+        return Messages().Refuse("SetContinuousCollision: refused a threshold that is negative or "
                                  "not finite.");
     }
-    State().GetBulletBody().setCcdSweptSphereRadius(sweepRadius);
+    // Kept where Bullet keeps a swept sphere's radius: Bullet's own sweep stays off, as it runs
+    // only for bodies with a motion threshold of Bullet's own.
+    State().GetBulletBody().setCcdSweptSphereRadius(motionThreshold);
     return true;
 }
 

@@ -54,11 +54,11 @@ public:
     bool RemoveControllers(const PhysicsKitControllerCallback* callback);
     bool RemoveSensor(const PhysicsKitSensor* sensor);
 
-    // Continuous collision for a fast body: a step that would move the body farther than the sweep
-    // radius sweeps a sphere of that radius (which should fit inside the body) from the body's
-    // origin along the move and stops it where the sphere meets the terrain or a body it pushes
-    // against. 0 turns it off (the default); a negative or non-finite radius is refused.
-    bool SetContinuousCollision(float sweepRadius);
+    // Continuous collision for a fast body: a step that would move the body farther than the
+    // threshold relative to the terrain or a body it pushes against (standing or moving) sweeps the
+    // body's shape along that move and stops it a little inside the first surface it meets head on.
+    // 0 turns it off (the default); a negative or non-finite threshold is refused.
+    bool SetContinuousCollision(float motionThreshold);
     float GetContinuousCollision() const;
 
     // A value kept for the caller; the simulation does not read it.

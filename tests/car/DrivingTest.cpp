@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -151,6 +152,65 @@ std::optional<D3DXVECTOR2> DecalCoordinatesAt(const CPGameObject& shadow, float 
             return a.texture0 * wa + b.texture0 * wb + c.texture0 * wc;
     }
     return std::nullopt;
+}
+
+// A car's body box as the test sees it: its centre and axes from the body's
+// pose, its half sizes from the small level's car size.
+struct CarBox
+{
+    D3DXVECTOR3 centre;
+    std::array<D3DXVECTOR3, 3> axes;
+    std::array<float, 3> half;
+};
+
+CarBox BoxOf(const PhysicsKitRigidBody& body)
+{
+    const PhysicsKitMatrix4 pose = body.GetTransform();
+    CarBox box{{pose.m[3][0], pose.m[3][1], pose.m[3][2]},
+               {},
+               {0.5f * LevelFileBuilder::kCarWidth, 0.5f * LevelFileBuilder::kCarLength,
+                0.5f * LevelFileBuilder::kCarHeight}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const D3DXVECTOR3 row(pose.m[i][0], pose.m[i][1], pose.m[i][2]);
+        D3DXVec3Normalize(&box.axes[static_cast<std::size_t>(i)], &row);
+    }
+    return box;
+}
+
+// How deep two boxes overlap: the least overlap of their shadows on the
+// fifteen axes that can separate two boxes (their face normals and the
+// crosses of their edges); 0 when one of them separates them.
+float OverlapDepth(const CarBox& a, const CarBox& b)
+{
+    std::vector<D3DXVECTOR3> axes(a.axes.begin(), a.axes.end());
+    axes.insert(axes.end(), b.axes.begin(), b.axes.end());
+    for (const D3DXVECTOR3& u : a.axes)
+        for (const D3DXVECTOR3& v : b.axes)
+        {
+            D3DXVECTOR3 cross;
+            D3DXVec3Cross(&cross, &u, &v);
+            if (D3DXVec3Length(&cross) > 1e-3f)
+                axes.push_back(*D3DXVec3Normalize(&cross, &cross));
+        }
+    const auto radius = [](const CarBox& box, const D3DXVECTOR3& axis)
+    {
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < 3; ++i)
+            sum += std::fabs(D3DXVec3Dot(&box.axes[i], &axis)) * box.half[i];
+        return sum;
+    };
+    const D3DXVECTOR3 between = b.centre - a.centre;
+    float depth = std::numeric_limits<float>::max();
+    for (const D3DXVECTOR3& axis : axes)
+    {
+        const float overlap =
+            radius(a, axis) + radius(b, axis) - std::fabs(D3DXVec3Dot(&between, &axis));
+        if (overlap <= 0.0f)
+            return 0.0f;
+        depth = std::min(depth, overlap);
+    }
+    return depth;
 }
 
 TEST_F(DrivingTest, EveryCarOfTheLevelSettlesOnItsSpringsOnTheRoad)
@@ -344,6 +404,61 @@ TEST_F(DrivingTest, NoReachableSpeedCarriesACarThroughAWallOrTheRoad)
             ASSERT_LT(p.x, LevelFileBuilder::kWallX) << step;
             ASSERT_GT(p.z, -0.5f * LevelFileBuilder::kCarHeight) << step;
         }
+    }
+}
+
+// At the highest speed a car's description allows, the player drives into an
+// opponent: one standing across its way (hit on its side, its end, or turned
+// by 30 degrees), one coming head on, one crossing its way at the same speed
+// (hit on its side). At every step the two bodies, as boxes of the car's size
+// at their poses, overlap by no more than a contact's depth, and the player
+// stays on its side of the opponent.
+TEST_F(DrivingTest, NoReachableSpeedCarriesACarThroughAnother)
+{
+    folder.WriteFile("Data/Descriptions/car.xml",
+                     CarDescriptionBuilder::FourWheelCar()
+                         .Set("physics/params/speed", "max_front_speed", "100")
+                         .Set("physics/params/speed", "max_rear_speed", "100")
+                         .Text());
+    const float fastest = CPCarDescription::kMaxSpeed;
+    const float gap = 60.0f;
+    const float turn = 0.7071068f;
+    const float thirty[] = {0.2588190f, 0.9659258f};
+    const struct
+    {
+        const char* what;
+        D3DXVECTOR3 offset;
+        D3DXQUATERNION rotation;
+        D3DXVECTOR3 velocity;
+    } cases[] = {
+        {"its side", {gap, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {}},
+        {"its end", {gap, 0.0f, 0.0f}, {0.0f, 0.0f, turn, turn}, {}},
+        {"at an angle", {gap, 0.0f, 0.0f}, {0.0f, 0.0f, thirty[0], thirty[1]}, {}},
+        {"head on", {gap, 0.0f, 0.0f}, {0.0f, 0.0f, -turn, turn}, {-fastest, 0.0f, 0.0f}},
+        {"crossing", {gap, 3.0f - gap, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, fastest, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Load();
+        PhysicsKitRigidBody& player = BodyOf(Player());
+        PhysicsKitRigidBody& other = BodyOf(*level->GetOpponents().at(0));
+        ASSERT_TRUE(other.SetPosition(ToKit(FromKit(player.GetPosition()) + c.offset)));
+        ASSERT_TRUE(other.SetRotation(ToKit(c.rotation)));
+        Steps(120);
+        ASSERT_TRUE(player.SetVelocity(ToKit(D3DXVECTOR3(fastest, 0.0f, 0.0f))));
+        ASSERT_TRUE(other.SetVelocity(ToKit(c.velocity)));
+        float deepest = 0.0f;
+        int passedAt = -1;
+        for (int step = 0; step < 120; ++step)
+        {
+            Steps(1);
+            deepest = std::max(deepest, OverlapDepth(BoxOf(player), BoxOf(other)));
+            if (passedAt < 0 && !(player.GetPosition().x < other.GetPosition().x))
+                passedAt = step;
+        }
+        EXPECT_LT(deepest, 0.25f);
+        EXPECT_EQ(passedAt, -1) << "the player passed the opponent's centre";
     }
 }
 

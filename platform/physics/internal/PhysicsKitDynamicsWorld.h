@@ -1,11 +1,13 @@
 #pragma once
 
 // Kit-internal: Bullet's discrete dynamics world, with the kit's contact pass between collision
-// detection and the solver, and the kit's continuous collision: a body with a sweep radius that
-// would move farther than that radius in a step sweeps a sphere of the radius along its move, and
-// the step takes it only as far as the first surface the sphere meets head on (the terrain through
-// the body's own terrain patch, or a body it has a pushing response with). The contact there then
+// detection and the solver, and the kit's continuous collision: a body with a motion threshold
+// that would move farther than it in a step sweeps its shape along its move, and the step takes it
+// only as far as the first surface it meets head on (the terrain through the body's own terrain
+// patch, or a body it has a pushing response with, standing or moving). The contact there then
 // stops it, so no speed carries it through a wall, another body or the ground.
+
+#include "platform/physics/internal/PhysicsKitSweep.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
@@ -34,10 +36,11 @@ private:
         btScalar fraction;
     };
 
-    // The share of the step before the body's sphere meets a surface head on; 1 when it meets none.
-    btScalar SweptFraction(btRigidBody& body, btScalar timeStep);
+    // The longest move a body makes in the step.
+    btScalar LongestMove(btScalar timeStep) const;
 
     PhysicsKitDispatcher& m_KitDispatcher;
     PhysicsKitContacts& m_Contacts;
-    PhysicsKitTerrainShape& m_TerrainShape;
+    PhysicsKitSweep m_Sweep;
+    std::vector<Stop> m_Stops;
 };
