@@ -1,0 +1,20 @@
+# cmake -DFOLDER=<folder> "-DFORBIDDEN=<folder>;..." -P IncludeCheck.cmake: fails,
+# naming each file and line, when a source or header of FOLDER includes a file
+# from one of the FORBIDDEN folders (a layer above it).
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+set(found "")
+foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+        foreach(forbidden IN LISTS FORBIDDEN)
+            if(line MATCHES "\"${forbidden}/")
+                string(APPEND found "\n  ${file}: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "${FOLDER} includes folders above it:${found}")
+endif()
+list(LENGTH files count)
+message(STATUS "${FOLDER}: ${count} files include nothing of ${FORBIDDEN}")
