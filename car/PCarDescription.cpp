@@ -17,27 +17,58 @@ constexpr float kMaxForce = 100000.0f;
 constexpr float kMinSpeed = 0.1f;
 constexpr float kMaxFactor = 100.0f;
 
-// A float attribute with the range of values that make physical sense.
+// A float attribute, by the path of its element below "physics", with the
+// range of values that make physical sense.
 struct FloatKey
 {
+    const char* group;
+    const char* element;
     const char* attribute;
     float CPCarDescription::*field;
     float minimum;
     float maximum;
 };
 
-// Reads the float attributes of one element into their fields; a value
-// outside its key's range is refused and noted, and the field keeps its value.
-void ReadFloats(const TiXmlElement* element, const char* path, std::initializer_list<FloatKey> keys,
-                CPCarDescription& description)
+constexpr FloatKey kFloatKeys[] = {
+    {"geometry", "wheels", "x", &CPCarDescription::sensorX, -kMaxSize, kMaxSize},
+    {"geometry", "wheels", "y", &CPCarDescription::mountHeight, -kMaxSize, kMaxSize},
+    {"geometry", "wheels", "length", &CPCarDescription::length, kMinSize, kMaxSize},
+    {"geometry", "wheels", "radius", &CPCarDescription::radius, kMinSize, kMaxSize},
+    {"geometry", "wheels", "front_min_radius", &CPCarDescription::frontMinRadius, -kMaxSize,
+     kMaxSize},
+    {"geometry", "wheels", "back_min_radius", &CPCarDescription::backMinRadius, -kMaxSize,
+     kMaxSize},
+    {"geometry", "wheels", "width", &CPCarDescription::width, 0.0f, kMaxSize},
+    {"params", "wheels", "spring1", &CPCarDescription::spring1, 0.0f, kMaxForce},
+    {"params", "wheels", "spring2", &CPCarDescription::spring2, 0.0f, kMaxForce},
+    {"params", "wheels", "damping", &CPCarDescription::damping, 0.0f, kMaxForce},
+    {"params", "speed", "max_front_speed", &CPCarDescription::maxFrontSpeed, kMinSpeed,
+     CPCarDescription::kMaxSpeed},
+    {"params", "speed", "max_rear_speed", &CPCarDescription::maxRearSpeed, kMinSpeed,
+     CPCarDescription::kMaxSpeed},
+    {"params", "friction", "front", &CPCarDescription::frictionFront, 0.0f, kMaxForce},
+    {"params", "friction", "back", &CPCarDescription::frictionBack, 0.0f, kMaxForce},
+    {"params", "friction", "slide", &CPCarDescription::slide, 0.0f, 1.0f},
+    {"params", "acceleration", "front", &CPCarDescription::accelerationFront, 0.0f, kMaxForce},
+    {"params", "acceleration", "back", &CPCarDescription::accelerationBack, 0.0f, kMaxForce},
+    {"params", "acceleration", "brake", &CPCarDescription::brake, 0.0f, kMaxForce},
+    {"params", "inertion", "yaw", &CPCarDescription::yaw, -kMaxFactor, kMaxFactor},
+    {"params", "inertion", "pitch", &CPCarDescription::pitch, -kMaxFactor, kMaxFactor},
+};
+
+// Reads the float attributes into their fields; a value outside its key's
+// range is refused and noted, and the field keeps its value.
+void ReadFloats(const TiXmlDocument& document, CPCarDescription& description)
 {
-    for (const FloatKey& key : keys)
+    for (const FloatKey& key : kFloatKeys)
     {
+        const TiXmlElement* element = FindElement(document, {"physics", key.group, key.element});
         const std::optional<float> value = ReadFloatAttribute(element, key.attribute);
         if (!value)
             continue;
         if (*value < key.minimum || *value > key.maximum)
-            description.refusedKeys.push_back(std::string(path) + ":" + key.attribute);
+            description.refusedKeys.push_back(std::string("physics/") + key.group + "/" +
+                                              key.element + ":" + key.attribute);
         else
             description.*key.field = *value;
     }
@@ -74,52 +105,11 @@ CPSuspensionFix ReadFix(const TiXmlElement* wheels)
     return CPSuspensionFix::kFree;
 }
 
-void ReadGeometry(const TiXmlDocument& document, CPCarDescription& description)
+void ReadWheels(const TiXmlDocument& document, CPCarDescription& description)
 {
     const TiXmlElement* wheels = FindElement(document, {"physics", "geometry", "wheels"});
     ReadWheelCount(wheels, description);
-    ReadFloats(wheels, "physics/geometry/wheels",
-               {{"x", &CPCarDescription::sensorX, -kMaxSize, kMaxSize},
-                {"y", &CPCarDescription::mountHeight, -kMaxSize, kMaxSize},
-                {"length", &CPCarDescription::length, kMinSize, kMaxSize},
-                {"radius", &CPCarDescription::radius, kMinSize, kMaxSize},
-                {"front_min_radius", &CPCarDescription::frontMinRadius, -kMaxSize, kMaxSize},
-                {"back_min_radius", &CPCarDescription::backMinRadius, -kMaxSize, kMaxSize},
-                {"width", &CPCarDescription::width, 0.0f, kMaxSize}},
-               description);
     description.fixed = ReadFix(wheels);
-}
-
-void ReadParams(const TiXmlDocument& document, CPCarDescription& description)
-{
-    const TiXmlElement* params = FindElement(document, {"physics", "params"});
-    if (params == nullptr)
-        return;
-    ReadFloats(params->FirstChildElement("wheels"), "physics/params/wheels",
-               {{"spring1", &CPCarDescription::spring1, 0.0f, kMaxForce},
-                {"spring2", &CPCarDescription::spring2, 0.0f, kMaxForce},
-                {"damping", &CPCarDescription::damping, 0.0f, kMaxForce}},
-               description);
-    ReadFloats(params->FirstChildElement("speed"), "physics/params/speed",
-               {{"max_front_speed", &CPCarDescription::maxFrontSpeed, kMinSpeed,
-                 CPCarDescription::kMaxSpeed},
-                {"max_rear_speed", &CPCarDescription::maxRearSpeed, kMinSpeed,
-                 CPCarDescription::kMaxSpeed}},
-               description);
-    ReadFloats(params->FirstChildElement("friction"), "physics/params/friction",
-               {{"front", &CPCarDescription::frictionFront, 0.0f, kMaxForce},
-                {"back", &CPCarDescription::frictionBack, 0.0f, kMaxForce},
-                {"slide", &CPCarDescription::slide, 0.0f, 1.0f}},
-               description);
-    ReadFloats(params->FirstChildElement("acceleration"), "physics/params/acceleration",
-               {{"front", &CPCarDescription::accelerationFront, 0.0f, kMaxForce},
-                {"back", &CPCarDescription::accelerationBack, 0.0f, kMaxForce},
-                {"brake", &CPCarDescription::brake, 0.0f, kMaxForce}},
-               description);
-    ReadFloats(params->FirstChildElement("inertion"), "physics/params/inertion",
-               {{"yaw", &CPCarDescription::yaw, -kMaxFactor, kMaxFactor},
-                {"pitch", &CPCarDescription::pitch, -kMaxFactor, kMaxFactor}},
-               description);
 }
 
 // The command values exist only with an "angle" in physics/params/speed.
@@ -159,9 +149,19 @@ void ReadDebugAndShadow(const TiXmlDocument& document, CPCarDescription& descrip
 CPCarDescription CPCarDescription::Read(const TiXmlDocument& document)
 {
     CPCarDescription description;
-    ReadGeometry(document, description);
-    ReadParams(document, description);
+    ReadWheels(document, description);
+    ReadFloats(document, description);
     ReadCommandValues(document, description);
     ReadDebugAndShadow(document, description);
     return description;
+}
+
+std::optional<CPCarDescription::Range> CPCarDescription::RangeOf(float CPCarDescription::*field)
+{
+    for (const FloatKey& key : kFloatKeys)
+    {
+        if (key.field == field)
+            return Range{key.minimum, key.maximum};
+    }
+    return std::nullopt;
 }

@@ -44,6 +44,15 @@ struct CPCarDescription
     // "camera", "render"), starting from the defaults.
     static CPCarDescription Read(const TiXmlDocument& document);
 
+    // The values the reader accepts for a float field.
+    struct Range
+    {
+        float minimum;
+        float maximum;
+    };
+    // The range of a field read from the description, empty for others.
+    static std::optional<Range> RangeOf(float CPCarDescription::*field);
+
     // physics/geometry/wheels
     int wheelCount = 4;
     float sensorX = 0.0f;     // "x": sideways offset of the sensors

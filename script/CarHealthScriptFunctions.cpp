@@ -95,7 +95,8 @@ void MoveTuningIndex(int delta)
         static_cast<int>(std::clamp<std::int64_t>(index, 0, kLastTuningIndex)));
 }
 
-// Changes the selected parameter of the player car's car model by `steps` steps.
+// Changes the selected parameter of the player car's car model by `steps`
+// steps, within the values a car description may hold.
 void TuneParameter(float steps)
 {
     const CPRender* render = GetRender();
@@ -108,7 +109,10 @@ void TuneParameter(float steps)
     if (!model.IsSet() || index < 0 || index > kLastTuningIndex)
         return;
     const TuningParameter& parameter = kTuningParameters[static_cast<std::size_t>(index)];
-    model->EditDescription().*parameter.value += steps * parameter.step;
+    float& value = model->EditDescription().*parameter.value;
+    const CPCarDescription::Range range = CPCarDescription::RangeOf(parameter.value)
+                                              .value_or(CPCarDescription::Range{-FLT_MAX, FLT_MAX});
+    value = std::clamp(value + steps * parameter.step, range.minimum, range.maximum);
 }
 
 } // namespace

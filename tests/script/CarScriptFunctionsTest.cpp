@@ -483,6 +483,44 @@ TEST_F(CarScriptFunctionsTest, TuningStepsTheSelectedParameter)
     EXPECT_EQ(values(description), values(tuned));
 }
 
+TEST_F(CarScriptFunctionsTest, TuningStaysWithinTheValuesADescriptionMayHold)
+{
+    LoadLevel();
+    CPRender& render = *g_Render;
+    const CPCarDescription& description = Player().GetCar()->GetDescription();
+    struct Case
+    {
+        int index;
+        const char* press;
+        float CPCarDescription::*value;
+        float bound;
+    };
+    // A car description refuses speed limits above 100 m/s, wheels and
+    // lengths under 1 cm and a slide above 1.
+    for (const Case& c : {Case{9, "Pright()", &CPCarDescription::maxFrontSpeed, 100.0f},
+                          Case{10, "Pright()", &CPCarDescription::maxRearSpeed, 100.0f},
+                          Case{3, "Pleft()", &CPCarDescription::radius, 0.01f},
+                          Case{2, "Pleft()", &CPCarDescription::length, 0.01f},
+                          Case{13, "Pright()", &CPCarDescription::slide, 1.0f}})
+    {
+        render.SetTuningParameterIndex(c.index);
+        Run(std::string("for i = 1, 300 do ") + c.press + " end");
+        EXPECT_FLOAT_EQ(description.*c.value, c.bound) << c.index;
+    }
+
+    Player().SetControls(1.0f, 0.0f);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        ++g_FrameCounter;
+        Player().Update(ScriptRunner::kFrameTime);
+        world.Update();
+        ASSERT_TRUE(IsFinite(FromKit(BodyOf(Player()).GetPosition()))) << frame;
+        const CPCar& model = *Player().GetCar();
+        for (int i = 0; i < model.GetWheelCount(); ++i)
+            ASSERT_TRUE(std::isfinite(model.GetWheel(i).spinAngle)) << frame;
+    }
+}
+
 TEST_F(CarScriptFunctionsTest, DamageMessageFollowsTheRaceAndTheDefeatMessage)
 {
     CPLevel& level = LoadLevel();
