@@ -116,6 +116,7 @@ void CPSceneLoader::AddLods(const CPSceneDescription& scene, CPGameObject& root,
 void CPSceneLoader::AddShortSprites(CPSceneDescription& scene, CPGameObject& root, int materialBase)
 {
     CPSceneObjectIndex index(root);
+    index.Reserve(scene.GetSprites().size());
     for (const std::string& entry : scene.GetSprites())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");
@@ -138,6 +139,7 @@ void CPSceneLoader::AddLongSprites(CPSceneDescription& scene, CPGameObject& root
                                    bool emptyType)
 {
     CPSceneObjectIndex index(root);
+    index.Reserve(scene.GetSprites().size());
     for (const std::string& entry : scene.GetSprites())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");
@@ -186,6 +188,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::MakeSprite(const std::vector<std::string>
 void CPSceneLoader::AddLights(const CPSceneDescription& scene, CPGameObject& root)
 {
     CPSceneObjectIndex index(root);
+    index.Reserve(scene.GetLights().size());
     for (const std::string& entry : scene.GetLights())
     {
         const std::vector<std::string> fields = SplitSceneFields(entry, ",");

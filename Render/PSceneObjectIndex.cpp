@@ -5,53 +5,67 @@
 
 CPSceneObjectIndex::CPSceneObjectIndex(CPGameObject& root)
 {
-    m_places[&root] = Place{nullptr, 0, 0};
+    m_places.Insert(&root, Place{});
     CPGameObject::ObjectList tree;
     root.CollectTree(tree);
+    Reserve(tree.size());
     for (const CPRefPtrT<CPGameObject>& object : tree)
     {
         const std::size_t depth = PlaceOf(*object).depth + 1;
         const CPGameObject::ObjectList& children = object->GetChildren();
         for (std::size_t i = 0; i < children.size(); ++i)
         {
-            m_places[children[i].Get()] = Place{object.Get(), i, depth};
-            Enter(*children[i]);
+            if (m_places.Insert(children[i].Get(), Place{object.Get(), i, depth}))
+                Enter(*children[i]);
         }
     }
 }
 
+void CPSceneObjectIndex::Reserve(std::size_t count)
+{
+    const std::size_t objects = m_places.size() + count;
+    m_places.Reserve(objects);
+    m_names.reserve(objects);
+}
+
 CPRefPtrT<CPGameObject> CPSceneObjectIndex::Find(const std::string& name) const
 {
-    if (const auto exact = m_exact.find(name); exact != m_exact.end())
-        return exact->second;
-    if (const auto folded = m_folded.find(LowerName(name)); folded != m_folded.end())
-        return folded->second;
-    return {};
+    const auto exact = m_names.find(name);
+    if (exact != m_names.end() && exact->second.exact != nullptr)
+        return exact->second.exact;
+    const std::string lower = LowerName(name);
+    const auto folded = lower == name ? exact : m_names.find(lower);
+    return folded != m_names.end() ? folded->second.folded : nullptr;
 }
 
 void CPSceneObjectIndex::Add(CPGameObject& object)
 {
     const CPRefPtrT<CPGameObject> parent = object.GetParent();
-    if (!parent.IsSet() || m_places.count(parent.Get()) == 0 || parent->GetChildren().empty())
+    if (!parent.IsSet() || parent->GetChildren().empty())
         return;
-    m_places[&object] =
-        Place{parent.Get(), parent->GetChildren().size() - 1, PlaceOf(*parent).depth + 1};
-    Enter(object);
+    const Place* parentPlace = m_places.Find(parent.Get());
+    if (parentPlace == nullptr)
+        return;
+    const Place place{parent.Get(), parent->GetChildren().size() - 1, parentPlace->depth + 1};
+    if (m_places.Insert(&object, place))
+        Enter(object);
 }
 
 void CPSceneObjectIndex::Enter(CPGameObject& object)
 {
-    const auto [exact, newExact] = m_exact.try_emplace(object.GetName(), &object);
-    if (!newExact && FoundFirstByExactName(object, *exact->second))
-        exact->second = &object;
-    const auto [folded, newFolded] = m_folded.try_emplace(LowerName(object.GetName()), &object);
-    if (!newFolded && ComesFirst(object, *folded->second))
-        folded->second = &object;
+    const std::string& name = object.GetName();
+    Named& exact = m_names[name];
+    if (exact.exact == nullptr || FoundFirstByExactName(object, *exact.exact))
+        exact.exact = &object;
+    const std::string lower = LowerName(name);
+    Named& folded = lower == name ? exact : m_names[lower];
+    if (folded.folded == nullptr || ComesFirst(object, *folded.folded))
+        folded.folded = &object;
 }
 
 const CPSceneObjectIndex::Place& CPSceneObjectIndex::PlaceOf(const CPGameObject& object) const
 {
-    return m_places.at(&object);
+    return *m_places.Find(&object);
 }
 
 bool CPSceneObjectIndex::ComesFirst(const CPGameObject& a, const CPGameObject& b) const

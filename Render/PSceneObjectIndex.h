@@ -6,6 +6,7 @@
 // description of many entries loads in time linear in its entries. Objects
 // attached while entries are added join the index through Add.
 
+#include "core/PAddressMap.h"
 #include "core/PRefPtr.h"
 
 #include <cstddef>
@@ -20,6 +21,8 @@ public:
     // Indexes the tree below `root` (the root itself is never found).
     explicit CPSceneObjectIndex(CPGameObject& root);
 
+    // Makes room for `count` more objects, so entering them never rehashes.
+    void Reserve(std::size_t count);
     CPRefPtrT<CPGameObject> Find(const std::string& name) const;
     // Enters `object`, just attached as the last child of an indexed object
     // or of the root.
@@ -28,9 +31,9 @@ public:
 private:
     struct Place
     {
-        const CPGameObject* parent;
-        std::size_t childIndex;
-        std::size_t depth;
+        const CPGameObject* parent = nullptr;
+        std::size_t childIndex = 0;
+        std::size_t depth = 0;
     };
 
     void Enter(CPGameObject& object);
@@ -41,7 +44,15 @@ private:
     bool FoundFirstByExactName(const CPGameObject& a, const CPGameObject& b) const;
     const Place& PlaceOf(const CPGameObject& object) const;
 
-    std::unordered_map<const CPGameObject*, Place> m_places;
-    std::unordered_map<std::string, CPGameObject*> m_exact;
-    std::unordered_map<std::string, CPGameObject*> m_folded;
+    CPAddressMap<Place> m_places;
+    // Under a name: the object found by that exact name, and the object
+    // found by a name of that lower-case spelling. One entry serves both for
+    // the usual lower-case names.
+    struct Named
+    {
+        CPGameObject* exact = nullptr;
+        CPGameObject* folded = nullptr;
+    };
+
+    std::unordered_map<std::string, Named> m_names;
 };
