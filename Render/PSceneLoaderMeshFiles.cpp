@@ -60,6 +60,7 @@ std::optional<CPSceneLoader::TrackMap> ReadTracks(const std::string& fileName)
     if (FAILED(file.Load()) || !CPPartAnimationReader(file).Read(tracks))
         return std::nullopt;
     CPSceneLoader::TrackMap byName;
+    byName.reserve(tracks.size());
     for (CPPartAnimationTrack& track : tracks)
         byName[track.name] = std::move(track);
     return byName;

@@ -23,9 +23,7 @@ CPSceneObjectIndex::CPSceneObjectIndex(CPGameObject& root)
 
 void CPSceneObjectIndex::Reserve(std::size_t count)
 {
-    const std::size_t objects = m_places.size() + count;
-    m_places.Reserve(objects);
-    m_names.reserve(objects);
+    m_names.reserve(m_names.size() + count);
 }
 
 CPRefPtrT<CPGameObject> CPSceneObjectIndex::Find(const std::string& name) const

@@ -21,7 +21,7 @@ public:
     // Indexes the tree below `root` (the root itself is never found).
     explicit CPSceneObjectIndex(CPGameObject& root);
 
-    // Makes room for `count` more objects, so entering them never rehashes.
+    // Makes room for `count` more names, so entering them never rehashes.
     void Reserve(std::size_t count);
     CPRefPtrT<CPGameObject> Find(const std::string& name) const;
     // Enters `object`, just attached as the last child of an indexed object

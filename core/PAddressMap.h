@@ -23,14 +23,6 @@ public:
     bool Contains(const void* key) const { return Find(key) != nullptr; }
     std::size_t size() const { return m_count; }
 
-    // Makes room for `count` entries in all, so inserting up to that many
-    // never grows the table again.
-    void Reserve(std::size_t count)
-    {
-        while (count * 2 > m_slots.size())
-            Grow();
-    }
-
     // False, changing nothing, when the key is null or already present.
     bool Insert(const void* key, const Value& value)
     {
