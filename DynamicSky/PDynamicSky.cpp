@@ -3,6 +3,7 @@
 #include "DynamicSky/PSkyDescription.h"
 #include "DynamicSky/PSkyLayer.h"
 #include "DynamicSky/SkyOutputs.h"
+#include "DynamicSky/ValueAt.h"
 #include "Render/PBaseCamera.h"
 #include "core/Globals.h"
 #include "core/Int32Conversion.h"
@@ -22,11 +23,6 @@ constexpr float kSunPositionScale = 100.0f;
 constexpr float kRingTextureSpan = 1.5f;
 
 using Colour = CPSkyKeyframe::Colour;
-
-template <typename T> T At(const std::vector<T>& values, std::size_t index)
-{
-    return index < values.size() ? values[index] : T{};
-}
 
 Colour Clamped(const Colour& colour)
 {

@@ -1,6 +1,7 @@
 #include "DynamicSky/PSkyKeyframe.h"
 
 #include "DynamicSky/SkyDescriptionLines.h"
+#include "DynamicSky/ValueAt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,12 +54,6 @@ Colour Blend(const Colour& from, const Colour& to, float fraction)
 {
     return {from.r + (to.r - from.r) * fraction, from.g + (to.g - from.g) * fraction,
             from.b + (to.b - from.b) * fraction};
-}
-
-// The value at `index`, or 0 when `values` is shorter.
-template <typename T> T At(const std::vector<T>& values, std::size_t index)
-{
-    return index < values.size() ? values[index] : T{};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DynamicSky/PVolumeClouds.h"
 
 #include "DynamicSky/PCloudSet.h"
+#include "DynamicSky/SkyOutputs.h"
 
 #include <algorithm>
 #include <array>
@@ -9,20 +10,11 @@
 namespace
 {
 
-constexpr float kColourMaximum = 255.0f;
 constexpr std::array<WORD, 6> kQuadIndices = {0, 1, 2, 0, 2, 3};
-
-DWORD ColourByte(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    return static_cast<DWORD>(std::min(value, kColourMaximum));
-}
 
 D3DCOLOR PuffColour(float alpha, const std::array<float, 6>& colours, std::size_t first)
 {
-    return (ColourByte(alpha) << 24) | (ColourByte(colours[first]) << 16) |
-           (ColourByte(colours[first + 1]) << 8) | ColourByte(colours[first + 2]);
+    return PackSkyColour(alpha, colours[first], colours[first + 1], colours[first + 2]);
 }
 
 } // namespace
