@@ -290,8 +290,7 @@ void CPAnimatedObject::PlayAnimation(const CPAnimationRequest& request, double s
 
 void CPAnimatedObject::AddVertexEffect(std::unique_ptr<CPVertexEffect> effect)
 {
-    if (effect != nullptr)
-        m_effects.push_back(std::move(effect));
+    AppendVertexEffect(m_effects, std::move(effect));
 }
 
 int CPAnimatedObject::GetCurrentFrameIndex() const

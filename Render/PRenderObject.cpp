@@ -188,6 +188,5 @@ void CPRenderObject::SetGeometry(std::vector<CPRenderVertex> vertices,
 
 void CPRenderObject::AddVertexEffect(std::unique_ptr<CPVertexEffect> effect)
 {
-    if (effect != nullptr)
-        m_effects.push_back(std::move(effect));
+    AppendVertexEffect(m_effects, std::move(effect));
 }

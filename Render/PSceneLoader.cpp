@@ -5,6 +5,7 @@
 #include "core/GameFileName.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
+#include "platform/win32/AsciiCase.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ std::string MeshPath(const std::string& name)
 // True when the last three characters are "p3d" in any case.
 bool IsP3dFile(const std::string& meshFile)
 {
-    return meshFile.size() >= 3 && LowerName(meshFile.substr(meshFile.size() - 3)) == "p3d";
+    return meshFile.size() >= 3 && ToLowerAscii(meshFile.substr(meshFile.size() - 3)) == "p3d";
 }
 
 // The description a name leads to, whatever its spelling: lower case, either
@@ -32,7 +33,7 @@ std::string DescriptionKey(const std::string& name)
 {
     std::vector<std::string> parts;
     std::string part;
-    for (const char c : LowerName(name) + "\\")
+    for (const char c : ToLowerAscii(name) + "\\")
     {
         if (c != '\\' && c != '/')
         {
@@ -222,7 +223,7 @@ CPRefPtrT<CPGameObject> CPSceneLoader::LoadMeshBranch(CPSceneDescription& scene,
                                                       const std::string& name, int materialBase)
 {
     const std::string& meshFile = scene.GetType();
-    m_currentMeshFile = LowerName(meshFile);
+    m_currentMeshFile = ToLowerAscii(meshFile);
     CPDataFile file(MeshPath(meshFile));
     if (FAILED(file.Load()))
         return {};

@@ -15,6 +15,7 @@
 #include "core/PFileFinder.h"
 #include "core/PGameObject.h"
 #include "core/PScriptTask.h"
+#include "platform/win32/AsciiCase.h"
 
 #include <cstdint>
 #include <cstring>
@@ -230,7 +231,7 @@ void CPSceneLoader::AddShadowTexture(const CPGameObject& object, std::string& ef
 
 bool CPSceneLoader::OptionalFileExists(const std::string& folder, const std::string& name) const
 {
-    const std::string key = LowerName(folder + "\\" + name);
+    const std::string key = ToLowerAscii(folder + "\\" + name);
     const auto known = m_optionalFiles.find(key);
     if (known != m_optionalFiles.end())
         return known->second;
@@ -277,7 +278,7 @@ void CPSceneLoader::ApplyPartAnimations(CPGameObject& object, const std::string&
     std::vector<std::string> lowerNames;
     lowerNames.reserve(tree.size());
     for (const CPRefPtrT<CPGameObject>& target : tree)
-        lowerNames.push_back(LowerName(target->GetName()));
+        lowerNames.push_back(ToLowerAscii(target->GetName()));
     const std::vector<std::string> items = SplitSceneFields(value, ";");
     for (std::size_t i = 0; i < items.size() && i < kMaxAnimationItems; ++i)
     {

@@ -11,6 +11,7 @@
 #include "core/ConfigSettings.h"
 #include "core/PGameObject.h"
 #include "core/POrientedBox.h"
+#include "platform/win32/AsciiCase.h"
 
 #include <array>
 #include <string>
@@ -55,7 +56,7 @@ CPRefPtrT<CPGameObject> ChildOf(const CPGameObject& root, const std::string& nam
         return found;
     for (const CPRefPtrT<CPGameObject>& child : root.GetChildren())
     {
-        if (SameNameIgnoringCase(child->GetName(), name))
+        if (EqualsIgnoringCase(child->GetName(), name))
             return child;
     }
     return {};
@@ -63,7 +64,7 @@ CPRefPtrT<CPGameObject> ChildOf(const CPGameObject& root, const std::string& nam
 
 bool IsRootName(const CPGameObject& root, const std::string& name)
 {
-    return SameNameIgnoringCase(root.GetName(), name);
+    return EqualsIgnoringCase(root.GetName(), name);
 }
 
 // Attaches the entry's object to `parent`, or ends it when there is none.

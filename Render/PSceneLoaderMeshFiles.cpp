@@ -14,6 +14,7 @@
 #include "Render/SceneText.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
+#include "platform/win32/AsciiCase.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -136,7 +137,7 @@ const CPSceneLoader::TrackMap* CPSceneLoader::ReadAnimationFile(const std::strin
 {
     if (m_loading.empty())
         m_animationFiles.clear();
-    const auto [entry, added] = m_animationFiles.try_emplace(LowerName(fileName));
+    const auto [entry, added] = m_animationFiles.try_emplace(ToLowerAscii(fileName));
     if (added)
         entry->second = ReadTracks(fileName);
     return entry->second ? &*entry->second : nullptr;

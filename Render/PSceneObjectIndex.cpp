@@ -2,6 +2,7 @@
 
 #include "Render/SceneText.h"
 #include "core/PGameObject.h"
+#include "platform/win32/AsciiCase.h"
 
 CPSceneObjectIndex::CPSceneObjectIndex(CPGameObject& root)
 {
@@ -31,7 +32,7 @@ CPRefPtrT<CPGameObject> CPSceneObjectIndex::Find(const std::string& name) const
     const auto exact = m_names.find(name);
     if (exact != m_names.end() && exact->second.exact != nullptr)
         return exact->second.exact;
-    const std::string lower = LowerName(name);
+    const std::string lower = ToLowerAscii(name);
     const auto folded = lower == name ? exact : m_names.find(lower);
     return folded != m_names.end() ? folded->second.folded : nullptr;
 }
@@ -55,7 +56,7 @@ void CPSceneObjectIndex::Enter(CPGameObject& object)
     Named& exact = m_names[name];
     if (exact.exact == nullptr || FoundFirstByExactName(object, *exact.exact))
         exact.exact = &object;
-    const std::string lower = LowerName(name);
+    const std::string lower = ToLowerAscii(name);
     Named& folded = lower == name ? exact : m_names[lower];
     if (folded.folded == nullptr || ComesFirst(object, *folded.folded))
         folded.folded = &object;

@@ -229,6 +229,5 @@ void CPSprite::SetCorners(float uA, float vA, float uB, float vB)
 
 void CPSprite::AddVertexEffect(std::unique_ptr<CPVertexEffect> effect)
 {
-    if (effect != nullptr)
-        m_effects.push_back(std::move(effect));
+    AppendVertexEffect(m_effects, std::move(effect));
 }

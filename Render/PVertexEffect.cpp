@@ -99,6 +99,12 @@ std::unique_ptr<CPVertexEffect> CreateVertexEffect(const std::string& keyword,
     return nullptr;
 }
 
+void AppendVertexEffect(CPVertexEffectList& effects, std::unique_ptr<CPVertexEffect> effect)
+{
+    if (effect != nullptr)
+        effects.push_back(std::move(effect));
+}
+
 CPVertexEffectList CloneVertexEffects(const CPVertexEffectList& effects)
 {
     CPVertexEffectList clones;

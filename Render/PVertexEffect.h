@@ -38,6 +38,8 @@ using CPVertexEffectList = std::vector<std::unique_ptr<CPVertexEffect>>;
 std::unique_ptr<CPVertexEffect> CreateVertexEffect(const std::string& keyword,
                                                    const std::vector<std::string>& arguments);
 
+// Appends the effect to the list; a null effect is left out.
+void AppendVertexEffect(CPVertexEffectList& effects, std::unique_ptr<CPVertexEffect> effect);
 // One clone of each effect, in order.
 CPVertexEffectList CloneVertexEffects(const CPVertexEffectList& effects);
 // The first effect writes `destination` from `source`, every later one works

@@ -1,7 +1,6 @@
 #include "Render/SceneText.h"
 
 #include "core/PTokenizer.h"
-#include "core/StringHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -83,15 +82,4 @@ unsigned int SceneHex(const std::string& text)
     if (error != std::errc() || value > std::numeric_limits<unsigned int>::max())
         return 0;
     return static_cast<unsigned int>(value);
-}
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && LowerName(a) == LowerName(b);
-}
-
-std::string LowerName(std::string name)
-{
-    ToLower(name);
-    return name;
 }

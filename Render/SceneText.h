@@ -22,8 +22,3 @@ float SceneMagnitude(const std::string& text);
 int SceneInt(const std::string& text);
 // A hexadecimal number as "%x" reads it (an optional "0x"); 0 when none.
 unsigned int SceneHex(const std::string& text);
-
-// True when both names are equal without regard to ASCII case.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
-// The name lower-cased.
-std::string LowerName(std::string name);
