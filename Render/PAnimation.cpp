@@ -13,9 +13,8 @@
 namespace
 {
 
-// The smallest number of bytes a frame, a vertex and an index take in a block.
+// The smallest number of bytes a frame and an index take in a block.
 constexpr int kFrameHeaderBytes = 8;
-constexpr int kVertexBytes = 48;
 constexpr int kIndexBytes = 2;
 
 int BytesLeft(const CPDataFile& file)
@@ -39,33 +38,15 @@ float ReadBoundedFloat(CPDataFile& file)
     return std::fabs(value) <= CPMeshRecordReader::kMaxMagnitude ? value : 0.0f;
 }
 
-D3DXVECTOR3 ReadVector3(CPDataFile& file)
+// The vertices at the file's position, each number that is not finite or out
+// of range read as 0; the file moves past them. The count fits the bytes left.
+void ReadVertices(CPDataFile& file, std::vector<CPRenderVertex>& vertices)
 {
-    D3DXVECTOR3 v;
-    v.x = ReadBoundedFloat(file);
-    v.y = ReadBoundedFloat(file);
-    v.z = ReadBoundedFloat(file);
-    return v;
-}
-
-D3DXVECTOR2 ReadVector2(CPDataFile& file)
-{
-    D3DXVECTOR2 v;
-    v.x = ReadBoundedFloat(file);
-    v.y = ReadBoundedFloat(file);
-    return v;
-}
-
-CPRenderVertex ReadVertex(CPDataFile& file)
-{
-    CPRenderVertex vertex;
-    vertex.position = ReadVector3(file);
-    vertex.normal = ReadVector3(file);
-    vertex.diffuse = static_cast<D3DCOLOR>(file.ReadInt());
-    vertex.specular = static_cast<D3DCOLOR>(file.ReadInt());
-    vertex.texture0 = ReadVector2(file);
-    vertex.texture1 = ReadVector2(file);
-    return vertex;
+    CPMeshRecordReader reader(file);
+    reader.SetBadNumberRule(CPMeshRecordReader::BadNumber::ReadAsZero);
+    for (CPRenderVertex& vertex : vertices)
+        vertex = reader.ReadVertex();
+    CPMeshRecordReader::SkipTo(file, reader.Position());
 }
 
 CPRenderIndex ReadIndex(CPDataFile& file)
@@ -128,9 +109,9 @@ bool CPAnimation::Load(CPDataFile& file)
 
 void CPAnimation::ReadFrame(CPDataFile& file, CPAnimationFrame& frame) const
 {
-    frame.vertices.resize(static_cast<std::size_t>(ReadBoundedCount(file, kVertexBytes)));
-    for (CPRenderVertex& vertex : frame.vertices)
-        vertex = ReadVertex(file);
+    frame.vertices.resize(
+        static_cast<std::size_t>(ReadBoundedCount(file, CPMeshRecordReader::kVertexBytes)));
+    ReadVertices(file, frame.vertices);
     ApplyVertexColour(frame.vertices);
     frame.indices.resize(static_cast<std::size_t>(ReadBoundedCount(file, kIndexBytes)));
     for (CPRenderIndex& index : frame.indices)

@@ -89,7 +89,8 @@ float CPMeshRecordReader::FloatAt(const char* bytes)
     const float value = DecodeFloat(bytes);
     if (std::fabs(value) <= kMaxMagnitude)
         return value;
-    Fail();
+    if (m_badNumber == BadNumber::Fail)
+        Fail();
     return 0.0f;
 }
 
@@ -149,6 +150,24 @@ D3DXQUATERNION CPMeshRecordReader::ReadQuaternion()
     return q;
 }
 
+CPRenderVertex CPMeshRecordReader::VertexAt(const char* bytes)
+{
+    CPRenderVertex vertex;
+    vertex.position = Vector3At(bytes);
+    vertex.normal = Vector3At(bytes + 12);
+    vertex.diffuse = static_cast<D3DCOLOR>(DecodeInt32(bytes + 24));
+    vertex.specular = static_cast<D3DCOLOR>(DecodeInt32(bytes + 28));
+    vertex.texture0 = D3DXVECTOR2(FloatAt(bytes + 32), FloatAt(bytes + 36));
+    vertex.texture1 = D3DXVECTOR2(FloatAt(bytes + 40), FloatAt(bytes + 44));
+    return vertex;
+}
+
+CPRenderVertex CPMeshRecordReader::ReadVertex()
+{
+    const char* bytes = Take(kVertexBytes);
+    return bytes != nullptr ? VertexAt(bytes) : CPRenderVertex{};
+}
+
 std::vector<CPRenderVertex> CPMeshRecordReader::ReadVertices(int count, D3DCOLOR colour)
 {
     if (!HasItems(count, kVertexBytes))
@@ -157,13 +176,9 @@ std::vector<CPRenderVertex> CPMeshRecordReader::ReadVertices(int count, D3DCOLOR
     std::vector<CPRenderVertex> vertices(static_cast<std::size_t>(count));
     for (CPRenderVertex& vertex : vertices)
     {
-        vertex.position = Vector3At(bytes);
-        vertex.normal = Vector3At(bytes + 12);
-        // The stored diffuse colour at 24 gives way to `colour`.
+        vertex = VertexAt(bytes);
+        // The stored diffuse colour gives way to `colour`.
         vertex.diffuse = colour;
-        vertex.specular = static_cast<D3DCOLOR>(DecodeInt32(bytes + 28));
-        vertex.texture0 = D3DXVECTOR2(FloatAt(bytes + 32), FloatAt(bytes + 36));
-        vertex.texture1 = D3DXVECTOR2(FloatAt(bytes + 40), FloatAt(bytes + 44));
         bytes += kVertexBytes;
     }
     return vertices;

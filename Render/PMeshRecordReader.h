@@ -35,6 +35,15 @@ public:
     static constexpr int kKeyBytes = 52;
     static constexpr float kMaxMagnitude = 1.0e6f;
 
+    // What a number that is not finite or lies beyond kMaxMagnitude does: it
+    // marks the reader failed (the rule unless set), or it reads as 0 and the
+    // reading goes on.
+    enum class BadNumber
+    {
+        Fail,
+        ReadAsZero,
+    };
+
     explicit CPMeshRecordReader(const CPDataFile& file);
     CPMeshRecordReader(const char* data, int length, int position);
 
@@ -42,6 +51,7 @@ public:
     // `position` lies beyond it); a position behind it changes nothing.
     static void SkipTo(CPDataFile& file, int position);
 
+    void SetBadNumberRule(BadNumber rule) { m_badNumber = rule; }
     bool Failed() const { return m_failed; }
     void Fail() { m_failed = true; }
     int Position() const { return m_position; }
@@ -59,6 +69,9 @@ public:
     std::string ReadName();
     // A 32-bit length and that many bytes, cut at the first zero, lower-cased.
     std::string ReadLengthPrefixedName();
+    // One vertex as stored (kVertexBytes): position, normal, diffuse and
+    // specular colours, two texture-coordinate pairs.
+    CPRenderVertex ReadVertex();
     // Vertices with `colour` as their diffuse colour.
     std::vector<CPRenderVertex> ReadVertices(int count, D3DCOLOR colour);
     // Indices, each below `vertexCount`.
@@ -81,6 +94,7 @@ private:
     CPRenderIndex ReadIndex();
     float FloatAt(const char* bytes);
     D3DXVECTOR3 Vector3At(const char* bytes);
+    CPRenderVertex VertexAt(const char* bytes);
     D3DXVECTOR3 ReadVector3();
     D3DXVECTOR2 ReadVector2();
     D3DXQUATERNION ReadQuaternion();
@@ -89,4 +103,5 @@ private:
     int m_length;
     int m_position;
     bool m_failed = false;
+    BadNumber m_badNumber = BadNumber::Fail;
 };
