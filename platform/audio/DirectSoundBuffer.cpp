@@ -3,6 +3,7 @@
 #include "platform/audio/DirectSound3DBuffer.h"
 #include "platform/audio/internal/DirectSoundOutput.h"
 #include "platform/audio/internal/SoundMemory.h"
+#include "platform/win32/DecibelGain.h"
 
 #include <AL/alext.h>
 
@@ -16,7 +17,7 @@ namespace
 
 float GainOf(LONG hundredthsOfDecibel)
 {
-    return static_cast<float>(std::pow(10.0, hundredthsOfDecibel / 2000.0));
+    return static_cast<float>(GainOfHundredthsOfDecibel(hundredthsOfDecibel));
 }
 
 DS3DBUFFER DefaultParameters3D()

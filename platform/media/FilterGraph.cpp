@@ -2,6 +2,7 @@
 
 #include "platform/media/internal/MediaPath.h"
 #include "platform/media/internal/MediaPipeline.h"
+#include "platform/win32/DecibelGain.h"
 
 #include <atomic>
 #include <cmath>
@@ -17,7 +18,7 @@ double GainOf(LONG volume)
 {
     if (volume <= BASIC_AUDIO_VOLUME_MIN)
         return 0.0;
-    return std::pow(10.0, volume / 2000.0);
+    return GainOfHundredthsOfDecibel(volume);
 }
 
 std::chrono::milliseconds Timeout(LONG msTimeout)

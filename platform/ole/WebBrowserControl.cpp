@@ -1,6 +1,7 @@
 #include "platform/ole/WebBrowserControl.h"
 
 #include "platform/ole/WebView.h"
+#include "platform/win32/Utf16Text.h"
 
 #include <memory>
 #include <string>
@@ -15,56 +16,6 @@ WebBrowserRecorder* g_recorder = nullptr;
 std::u16string WideOrEmpty(LPCOLESTR text)
 {
     return text ? std::u16string(text) : std::u16string();
-}
-
-void AppendUtf8(std::string& out, char32_t point)
-{
-    if (point < 0x80)
-    {
-        out += static_cast<char>(point);
-        return;
-    }
-    if (point < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (point >> 6));
-    }
-    else if (point < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (point & 0x3F));
-}
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string ToUtf8(const std::u16string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        char32_t point = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-            point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]))
-            point = 0xFFFD;
-        AppendUtf8(out, point);
-    }
-    return out;
 }
 
 bool ShowsTheObject(LONG verb)
@@ -145,7 +96,8 @@ public:
     {
         if (url == nullptr || url->vt != VT_BSTR || url->bstrVal == nullptr)
             return E_INVALIDARG;
-        const std::string address = ToUtf8(url->bstrVal);
+        const std::string address =
+            Utf16ToUtf8(url->bstrVal, UnpairedSurrogate::Replace).value_or(std::string());
         const bool accepted = IsWebPageAddress(address);
         Report(&WebBrowserRecorder::OnNavigate, address, accepted);
         if (!accepted)
