@@ -49,13 +49,6 @@ int PushLapTime(lua_State* L, float seconds)
     return 3;
 }
 
-void SetField(lua_State* L, int key)
-{
-    lua_pushnumber(L, key);
-    lua_insert(L, -2);
-    lua_settable(L, -3);
-}
-
 template <void (CPGameState::*Set)(std::int32_t)> int SetStateInt(lua_State* L)
 {
     const std::int32_t value = ReadInt(L, 1);

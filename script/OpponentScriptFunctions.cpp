@@ -250,13 +250,6 @@ bool IsAlly(const CPVehicle& player, const std::string& name)
            (HasFlag(player, CPVehicle::kDarkSide) && IsOneOf(name, kDarkSideModels));
 }
 
-void SetField(lua_State* L, int key)
-{
-    lua_pushnumber(L, key);
-    lua_insert(L, -2);
-    lua_settable(L, -3);
-}
-
 } // namespace
 
 int GetAICount(lua_State* L)

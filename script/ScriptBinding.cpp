@@ -131,6 +131,13 @@ void PushStringList(lua_State* L, const std::vector<std::string>& texts)
     }
 }
 
+void SetField(lua_State* L, int key)
+{
+    lua_pushnumber(L, key);
+    lua_insert(L, -2);
+    lua_settable(L, -3);
+}
+
 void ReportFailure(const char* what) noexcept
 {
     try

@@ -85,6 +85,9 @@ void PushBool(lua_State* L, bool value);
 void PushObject(lua_State* L, const CPObject* object);
 // A new table holding `texts` under the keys 1, 2, ...
 void PushStringList(lua_State* L, const std::vector<std::string>& texts);
+// Stores the value on top of the stack in the table below it under the
+// number `key`, and pops the value.
+void SetField(lua_State* L, int key);
 
 // Logs a function that failed with an exception.
 void ReportFailure(const char* what) noexcept;
