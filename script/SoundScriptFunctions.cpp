@@ -3,6 +3,7 @@
 #include "Sound/NSound.h"
 #include "Sound/PSoundLibrary.h"
 #include "Sound/PSoundManager.h"
+#include "Sound/StopAllSounds.h"
 #include "core/Globals.h"
 #include "core/PRefPtr.h"
 #include "script/ScriptBinding.h"
@@ -120,19 +121,10 @@ int UpdateSoundPosition(lua_State* L)
     return 0;
 }
 
+// The live sounds keep their positions: a script may resume them.
 int StopSounds(lua_State*)
 {
-    CPSoundManager* manager = GetSoundManager();
-    if (CPSoundLibrary* library = manager != nullptr ? manager->GetLibrary() : nullptr)
-    {
-        for (const CPSoundLibrary::Entry& entry : library->Entries())
-        {
-            if (const CPRefPtrT<CNSound> sound = entry.sound.Ref())
-                StopAndRewind(*sound);
-        }
-    }
-    for (CNSound* sound : g_SoundList())
-        sound->Stop();
+    StopAllSounds(GetSoundManager(), LiveSoundsAfterStop::KeepPosition);
     return 0;
 }
 
