@@ -1,7 +1,7 @@
 #include "career/GameDataFiles.h"
 
 #include "career/SuperWeaponCount.h"
-#include "career/TextNumbers.h"
+#include "core/TextNumbers.h"
 #include "core/PDataFile.h"
 #include "core/PDataFileWriter.h"
 #include "core/PTextReader.h"

@@ -1,6 +1,6 @@
 #include "career/MissionFile.h"
 
-#include "career/TextNumbers.h"
+#include "core/TextNumbers.h"
 #include "core/PTokenizer.h"
 
 #include <algorithm>

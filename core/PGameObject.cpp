@@ -6,6 +6,7 @@
 #include "Render/PParticleSystem.h"
 #include "Render/PRenderObject.h"
 #include "car/PCar.h"
+#include "core/DecimalText.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PObjectHandles.h"
@@ -27,15 +28,6 @@ namespace
 constexpr char kDescriptionFolder[] = "Data\\Descriptions\\";
 constexpr char kIdleAnimation[] = "idle";
 constexpr char kFlameName[] = "flame";
-
-// The amount as "%.2f" would print it in the "C" locale.
-std::string AmountText(float amount)
-{
-    char text[64];
-    const auto end =
-        std::to_chars(std::begin(text), std::end(text), amount, std::chars_format::fixed, 2);
-    return std::string(text, end.ptr);
-}
 
 // Lists the task under `key`. A task that is already running keeps its key and
 // place: changing the key of a listed task would break the list's order.
@@ -858,7 +850,7 @@ void CPGameObject::ApplyDamage(const D3DXVECTOR3& point, const D3DXVECTOR3& dire
                                bool noEffect, bool oilOnly)
 {
     if (!oilOnly)
-        PostEvent("damage", AmountText(amount));
+        PostEvent("damage", TwoDecimals(amount));
     if (m_weapon != nullptr)
         m_weapon->OnHit(point, direction, amount, noEffect, oilOnly);
 }

@@ -4,9 +4,6 @@
 #include "core/PCommandDispatcher.h"
 #include "gui/PInterface.h"
 
-#include <charconv>
-#include <iterator>
-
 namespace
 {
 constexpr char kInterfaceCategory[] = "interface";
@@ -23,12 +20,4 @@ void SendToScreenReceiver(const CPInterface* screen, const std::string& command,
 {
     if (screen != nullptr && g_CommandDispatcher != nullptr)
         g_CommandDispatcher->SendToObject(screen->GetReceiver(), command, parameterText);
-}
-
-std::string TwoDecimals(float value)
-{
-    char text[64];
-    const auto end =
-        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 2);
-    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("0.00");
 }

@@ -13,5 +13,3 @@ void SendInterfaceEvent(const std::string& command, const std::string& parameter
 // or receiver.
 void SendToScreenReceiver(const CPInterface* screen, const std::string& command,
                           const std::string& parameterText);
-// The value as "%.2f" prints it in the "C" locale.
-std::string TwoDecimals(float value);

@@ -1,6 +1,6 @@
 #include "gui/PFlareList.h"
 
-#include "career/TextNumbers.h"
+#include "core/TextNumbers.h"
 #include "core/PLog.h"
 #include "core/PTextReader.h"
 #include "core/PTokenizer.h"

@@ -4,8 +4,8 @@
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Render/PRenderQueue.h"
+#include "Render/SceneText.h"
 #include "career/PGameState.h"
-#include "career/TextNumbers.h"
 #include "core/GameFileName.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
@@ -16,6 +16,7 @@
 #include "core/PTextReader.h"
 #include "core/PTokenizer.h"
 #include "core/StringHelpers.h"
+#include "core/TextNumbers.h"
 #include "gui/PButton.h"
 #include "gui/ScreenAnchor.h"
 #include "gui/TextQuads.h"
@@ -55,15 +56,9 @@ Fields Split(const std::string& line, const char* separator)
     return fields;
 }
 
-const std::string& FieldAt(const Fields& fields, std::size_t index)
-{
-    static const std::string empty;
-    return index < fields.size() ? fields[index] : empty;
-}
-
 float FloatAt(const Fields& fields, std::size_t index)
 {
-    return TextToFloat(FieldAt(fields, index));
+    return TextToFloat(SceneField(fields, index));
 }
 
 // The element line's name (first word) and its comma-separated values
@@ -71,7 +66,7 @@ float FloatAt(const Fields& fields, std::size_t index)
 std::pair<std::string, Fields> NameAndValues(const std::string& line)
 {
     const Fields words = Split(line, " ");
-    return {FieldAt(words, 0), Split(FieldAt(words, 1), ",")};
+    return {SceneField(words, 0), Split(SceneField(words, 1), ",")};
 }
 
 std::string ScreenFilePath(const std::string& screenName)
@@ -119,18 +114,18 @@ public:
             return false;
         m_reader.ReadLine(line);
         const Fields texture = Split(line, ",");
-        header.texture = FieldAt(texture, 0);
+        header.texture = SceneField(texture, 0);
         header.textureWidth = FloatAt(texture, 1);
         header.textureHeight = FloatAt(texture, 2);
         m_reader.ReadLine(line);
         const Fields light = Split(line, ",");
-        header.lightOn = FieldAt(light, 1) == "on";
+        header.lightOn = SceneField(light, 1) == "on";
         if (header.lightOn)
         {
             header.lightDirection = {FloatAt(light, 2), FloatAt(light, 3), FloatAt(light, 4)};
             header.lightColour = {FloatAt(light, 5), FloatAt(light, 6), FloatAt(light, 7), 0.0f};
         }
-        header.smooth = FieldAt(light, 8) == "smooth";
+        header.smooth = SceneField(light, 8) == "smooth";
         return true;
     }
 
@@ -233,8 +228,8 @@ private:
         CPTextElement element;
         element.x = FloatAt(values, 0) + kTextOffset;
         element.y = FloatAt(values, 1) + kTextOffset;
-        element.font = FieldAt(values, 2);
-        const int maxLength = std::clamp(TextToInt(FieldAt(values, 3)), 0, kMaxEditLength);
+        element.font = SceneField(values, 2);
+        const int maxLength = std::clamp(TextToInt(SceneField(values, 3)), 0, kMaxEditLength);
         if (values.size() > 4)
             ApplyAnchor(element.x, element.y, values[4]);
         BoundPosition(element);
@@ -249,13 +244,13 @@ private:
         if (!NextTextLine(name, values))
             return;
         CPTextElement element;
-        element.font = FieldAt(values, 0);
+        element.font = SceneField(values, 0);
         element.x = FloatAt(values, 1) + kTextOffset;
         element.y = FloatAt(values, 2) + kTextOffset;
         if (values.size() > 4)
             ApplyAnchor(element.x, element.y, values[4]);
         BoundPosition(element);
-        m_screen.AddText(name, element, FieldAt(values, 3));
+        m_screen.AddText(name, element, SceneField(values, 3));
     }
 
     CPInterface& m_screen;

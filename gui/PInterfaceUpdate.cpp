@@ -3,6 +3,7 @@
 
 #include "Render/PRenderObject.h"
 #include "core/ConfigSettings.h"
+#include "core/DecimalText.h"
 #include "core/Globals.h"
 #include "core/PWeakRef.h"
 #include "gui/ElementEvents.h"

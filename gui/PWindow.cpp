@@ -1,7 +1,9 @@
 #include "gui/PWindow.h"
 
 #include "Render/SceneText.h"
+#include "core/DecimalText.h"
 #include "core/PTextReader.h"
+#include "core/TextNumbers.h"
 #include "gui/ElementEvents.h"
 #include "gui/PInterface.h"
 #include "gui/ScreenAnchor.h"
@@ -87,7 +89,7 @@ void BuildQuad(CPWindow::Vertices& quad, float w, float h, const TextureRect& re
 
 float FieldFloat(const std::vector<std::string>& fields, Field field)
 {
-    return SceneFloat(SceneField(fields, field));
+    return TextToFloat(SceneField(fields, field));
 }
 
 } // namespace

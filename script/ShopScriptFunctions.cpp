@@ -2,6 +2,7 @@
 
 #include "career/PGameState.h"
 #include "career/SuperWeaponCount.h"
+#include "core/DecimalText.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PLog.h"
@@ -27,19 +28,10 @@ constexpr int kCarSetupFieldCount = 11;
 // Info results besides the item's own values: title, price, description, lowest mission.
 constexpr int kInfoFrameCount = 4;
 
-// The amount as "%.2f" prints it in the "C" locale.
-std::string MoneyText(float amount)
-{
-    char text[64];
-    const auto result =
-        std::to_chars(std::begin(text), std::end(text), amount, std::chars_format::fixed, 2);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.00");
-}
-
 void TellMoney(float money)
 {
     if (g_CommandDispatcher != nullptr)
-        g_CommandDispatcher->SendByName("gamemenu", "change_money", MoneyText(money));
+        g_CommandDispatcher->SendByName("gamemenu", "change_money", TwoDecimals(money));
 }
 
 void PushNumbers(lua_State* L, std::initializer_list<double> values)

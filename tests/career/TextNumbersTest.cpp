@@ -1,4 +1,4 @@
-#include "career/TextNumbers.h"
+#include "core/TextNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ TEST(TextNumbers, IntegersAreReadLikeAtoiWithoutOverflow)
         {"", 0},
         {"abc", 0},
         {"--1", 0},
+        {"+-1", 0},
         {"2147483647", 2147483647},
         {"2147483648", 2147483647},
         {"-2147483649", std::numeric_limits<std::int32_t>::min()},
@@ -41,6 +42,7 @@ TEST(TextNumbers, FloatsAreFiniteOrAbsent)
     EXPECT_FALSE(TextToFiniteFloat("1e999"));
     EXPECT_FALSE(TextToFiniteFloat(""));
     EXPECT_FALSE(TextToFiniteFloat("x1"));
+    EXPECT_FALSE(TextToFiniteFloat("+-1"));
     EXPECT_EQ(TextToFloat("nan"), 0.0f);
     EXPECT_EQ(TextToFloat("0,5"), 0.0f);
 }

@@ -1,4 +1,4 @@
-#include "career/TextNumbers.h"
+#include "core/TextNumbers.h"
 
 #include "core/StringHelpers.h"
 
@@ -10,13 +10,15 @@ namespace
 {
 
 // The text after leading white space and an optional '+'; a '-' stays, as
-// from_chars reads it.
+// from_chars reads it. A '+' before a '-' stays too, so "+-1" is no number,
+// as atof reads it.
 std::string_view NumberStart(std::string_view text)
 {
     std::size_t start = 0;
     while (start < text.size() && IsSpace(text[start]))
         ++start;
-    if (start < text.size() && text[start] == '+')
+    if (start < text.size() && text[start] == '+' &&
+        (start + 1 == text.size() || text[start + 1] != '-'))
         ++start;
     return text.substr(start);
 }

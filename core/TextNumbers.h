@@ -1,5 +1,5 @@
 #pragma once
-// Numbers at the start of the fields of the game-data text files, read the
+// Numbers at the start of the fields of the game-data and screen files, read the
 // way the C library's atoi and atof read them but always in the "C" locale:
 // leading white space, an optional sign, then as many characters as form a
 // number; anything after is ignored.
