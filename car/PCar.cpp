@@ -7,11 +7,14 @@
 #include "Render/PSprite.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
+#include "core/DecimalText.h"
 #include "core/Globals.h"
+#include "core/Heading.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PGameObject.h"
 #include "core/PLog.h"
 #include "core/Random.h"
+#include "core/UnitVector.h"
 #include "platform/physics/PhysicsKitController.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSensor.h"
@@ -29,15 +32,6 @@ namespace
 {
 
 constexpr char kCommandReceiver[] = "jeep";
-
-// The value as "%.2f" prints it in the "C" locale.
-std::string TwoDecimals(float value)
-{
-    char text[64];
-    const auto end =
-        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 2);
-    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("0.00");
-}
 
 std::string JoinTwoDecimals(std::initializer_list<float> values)
 {
@@ -64,13 +58,6 @@ D3DXMATRIX FromKit(const PhysicsKitMatrix4& pose)
 D3DXVECTOR3 Row(const D3DXMATRIX& m, int row)
 {
     return D3DXVECTOR3(m(row, 0), m(row, 1), m(row, 2));
-}
-
-// The unit vector along v; zero for a vector too short to have a direction.
-D3DXVECTOR3 UnitOrZero(const D3DXVECTOR3& v)
-{
-    const float squared = D3DXVec3LengthSq(&v);
-    return squared < kTinySquaredLength ? D3DXVECTOR3() : v / std::sqrt(squared);
 }
 
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
@@ -403,7 +390,7 @@ void CPCar::UpdateSteerDirection()
     const float angle = m_steering * factor;
     D3DXVECTOR3 steer = Rotated(D3DXVECTOR3(std::sin(angle), std::cos(angle), 0.0f), m_bodyMatrix);
     steer.z = 0.0f;
-    m_steerDirection = UnitOrZero(steer);
+    m_steerDirection = UnitOrZero(steer, kTinySquaredLength);
 }
 
 bool CPCar::UpdateWheelForces(const PhysicsKitRigidBody& body, int i, D3DXVECTOR3& force,
@@ -452,7 +439,7 @@ bool CPCar::UpdateWheelForces(const PhysicsKitRigidBody& body, int i, D3DXVECTOR
 
     const D3DXVECTOR3 slip = SidewaysSlip(contactVelocity, normal, front);
     const float slipSpeed = D3DXVec3Length(&slip);
-    const D3DXVECTOR3 sideways = UnitOrZero(slip);
+    const D3DXVECTOR3 sideways = UnitOrZero(slip, kTinySquaredLength);
     const float grip =
         front ? m_description.frictionFront : m_description.frictionBack * (1.0f - m_slideValue);
     // Never more than stops this wheel's share of the slide within the step,
@@ -523,7 +510,7 @@ D3DXVECTOR3 CPCar::DriveForce(const D3DXVECTOR3& normal, bool front) const
         D3DXMatrixRotationAxis(&quarterTurn, &xAxis, std::numbers::pi_v<float> / 2.0f);
         t = Rotated(normal, quarterTurn);
     }
-    t = UnitOrZero(t);
+    t = UnitOrZero(t, kTinySquaredLength);
     const float slope = DriveSlope(t);
     const float acceleration =
         m_driveValue > 0.0f ? m_description.accelerationFront : m_description.accelerationBack;
@@ -604,7 +591,7 @@ void CPCar::PoseWheel(const CPCarWheel& wheel, bool front) const
 
 float CPCar::DriveSlope(const D3DXVECTOR3& t)
 {
-    const D3DXVECTOR3 level = UnitOrZero(D3DXVECTOR3(t.x, t.y, 0.0f));
+    const D3DXVECTOR3 level = UnitOrZero(D3DXVECTOR3(t.x, t.y, 0.0f), kTinySquaredLength);
     return std::acos(std::clamp(Dot(t, level), -1.0f, 1.0f));
 }
 
@@ -621,7 +608,7 @@ D3DXQUATERNION CPCar::WheelRotation(float spin, float steer)
 
 void CPCar::UpdateNitroForce()
 {
-    const D3DXVECTOR3 forward = UnitOrZero(Rotated(D3DXVECTOR3(0.0f, -1.0f, 0.0f), m_bodyMatrix));
+    const D3DXVECTOR3 forward = UnitOrZero(ForwardOf(m_bodyMatrix), kTinySquaredLength);
     const float amount = IsBelowTopSpeed(1.0f) ? m_nitroAmount : 0.0f;
     m_nitroForce = forward * 80.0f * m_description.accelerationFront * amount * m_stepTime;
     CNSound* nitro = m_nitroSound.Get();

@@ -28,6 +28,7 @@
 #include "career/PGameState.h"
 #include "core/GeometryHelpers.h"
 #include "core/Globals.h"
+#include "core/Heading.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PRayQuery.h"
 #include "core/Random.h"
@@ -329,9 +330,7 @@ D3DXVECTOR3 CPVehicle::Aim(const D3DXVECTOR3& position, CPGameObject* target, fl
     const bool validTarget = data != nullptr && data->GetRigidBody() != nullptr;
     D3DXVECTOR3 muzzle;
     D3DXVec3TransformCoord(&muzzle, &m_weaponObject->GetPosition(), &GetWorldMatrix());
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &GetWorldMatrix());
+    const D3DXVECTOR3 forward = ForwardOf(GetWorldMatrix());
     D3DXVECTOR3 aim = position - muzzle;
     if (validTarget)
         aim.z = target->GetPartsBox().centre.z - muzzle.z;

@@ -3,6 +3,7 @@
 #include "car/PCar.h"
 #include "car/PVehicle.h"
 #include "core/Globals.h"
+#include "core/Heading.h"
 #include "level/PLevel.h"
 #include "level/PLine.h"
 #include "level/PSpline.h"
@@ -24,11 +25,7 @@ constexpr float kTopSpeedShare = 0.65f;
 // The car's heading: its rotation applied to (0, -1, 0), level with the ground.
 D3DXVECTOR3 Heading(const CPVehicle& car)
 {
-    D3DXMATRIX rotation;
-    D3DXMatrixRotationQuaternion(&rotation, &car.GetRotation());
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &rotation);
+    D3DXVECTOR3 forward = ForwardOf(car.GetRotation());
     forward.z = 0.0f;
     const float length = std::hypot(forward.x, forward.y);
     if (!(length > 1e-6f) || !std::isfinite(length))

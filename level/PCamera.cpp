@@ -5,6 +5,7 @@
 #include "core/ConfigSettings.h"
 #include "core/GeometryHelpers.h"
 #include "core/Globals.h"
+#include "core/Heading.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -288,11 +289,9 @@ CPCamera::Attitude CPCamera::AttitudeOf(const D3DXQUATERNION& rotation)
     D3DXMATRIX matrix;
     D3DXMatrixRotationQuaternion(&matrix, &unit);
     Attitude attitude;
-    attitude.forward = Rotate(D3DXVECTOR3(0.0f, -1.0f, 0.0f), matrix);
+    attitude.forward = ForwardOf(matrix);
     attitude.up = Rotate(D3DXVECTOR3(0.0f, 0.0f, 1.0f), matrix);
-    attitude.heading = static_cast<float>(SafeAcos(attitude.forward.x));
-    if (attitude.forward.y < 0.0f)
-        attitude.heading = -attitude.heading;
+    attitude.heading = HeadingOf(attitude.forward);
     return attitude;
 }
 

@@ -19,11 +19,13 @@
 #include "Sound/PSoundManager.h"
 #include "car/PVehicle.h"
 #include "career/PGameState.h"
+#include "core/DecimalText.h"
 #include "core/Globals.h"
 #include "core/PAxisFrame.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PRayQuery.h"
 #include "core/Random.h"
+#include "core/UnitVector.h"
 #include "level/PLevel.h"
 #include "weapons/PActionHook.h"
 #include "weapons/PEffectPool.h"
@@ -39,12 +41,6 @@ namespace
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kMeleeRayHeight = 1.5f;
 constexpr float kAimHeight = 0.3f;
-
-D3DXVECTOR3 UnitOrZero(const D3DXVECTOR3& v)
-{
-    const float length = D3DXVec3Length(&v);
-    return length > 0.0f && std::isfinite(length) ? v / length : D3DXVECTOR3();
-}
 
 bool IsFiniteVector(const D3DXVECTOR3& v)
 {
@@ -82,12 +78,6 @@ void PlayEffect(const char* name, const D3DXVECTOR3& position, const D3DXVECTOR3
         g_EffectPool->Play(name, position, direction, -1.0f, owner, nullptr);
 }
 
-std::string FormatMoney(float money)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(money));
-    return text;
-}
 } // namespace
 
 struct CPWeaponComponent::Aim
@@ -358,7 +348,7 @@ void CPWeaponComponent::Die()
             g_GameState->AddMoney(static_cast<float>(m_reward));
             if (g_CommandDispatcher != nullptr)
                 g_CommandDispatcher->SendByName("gamemenu", "change_money",
-                                                FormatMoney(g_GameState->GetMoney()));
+                                                TwoDecimals(g_GameState->GetMoney()));
             g_GameState->AddScore(1);
         }
         if (CPGameObject* owner = m_owner.Get();

@@ -8,6 +8,7 @@
 #include "core/PGameObject.h"
 #include "core/PLog.h"
 #include "core/Random.h"
+#include "core/UnitVector.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"
 #include "platform/physics/PhysicsKitGeometry.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
@@ -443,15 +444,6 @@ float LengthOrZero(const D3DXVECTOR3& v)
     return squared >= kTinySquaredLength ? std::sqrt(squared) : 0.0f;
 }
 
-// The unit vector along v, or the zero vector when v is tiny or not finite.
-D3DXVECTOR3 NormalisedOrZero(const D3DXVECTOR3& v)
-{
-    const float length = LengthOrZero(v);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    return v / length;
-}
-
 bool IsVertical(const PhysicsKitVector3& normal)
 {
     constexpr float tolerance = CPPhysicsWorld::kVerticalNormalTolerance;
@@ -572,10 +564,11 @@ void CPPhysicsWorld::OnCarAgainstWorld(const PhysicsKitCollisionInfo& contact, C
         car.SetContact(true);
     const D3DXVECTOR3 point = FromKit(contact.worldContactPointA);
     const float strength = LengthOrZero(FromKit(contact.relativeVelocity)) * kWorldDentFactor;
-    car.Deform(point, NormalisedOrZero(object.GetPosition() - point), strength);
+    car.Deform(point, UnitOrZero(object.GetPosition() - point, kTinySquaredLength), strength);
     const D3DXVECTOR3 v = car.GetVelocity();
     const D3DXVECTOR3 away(-v.x, -v.y, kSparkRise * std::max(std::fabs(v.x), std::fabs(v.y)));
-    EmitSparks(point, FromKit(contact.collisionNormal), NormalisedOrZero(away) * kSparkSpeed,
+    EmitSparks(point, FromKit(contact.collisionNormal),
+               UnitOrZero(away, kTinySquaredLength) * kSparkSpeed,
                SparkCount(static_cast<float>(g_PSystems) * strength * 0.5f));
     if (car.IsFollowedByCamera())
         PlaySlam();
@@ -594,11 +587,11 @@ void CPPhysicsWorld::OnCarAgainstCar(const PhysicsKitCollisionInfo& contact, CPG
     const float strength = LengthOrZero(FromKit(contact.relativeVelocity)) * kCarDentFactor;
     const D3DXVECTOR3 pointA = FromKit(contact.worldContactPointA);
     const D3DXVECTOR3 pointB = FromKit(contact.worldContactPointB);
-    carA.Deform(pointA, NormalisedOrZero(objectA.GetPosition() - pointA), strength);
-    carB.Deform(pointB, NormalisedOrZero(objectB.GetPosition() - pointB), strength);
+    carA.Deform(pointA, UnitOrZero(objectA.GetPosition() - pointA, kTinySquaredLength), strength);
+    carB.Deform(pointB, UnitOrZero(objectB.GetPosition() - pointB, kTinySquaredLength), strength);
     if (!(m_sparkTimer > kCarSparkInterval))
         return;
-    const D3DXVECTOR3 v = NormalisedOrZero(aIsFaster ? velocityA : velocityB);
+    const D3DXVECTOR3 v = UnitOrZero(aIsFaster ? velocityA : velocityB, kTinySquaredLength);
     EmitSparks(pointA, FromKit(contact.collisionNormal),
                D3DXVECTOR3(-2.0f * v.x, -2.0f * v.y, 2.0f * (v.z + 1.0f)), g_PSystems);
     if ((aIsFaster ? carA : carB).IsFollowedByCamera())

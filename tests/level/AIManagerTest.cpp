@@ -17,6 +17,7 @@
 #include "tests/support/ScopedRuntime.h"
 #include "tests/support/SplineRecordBuilder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VehicleForward.h"
 #include "world/PPhysicData.h"
 #include "world/PPhysicsWorld.h"
 
@@ -112,17 +113,6 @@ CPAICarState CarHeadingSouth(float speed)
     return car;
 }
 
-// The forward direction that the race tick hands the controllers.
-D3DXVECTOR3 ForwardOf(const CPVehicle& car)
-{
-    D3DXMATRIX rotation;
-    D3DXMatrixRotationQuaternion(&rotation, &car.GetRotation());
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &rotation);
-    return forward;
-}
-
 // Progress of one car along the ring in driving order (along the previous
 // links, so towards lower line numbers), and its largest distance from the
 // racing line.
@@ -196,7 +186,7 @@ protected:
         {
             CPVehicle* car = opponents[i].Get();
             const float speed = car->GetCar().IsSet() ? car->GetCar()->GetSpeed() : 0.0f;
-            manager.SetUp(static_cast<int>(i), car, ForwardOf(*car),
+            manager.SetUp(static_cast<int>(i), car, VehicleForward(*car),
                           car->GetThrottle() >= 0.0f ? -speed : speed, opponents[i],
                           car->GetDrivingLimitMin(), car->GetDrivingLimitMax());
         }
@@ -491,7 +481,7 @@ TEST_F(AIManagerTest, TrafficControllersDriveOnlyWhileTheTrafficFlagIsSet)
     manager.CreateControllers(0, 1);
     pathLines = PathLines();
     manager.SetTarget(5, 0, &pathLines);
-    manager.SetUp(5, car, ForwardOf(*car), 0.0f, car, 0, 0);
+    manager.SetUp(5, car, VehicleForward(*car), 0.0f, car, 0, 0);
     g_FrameTime = kStep;
     manager.SetTrafficFlag(false);
     manager.Update();

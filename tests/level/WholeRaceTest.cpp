@@ -9,6 +9,7 @@
 #include "tests/support/RaceCircuit.h"
 #include "tests/support/RaceHost.h"
 #include "tests/support/RaceReferee.h"
+#include "tests/support/VehicleForward.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,7 @@ struct Footprint
 
 Footprint FootprintOf(const CPVehicle& car)
 {
-    D3DXMATRIX turn;
-    D3DXMatrixRotationQuaternion(&turn, &car.GetRotation());
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &turn);
+    D3DXVECTOR3 forward = VehicleForward(car);
     forward.z = 0.0f;
     D3DXVec3Normalize(&forward, &forward);
     return {car.GetPosition(), forward, D3DXVECTOR3(-forward.y, forward.x, 0.0f)};

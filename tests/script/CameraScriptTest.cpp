@@ -8,6 +8,7 @@
 #include "car/PVehicle.h"
 #include "level/PCamera.h"
 #include "tests/script/LevelScriptFixture.h"
+#include "tests/support/VehicleForward.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +43,6 @@ LevelFileBuilder LevelStartingAt(float heading)
                {-20.0f, -kHalfDepth, 0.5f},
                {0.0f, 0.0f, std::sin(0.5f * turn), std::cos(0.5f * turn)}});
     return level;
-}
-
-D3DXVECTOR3 ForwardOf(const CPVehicle& car)
-{
-    D3DXMATRIX turn;
-    D3DXMatrixRotationQuaternion(&turn, &car.GetRotation());
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &turn);
-    return forward;
 }
 
 // The driving direction of the side of the loop that p lies next to, away
@@ -106,7 +97,7 @@ protected:
     static void ExpectTheCarInView(const CPVehicle& car, const CPPerspectiveCamera& view)
     {
         const D3DXVECTOR3 p = car.GetPosition();
-        const D3DXVECTOR3 forward = ForwardOf(car);
+        const D3DXVECTOR3 forward = VehicleForward(car);
         const D3DXVECTOR3 fromCar = view.GetEye() - p;
         EXPECT_LT(fromCar.x * forward.x + fromCar.y * forward.y, 0.0f) << "behind the car";
         EXPECT_GT(fromCar.z, 0.5f) << "above the car";
@@ -127,7 +118,7 @@ protected:
         float track = 0.0f;
         if (!TrackDirectionNear(car.GetPosition(), track))
             return;
-        const D3DXVECTOR3 forward = ForwardOf(car);
+        const D3DXVECTOR3 forward = VehicleForward(car);
         const float along = forward.x * std::cos(track) + forward.y * std::sin(track);
         if (std::fabs(along) < kClearlyAlongOrAgainst)
             return;
