@@ -130,13 +130,10 @@ struct Work
 
 Work CountWork(CPGameObject& root)
 {
-    Work work;
-    CPGameObject::ObjectList tree;
-    root.CollectTree(tree);
-    work.objects = static_cast<std::int64_t>(tree.size());
-    for (const CPRefPtrT<CPGameObject>& object : tree)
-        work.animations += object->GetAnimation("walk").IsSet() ? 1 : 0;
-    return work;
+    const SceneTreeCount count =
+        CountSceneTree(root, [](const CPGameObject& object)
+                       { return std::int64_t{object.GetAnimation("walk").IsSet() ? 1 : 0}; });
+    return {count.objects, count.measured};
 }
 
 void LoadScaled(benchmark::State& state, const std::string& description, int entries)

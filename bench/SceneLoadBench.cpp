@@ -113,16 +113,14 @@ struct WorkCounts
 
 WorkCounts CountTree(CPGameObject& root)
 {
-    WorkCounts counts;
-    CPGameObject::ObjectList tree;
-    root.CollectTree(tree);
-    counts.objects = static_cast<std::int64_t>(tree.size());
-    for (const CPRefPtrT<CPGameObject>& object : tree)
-    {
-        if (const CPRenderObject* mesh = object->GetRenderObject())
-            counts.vertices += static_cast<std::int64_t>(mesh->GetVertices().size());
-    }
-    return counts;
+    const SceneTreeCount count = CountSceneTree(
+        root,
+        [](const CPGameObject& object)
+        {
+            const CPRenderObject* mesh = object.GetRenderObject();
+            return mesh != nullptr ? static_cast<std::int64_t>(mesh->GetVertices().size()) : 0;
+        });
+    return {count.objects, count.measured};
 }
 
 void Report(benchmark::State& state, const WorkCounts& perIteration)

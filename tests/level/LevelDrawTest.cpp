@@ -10,6 +10,7 @@
 #include "Render/PSceneLoader.h"
 #include "career/PGameState.h"
 #include "level/PCamera.h"
+#include "tests/support/DrawnPoints.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "tests/support/RenderTestHost.h"
 #include "tests/support/ScopedLevelGlobals.h"
@@ -29,30 +30,7 @@ namespace
 
 constexpr float kPlaceTolerance = 1e-3f;
 
-using Points = std::vector<D3DXVECTOR3>;
-
-Points Placed(const std::vector<CPRenderVertex>& vertices, const D3DXMATRIX& world)
-{
-    Points points;
-    for (const CPRenderVertex& vertex : vertices)
-    {
-        D3DXVECTOR3 point;
-        D3DXVec3TransformCoord(&point, &vertex.position, &world);
-        points.push_back(point);
-    }
-    return points;
-}
-
-// The drawn vertices of a record, placed by the record's world transform.
-Points DrawnPoints(const D3DDrawRecord& record)
-{
-    const std::size_t count = record.vertices.size() / sizeof(CPRenderVertex);
-    std::vector<CPRenderVertex> vertices(count);
-    std::memcpy(vertices.data(), record.vertices.data(), count * sizeof(CPRenderVertex));
-    D3DXMATRIX world;
-    static_cast<D3DMATRIX&>(world) = record.state.Transform(D3DTS_WORLD);
-    return Placed(vertices, world);
-}
+using Points = DrawnPointList;
 
 bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
@@ -127,7 +105,7 @@ TEST_F(LevelDrawTest, EveryStaticMeshTheCameraSeesIsDrawnOnceAtItsPlace)
             {
                 continue;
             }
-            const Points wanted = Placed(mesh->GetVertices(), object->GetWorldMatrix());
+            const Points wanted = PlacedPoints(mesh->GetVertices(), object->GetWorldMatrix());
             int times = 0;
             for (const Points& points : drawn)
                 times += Occurrences(points, wanted);

@@ -6,6 +6,7 @@
 
 #include "Render/PRenderObject.h"
 #include "Render/PRenderVertex.h"
+#include "tests/support/DrawnPoints.h"
 #include "tests/weapons/CombatFixture.h"
 #include "weapons/PProjectileShot.h"
 #include "weapons/PRocketShot.h"
@@ -18,25 +19,6 @@
 
 namespace
 {
-using Points = std::vector<D3DXVECTOR3>;
-
-// The drawn vertices of a record, placed by the record's world transform.
-Points DrawnPoints(const D3DDrawRecord& record)
-{
-    const std::size_t count = record.vertices.size() / sizeof(CPRenderVertex);
-    std::vector<CPRenderVertex> vertices(count);
-    std::memcpy(vertices.data(), record.vertices.data(), count * sizeof(CPRenderVertex));
-    D3DXMATRIX world;
-    static_cast<D3DMATRIX&>(world) = record.state.Transform(D3DTS_WORLD);
-    Points points;
-    for (const CPRenderVertex& vertex : vertices)
-    {
-        D3DXVECTOR3 point;
-        D3DXVec3TransformCoord(&point, &vertex.position, &world);
-        points.push_back(point);
-    }
-    return points;
-}
 
 class ShotDrawTest : public CombatFixture
 {
