@@ -9,14 +9,12 @@
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
 #include "Render/PStaticBatch.h"
-#include "Sound/NSound.h"
-#include "Sound/PSoundLibrary.h"
-#include "Sound/PSoundManager.h"
+#include "Sound/StopAllSounds.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
 #include "core/GameFileName.h"
-#include "core/GeometryHelpers.h"
 #include "core/Globals.h"
+#include "core/Heading.h"
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
 #include "core/PDataFileCache.h"
@@ -101,9 +99,7 @@ bool CPLevel::Load(const std::string& name, bool singleRace, bool timeAttack)
         return false;
     Unload();
     m_stopped = false;
-    m_raceClock = 0.0f;
-    m_lastSampleTime = 0.0f;
-    m_sampleIndex = 0;
+    m_race.ResetSampling();
     m_singleRace = singleRace;
     m_timeAttack = timeAttack;
     ResetOpponentManager();
@@ -172,13 +168,13 @@ void CPLevel::Stop()
 {
     StopTickTask();
     m_lensFlare.reset();
-    m_trafficReset = false;
+    m_race.trafficReset = false;
     if (m_levelMesh.IsSet())
         m_levelMesh->Deactivate();
     DeleteSplines();
-    m_opponentLastLine.fill(0);
-    m_opponentLinesThisLap.fill(0);
-    m_raceRunning = false;
+    m_progress.opponentLastLine.fill(0);
+    m_progress.opponentLinesThisLap.fill(0);
+    m_race.running = false;
     // The grid and the tree hold the scene objects: they go before the
     // objects are deleted.
     FreeGrid();
@@ -204,22 +200,10 @@ void CPLevel::Stop()
         g_Render->ReleaseStaticBuffers();
 }
 
-// The library's sounds are stopped and rewound, then every live sound stops.
+// The library's sounds and every live sound are stopped and rewound.
 void CPLevel::StopSounds()
 {
-    if (g_SoundManager != nullptr && g_SoundManager->GetLibrary() != nullptr)
-    {
-        for (const CPSoundLibrary::Entry& entry : g_SoundManager->GetLibrary()->Entries())
-        {
-            if (CNSound* sound = entry.sound.Get())
-            {
-                sound->Stop();
-                sound->Rewind();
-            }
-        }
-    }
-    for (CNSound* sound : g_SoundList())
-        sound->Stop();
+    StopAllSounds(g_SoundManager, LiveSoundsAfterStop::Rewind);
 }
 
 void CPLevel::DeleteSpatialStructures()
@@ -246,8 +230,8 @@ void CPLevel::BuildSpatialTree(const std::vector<CPRefPtrT<CPGameObject>>& loade
 
 void CPLevel::DeleteSplines()
 {
-    m_nearestPathLine = nullptr;
-    m_pathLines.clear();
+    m_race.nearestPathLine = nullptr;
+    m_progress.pathLines.clear();
     for (std::vector<CPLine*>& lines : m_controllerLines)
         lines.clear();
     if (m_playerCar.IsSet())
@@ -370,9 +354,7 @@ void CPLevel::LoadObjects(const std::vector<CPLevelObjectRecord>& records,
     if (m_ignoredOpponentStarts > 0)
         GetLog().Print(0, "Level: %zu opponent starts beyond the first %zu ignored\n",
                        m_ignoredOpponentStarts, kMaxOpponentStarts);
-    m_checkpointTimer = 0.0f;
-    m_lastCheckpoint = -1;
-    m_checkpointsPassed = 0;
+    m_race.ResetCheckpoints();
 }
 
 void CPLevel::LoadRecord(const CPLevelObjectRecord& record,
@@ -693,13 +675,7 @@ void CPLevel::CreatePlayerCar()
     CPCameraSettings settings = m_camera->GetSettings();
     settings.ReadPlayerKeys(car.GetDescription());
     m_camera->SetSettings(settings);
-    D3DXMATRIX turn;
-    D3DXMatrixRotationQuaternion(&turn, &rotation);
-    D3DXVECTOR3 forward;
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVec3TransformNormal(&forward, &back, &turn);
-    const float heading = static_cast<float>(SafeAcos(forward.x));
-    m_playerHeading = forward.y < 0.0f ? -heading : heading;
+    m_playerHeading = HeadingOf(ForwardOf(rotation));
     m_camera->SetYaw(m_playerHeading);
     BuildVehicle(car, true);
     if (CPRenderNode* node = car.GetRenderNode())
@@ -767,13 +743,13 @@ void CPLevel::FinishLoad()
         g_GameState->SetCurrentLapTime(0.0f);
         g_GameState->SetCurrentLap(1);
     }
-    m_nearestPathLine = m_paths[kPath] ? m_paths[kPath]->GetFirstLine() : nullptr;
+    m_race.nearestPathLine = m_paths[kPath] ? m_paths[kPath]->GetFirstLine() : nullptr;
     SetCameraTarget(m_playerCar.Get());
     if (m_playerCar.IsSet())
     {
         if (g_GameState != nullptr)
             m_playerCar->SetFlags(g_GameState->GetPlayerType());
-        m_playerCar->SetFirstPathLine(m_nearestPathLine);
+        m_playerCar->SetFirstPathLine(m_race.nearestPathLine);
         m_playerCar->SetMainCar(true);
     }
     if (m_hasLeftPost && m_hasRightPost)

@@ -24,6 +24,9 @@
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
 #include "level/PCheckpointMarker.h"
+#include "level/PProgressRecords.h"
+#include "level/PRaceState.h"
+#include "level/PScriptRaceState.h"
 #include "level/PSpline.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3dx/D3DX9Math.h"
@@ -110,10 +113,10 @@ public:
     void Stop();
     bool IsStopped() const { return m_stopped; }
     // The script's request for a player shot; nothing in the level reads it.
-    bool IsPlayerShotRequested() const { return m_playerShotRequested; }
-    void SetPlayerShotRequest(bool requested) { m_playerShotRequested = requested; }
-    bool IsRaceRunning() const { return m_raceRunning; }
-    void SetRaceRunning(bool running) { m_raceRunning = running; }
+    bool IsPlayerShotRequested() const { return m_script.playerShotRequested; }
+    void SetPlayerShotRequest(bool requested) { m_script.playerShotRequested = requested; }
+    bool IsRaceRunning() const { return m_race.running; }
+    void SetRaceRunning(bool running) { m_race.running = running; }
 
     void SetPlayerCarName(const std::string& name) { m_playerCarName = name; }
     const std::string& GetPlayerCarName() const { return m_playerCarName; }
@@ -161,11 +164,11 @@ public:
     CPVehicle* GetCameraTarget() const { return m_cameraTarget.Get(); }
     void SetCameraTarget(CPVehicle* car) { m_cameraTarget = CPWeakRef<CPVehicle>(car); }
     // The direction of the nearest "c_path" line in driving order, radians.
-    float GetTrackDirection() const { return m_trackDirection; }
-    void SetTrackDirection(float radians) { m_trackDirection = radians; }
+    float GetTrackDirection() const { return m_race.trackDirection; }
+    void SetTrackDirection(float radians) { m_race.trackDirection = radians; }
     // The track is driven backwards.
-    bool IsReversed() const { return m_reversed; }
-    void SetReversed(bool reversed) { m_reversed = reversed; }
+    bool IsReversed() const { return m_race.reversed; }
+    void SetReversed(bool reversed) { m_race.reversed = reversed; }
     // The chase camera's view mode, 0 to 2.
     int GetCameraMode() const;
 
@@ -182,8 +185,8 @@ public:
                               CPGameObject::ObjectList& objects);
     bool IsPlayerMovingBackwards() const;
     void ResetTraffic();
-    void ClearTrafficReset() { m_trafficReset = false; }
-    bool IsTrafficReset() const { return m_trafficReset; }
+    void ClearTrafficReset() { m_race.trafficReset = false; }
+    bool IsTrafficReset() const { return m_race.trafficReset; }
     void FirePlayerWeapon(CPRefPtrT<CPGameObject> target, const D3DXVECTOR3& position);
     // Objects tested by rays and neighbour queries besides the level's own.
     CPGameObject::ObjectList& GetSecondObjects() { return m_secondObjects; }
@@ -195,7 +198,7 @@ public:
     static constexpr int kTickTaskKey = 500;
     // The player car's update step, seconds.
     static constexpr float kFixedStep = 0.016666668f;
-    static constexpr float kStartTimeLimit = 600.0f;
+    static constexpr float kStartTimeLimit = CPRaceState::kStartTimeLimit;
     // Ids in the finishing order: the player's; an opponent's is its index.
     static constexpr std::int32_t kPlayerFinisherId = 10;
     // Starts the race on the loaded level: resets the race bookkeeping, puts
@@ -211,28 +214,28 @@ public:
     // Mode 0, 1 or 2 for the chase camera following the player car; any
     // other mode changes nothing.
     void SetCameraMode(int mode);
-    float GetTimeLimit() const { return m_timeLimit; }
-    void SetTimeLimit(float seconds) { m_timeLimit = seconds; }
-    std::int32_t GetPlaceToFinish() const { return m_placeToFinish; }
-    void SetPlaceToFinish(std::int32_t place) { m_placeToFinish = place; }
-    bool IsRaceOver() const { return m_raceOver; }
+    float GetTimeLimit() const { return m_race.timeLimit; }
+    void SetTimeLimit(float seconds) { m_race.timeLimit = seconds; }
+    std::int32_t GetPlaceToFinish() const { return m_race.placeToFinish; }
+    void SetPlaceToFinish(std::int32_t place) { m_race.placeToFinish = place; }
+    bool IsRaceOver() const { return m_race.over; }
     // A final "game_over" was posted.
-    bool IsFinished() const { return m_finished; }
-    float GetRaceClock() const { return m_raceClock; }
-    float GetBoostCooldown() const { return m_boostCooldown; }
+    bool IsFinished() const { return m_race.finished; }
+    float GetRaceClock() const { return m_race.clock; }
+    float GetBoostCooldown() const { return m_race.boostCooldown; }
     // The camera target's car-model speed of the last tick.
-    float GetCarSpeed() const { return m_carSpeed; }
+    float GetCarSpeed() const { return m_race.carSpeed; }
     // The player's run of this race, sampled every 0.05 s in time attack.
-    const std::vector<PRunSample>& GetRecordedRun() const { return m_recordedRun; }
-    float GetFixedStepAccumulator() const { return static_cast<float>(m_accumulator); }
+    const std::vector<PRunSample>& GetRecordedRun() const { return m_race.recordedRun; }
+    float GetFixedStepAccumulator() const { return static_cast<float>(m_race.accumulator); }
     // The chase camera's tuning value, 1 at start: while it is 0 the camera
     // turns with the camera rotation clock.
-    float GetCameraTuning() const { return m_cameraTuning; }
-    void SetCameraTuning(float value) { m_cameraTuning = value; }
-    float GetCameraRotationClock() const { return m_cameraRotationClock; }
+    float GetCameraTuning() const { return m_race.cameraTuning; }
+    void SetCameraTuning(float value) { m_race.cameraTuning = value; }
+    float GetCameraRotationClock() const { return m_race.cameraRotationClock; }
 
     // The automatic camera choice (0 behind the car, 1 rotating, 2 facing it).
-    int GetAutomaticCameraChoice() const { return m_automaticCameraChoice; }
+    int GetAutomaticCameraChoice() const { return m_race.automaticCameraChoice; }
     // Selects an automatic camera choice as a script does: nothing when it is
     // the current one; otherwise the rotation clock restarts, the side is drawn
     // at random, choice 0 turns the camera to the player's heading, and the
@@ -257,7 +260,7 @@ public:
     // Progress, then the lap time and the level time grow by `dt` while the
     // race runs.
     void UpdateRaceTimes(float dt);
-    const std::vector<CPLine*>& GetPathLines() const { return m_pathLines; }
+    const std::vector<CPLine*>& GetPathLines() const { return m_progress.pathLines; }
     // The key of opponent `index`'s race-progress record (its car name and
     // the index: "tvr10" for the car tvr1 at index 0); empty without a car
     // at the index.
@@ -266,11 +269,14 @@ public:
     // opponent's index as text): the opponent's car name without its final
     // digits ("uaz2" gives "uaz"); any other key is taken as a model name.
     std::string GetPanelModel(const std::string& key) const;
-    std::int32_t GetPlayerLastLine() const { return m_playerLastLine; }
-    std::int32_t GetPlayerLinesThisLap() const { return m_playerLinesThisLap; }
-    std::int32_t GetStartLine() const { return m_startLine; }
-    const std::array<std::int32_t, 3>& GetFinishingOrder() const { return m_finishingOrder; }
-    void ClearFinishingOrder() { m_finishingOrder = {-1, -1, -1}; }
+    std::int32_t GetPlayerLastLine() const { return m_progress.playerLastLine; }
+    std::int32_t GetPlayerLinesThisLap() const { return m_progress.playerLinesThisLap; }
+    std::int32_t GetStartLine() const { return m_progress.startLine; }
+    const std::array<std::int32_t, 3>& GetFinishingOrder() const
+    {
+        return m_progress.finishingOrder;
+    }
+    void ClearFinishingOrder() { m_progress.ClearFinishingOrder(); }
     // Writes the id into the first free place unless it holds a place
     // already; nothing when all three are taken.
     void EnterFinisher(std::int32_t id);
@@ -299,29 +305,30 @@ public:
     CPWeakRef<CPSpline> GetPathSpline() const { return m_paths[kPath].get(); }
     CPWeakRef<CPSpline> GetLeftSpline() const { return m_paths[kLeft].get(); }
     CPWeakRef<CPSpline> GetRightSpline() const { return m_paths[kRight].get(); }
-    CPLine* GetNearestPathLine() const { return m_nearestPathLine; }
+    CPLine* GetNearestPathLine() const { return m_race.nearestPathLine; }
 
-    float GetCheckpointTimer() const { return m_checkpointTimer; }
-    int GetLastCheckpoint() const { return m_lastCheckpoint; }
-    int GetCheckpointsPassed() const { return m_checkpointsPassed; }
+    float GetCheckpointTimer() const { return m_race.checkpointTimer; }
+    int GetLastCheckpoint() const { return m_race.lastCheckpoint; }
+    int GetCheckpointsPassed() const { return m_race.checkpointsPassed; }
 
     // Race state for the scripts.
     // The numbered object shown next (the cursor StartLevel sets to the
     // first), or null when the cursor is past the last.
     const NumberedObject* GetCurrentNumberedObject() const
     {
-        return m_numberedCursor < m_numberedObjects.size() ? &m_numberedObjects[m_numberedCursor]
-                                                           : nullptr;
+        return m_script.numberedCursor < m_numberedObjects.size()
+                   ? &m_numberedObjects[m_script.numberedCursor]
+                   : nullptr;
     }
-    void SetNumberedCursor(std::size_t index) { m_numberedCursor = index; }
+    void SetNumberedCursor(std::size_t index) { m_script.numberedCursor = index; }
     // The checkpoint object the scripts show and move, else null.
-    CPGameObject* GetShownCheckpoint() const { return m_shownCheckpoint.Get(); }
-    void SetShownCheckpoint(CPGameObject* object) { m_shownCheckpoint = object; }
-    CPCheckpointMarker& GetCheckpointMarker() { return m_checkpointMarker; }
+    CPGameObject* GetShownCheckpoint() const { return m_script.shownCheckpoint.Get(); }
+    void SetShownCheckpoint(CPGameObject* object) { m_script.shownCheckpoint = object; }
+    CPCheckpointMarker& GetCheckpointMarker() { return m_script.checkpointMarker; }
     // Replaces the level light (the renderer takes it at the next submit).
     void SetLight(const D3DLIGHT9& light) { m_light = light; }
     // Sets the car speed copy that the tick renews every frame.
-    void SetCarSpeed(float speed) { m_carSpeed = speed; }
+    void SetCarSpeed(float speed) { m_race.carSpeed = speed; }
 
 private:
     enum PathIndex
@@ -400,9 +407,6 @@ private:
     static void DeleteTree(CPRefPtrT<CPVehicle>& root);
 
     Clock m_clock;
-    float m_raceClock = 0.0f;
-    float m_lastSampleTime = 0.0f;
-    std::int32_t m_sampleIndex = 0;
     bool m_singleRace = false;
     bool m_timeAttack = false;
     bool m_rolling = true;
@@ -445,39 +449,13 @@ private:
     D3DXVECTOR3 m_rightPost{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_startPoint{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_startDirection{0.0f, 0.0f, 0.0f};
-    CPLine* m_nearestPathLine = nullptr;
     std::vector<CPRefPtrT<CPGameObject>> m_arrows;
     std::vector<Checkpoint> m_checkpoints;
-    float m_checkpointTimer = 0.0f;
-    int m_lastCheckpoint = -1;
-    int m_checkpointsPassed = 0;
-    bool m_raceRunning = false;
     bool m_stopped = false;
-    bool m_playerShotRequested = false;
     std::int32_t m_transportCount = 0;
     std::unique_ptr<CPLevelTickTask> m_tickTask;
-    float m_timeLimit = kStartTimeLimit;
-    bool m_timeLimitReported = false;
-    std::int32_t m_placeToFinish = 0;
-    bool m_raceOver = false;
-    bool m_finished = false;
-    std::array<float, 2> m_auxiliaryTimers{};
-    float m_cameraRotationClock = 0.0f;
-    double m_accumulator = 0.0;
-    float m_boostCooldown = 0.0f;
-    int m_automaticCameraChoice = 0;
-    float m_automaticCameraTimer = 0.0f;
-    float m_automaticCameraSide = 1.0f;
-    // timeGetTime of the last tick; unsigned differences survive its wrap.
-    DWORD m_lastRealTime = 0;
-    float m_carSpeed = 0.0f;
-    std::vector<PRunSample> m_recordedRun;
-    float m_cameraTuning = 1.0f;
     // The line lists handed to the opponents' controllers.
     std::array<std::vector<CPLine*>, 3> m_controllerLines;
-    float m_trackDirection = 0.0f;
-    bool m_reversed = false;
-    bool m_trafficReset = true;
     CPGameObject::ObjectList m_secondObjects;
     std::unique_ptr<CPLensFlare> m_lensFlare;
     D3DXVECTOR3 m_sunPosition{0.0f, 0.0f, 0.0f};
@@ -489,19 +467,9 @@ private:
     void UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicle& car,
                         std::int32_t lineCount);
 
-    // Race progress.
-    static constexpr std::size_t kProgressSlots = 20;
-    std::vector<CPLine*> m_pathLines;
-    std::array<std::int32_t, kProgressSlots> m_opponentLastLine{};
-    std::array<std::int32_t, kProgressSlots> m_opponentLinesThisLap{};
-    std::int32_t m_playerLastLine = 0;
-    std::int32_t m_playerLinesThisLap = 0;
-    std::int32_t m_startLine = 0;
-    std::array<std::int32_t, 3> m_finishingOrder{-1, -1, -1};
-
-    // Race state for the scripts.
-    std::size_t m_numberedCursor = 0;
-    // Weak: the numbered objects end with the level's next load.
-    CPWeakRef<CPGameObject> m_shownCheckpoint;
-    CPCheckpointMarker m_checkpointMarker;
+    // The race's frame-to-frame state, its progress records along the track,
+    // and what only the scripts set and read.
+    CPRaceState m_race;
+    CPProgressRecords m_progress;
+    CPScriptRaceState m_script;
 };

@@ -37,7 +37,6 @@ constexpr std::int32_t kPlayerLapTolerance = 20;
 constexpr std::int32_t kOpponentLapTolerance = 50;
 constexpr std::int32_t kEarlyStartLines = 70;
 constexpr float kFinishLineReach = 2.0f;
-constexpr std::size_t kTrackedOpponents = 5;
 constexpr std::int32_t kPlayerId = 10;
 
 // The index of the line whose centre is nearest to the point in xy (the last
@@ -120,7 +119,8 @@ std::vector<TrackedCar> TrackedOpponents(const std::vector<CPRefPtrT<CPVehicle>>
                                          const CPVehicle* playerCar)
 {
     std::vector<TrackedCar> tracked;
-    for (std::size_t i = 0; i < opponents.size() && tracked.size() < kTrackedOpponents; ++i)
+    for (std::size_t i = 0;
+         i < opponents.size() && tracked.size() < CPProgressRecords::kTrackedOpponents; ++i)
     {
         const CPVehicle* car = opponents[i].Get();
         if (car == nullptr || car == playerCar ||
@@ -181,25 +181,26 @@ std::string CPLevel::GetPanelModel(const std::string& key) const
 
 void CPLevel::InitRaceProgress()
 {
-    static_assert(kTrackedOpponents <= kProgressSlots);
-    m_pathLines = RingOf(m_paths[kPath].get(), m_reversed);
+    m_progress.pathLines = RingOf(m_paths[kPath].get(), m_race.reversed);
     const CPVehicle* target = GetCameraTarget();
-    m_playerLastLine = target != nullptr ? NearestLine(m_pathLines, target->GetPosition()) : -1;
-    m_startLine = NearestLine(m_pathLines, m_startPoint);
+    m_progress.playerLastLine =
+        target != nullptr ? NearestLine(m_progress.pathLines, target->GetPosition()) : -1;
+    m_progress.startLine = NearestLine(m_progress.pathLines, m_startPoint);
     m_startDirection.z = 0.0f;
-    m_playerLinesThisLap = 0;
-    m_opponentLastLine.fill(-1);
-    m_opponentLinesThisLap.fill(0);
+    m_progress.playerLinesThisLap = 0;
+    m_progress.opponentLastLine.fill(-1);
+    m_progress.opponentLinesThisLap.fill(0);
     std::size_t slot = 0;
     for (const TrackedCar& tracked : TrackedOpponents(m_opponents, m_playerCar.Get()))
-        m_opponentLastLine[slot++] = NearestLine(m_pathLines, tracked.car->GetPosition());
+        m_progress.opponentLastLine[slot++] =
+            NearestLine(m_progress.pathLines, tracked.car->GetPosition());
 }
 
 void CPLevel::UpdateProgress()
 {
-    if (m_pathLines.empty() || g_GameState == nullptr)
+    if (m_progress.pathLines.empty() || g_GameState == nullptr)
         return;
-    const auto count = static_cast<std::int32_t>(m_pathLines.size());
+    const auto count = static_cast<std::int32_t>(m_progress.pathLines.size());
     UpdatePlayerProgress(count);
     UpdateOpponentProgress(count);
 }
@@ -209,27 +210,28 @@ void CPLevel::UpdatePlayerProgress(std::int32_t lineCount)
     const CPVehicle* car = GetCameraTarget();
     if (car == nullptr)
         return;
-    const std::int32_t line = NearestLine(m_pathLines, car->GetPosition());
+    const std::int32_t line = NearestLine(m_progress.pathLines, car->GetPosition());
     if (line < 0)
         return;
-    if (line != m_playerLastLine)
+    if (line != m_progress.playerLastLine)
     {
-        if (m_playerLastLine >= 0 && m_playerLastLine < lineCount)
+        if (m_progress.playerLastLine >= 0 && m_progress.playerLastLine < lineCount)
         {
-            const std::int32_t step = LinesAdvanced(m_playerLastLine, line, lineCount);
-            m_playerLinesThisLap = Clamped(std::int64_t{m_playerLinesThisLap} + step);
+            const std::int32_t step = LinesAdvanced(m_progress.playerLastLine, line, lineCount);
+            m_progress.playerLinesThisLap =
+                Clamped(std::int64_t{m_progress.playerLinesThisLap} + step);
             g_GameState->SetPlayerProgress(
                 Clamped(std::int64_t{g_GameState->GetPlayerProgress()} + step));
         }
-        m_playerLastLine = line;
+        m_progress.playerLastLine = line;
     }
-    if (line != m_startLine)
+    if (line != m_progress.startLine)
         return;
     const std::int32_t threshold = LapThreshold(lineCount, kPlayerLapTolerance);
-    if (m_playerLinesThisLap >= threshold &&
+    if (m_progress.playerLinesThisLap >= threshold &&
         AtFinishLine(car->GetPosition(), m_startPoint, m_startDirection))
         CompletePlayerLap(lineCount);
-    if (m_playerLinesThisLap < std::min(kEarlyStartLines, threshold) &&
+    if (m_progress.playerLinesThisLap < std::min(kEarlyStartLines, threshold) &&
         g_GameState->GetCurrentLap() == 1)
         g_GameState->SetPlayerProgress(0);
 }
@@ -241,7 +243,7 @@ void CPLevel::CompletePlayerLap(std::int32_t lineCount)
     state.SetCurrentLap(NextLap(state.GetCurrentLap()));
     state.SetCurrentLapTime(0.0f);
     const std::int32_t lap = state.GetCurrentLap();
-    m_playerLinesThisLap = 0;
+    m_progress.playerLinesThisLap = 0;
     state.SetPlayerProgress(Clamped(std::int64_t{lineCount} * (std::int64_t{lap} - 1)));
     const std::int32_t laps = state.GetLapCount();
     if (laps < lap)
@@ -262,12 +264,12 @@ void CPLevel::UpdateOpponentProgress(std::int32_t lineCount)
 void CPLevel::UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicle& car,
                              std::int32_t lineCount)
 {
-    const std::int32_t line = NearestLine(m_pathLines, car.GetPosition());
+    const std::int32_t line = NearestLine(m_progress.pathLines, car.GetPosition());
     if (line < 0)
         return;
     const std::string key = ProgressKey(car, index);
-    std::int32_t& lastLine = m_opponentLastLine[slot];
-    std::int32_t& linesThisLap = m_opponentLinesThisLap[slot];
+    std::int32_t& lastLine = m_progress.opponentLastLine[slot];
+    std::int32_t& linesThisLap = m_progress.opponentLinesThisLap[slot];
     if (line != lastLine)
     {
         PRaceProgress& record = g_GameState->RaceProgressOf(key);
@@ -279,7 +281,7 @@ void CPLevel::UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicl
         }
         lastLine = line;
     }
-    if (line != m_startLine)
+    if (line != m_progress.startLine)
         return;
     const std::int32_t threshold = LapThreshold(lineCount, kOpponentLapTolerance);
     auto& records = g_GameState->RaceProgress();
@@ -304,18 +306,14 @@ void CPLevel::UpdateOpponent(std::size_t slot, std::size_t index, const CPVehicl
 
 void CPLevel::EnterFinisher(std::int32_t id)
 {
-    if (std::find(m_finishingOrder.begin(), m_finishingOrder.end(), id) != m_finishingOrder.end())
-        return;
-    const auto empty = std::find(m_finishingOrder.begin(), m_finishingOrder.end(), -1);
-    if (empty != m_finishingOrder.end())
-        *empty = id;
+    m_progress.EnterFinisher(id);
 }
 
 // The frame's time goes to the lap it was driven in, the lap a car completes
 // in this frame included, before the progress may end that lap.
 void CPLevel::UpdateRaceTimes(float dt)
 {
-    if (m_raceRunning && g_GameState != nullptr)
+    if (m_race.running && g_GameState != nullptr)
     {
         g_GameState->AddCurrentLapTime(dt);
         g_GameState->AddLevelTime(dt);

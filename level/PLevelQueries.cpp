@@ -239,7 +239,8 @@ void CPLevel::CollectNearbyObjects(const D3DXVECTOR3& point, float radius,
 
 bool CPLevel::IsPlayerMovingBackwards() const
 {
-    const float track = Wrapped(m_trackDirection + (m_reversed ? 3.1415927f : 0.0f), kFullTurn);
+    const float track =
+        Wrapped(m_race.trackDirection + (m_race.reversed ? 3.1415927f : 0.0f), kFullTurn);
     const float difference = Wrapped(m_playerHeading - track, kDifferenceTurn);
     return difference > kBackwardsFrom && difference < kBackwardsTo;
 }
@@ -248,7 +249,7 @@ void CPLevel::ResetTraffic()
 {
     if (g_AIManager != nullptr)
         g_AIManager->SetTrafficFlag(g_AIManager->GetTrafficCount() != 0);
-    m_trafficReset = true;
+    m_race.trafficReset = true;
     for (std::size_t i = kOpponentCars; i < m_opponents.size(); ++i)
     {
         CPVehicle* car = m_opponents[i].Get();

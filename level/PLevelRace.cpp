@@ -6,8 +6,9 @@
 #include "car/PCar.h"
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
-#include "core/GeometryHelpers.h"
+#include "core/DecimalText.h"
 #include "core/Globals.h"
+#include "core/Heading.h"
 #include "core/PAABox.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PTaskList.h"
@@ -45,7 +46,6 @@ constexpr int kMaxFixedStepsPerTick = 10;
 // three) runs all of them.
 constexpr double kFixedStepsPerSecond = 60.0;
 constexpr double kStepTolerance = 1e-4;
-constexpr std::size_t kTrackedOpponents = 5;
 constexpr float kTrackRadius = 40.0f;
 
 void Post(const char* receiver, const char* command, const std::string& parameters = "")
@@ -65,24 +65,6 @@ std::string Format(const char* format, const std::string& text, float value)
 float Tenths(float seconds)
 {
     return static_cast<float>(static_cast<int>(seconds * 10.0f)) * 0.1f;
-}
-
-// The rotation applied to (0, -1, 0).
-D3DXVECTOR3 ForwardOf(const D3DXQUATERNION& rotation)
-{
-    D3DXMATRIX turn;
-    D3DXMatrixRotationQuaternion(&turn, &rotation);
-    const D3DXVECTOR3 back(0.0f, -1.0f, 0.0f);
-    D3DXVECTOR3 forward;
-    D3DXVec3TransformNormal(&forward, &back, &turn);
-    return forward;
-}
-
-float HeadingOf(const D3DXQUATERNION& rotation)
-{
-    const D3DXVECTOR3 forward = ForwardOf(rotation);
-    const float heading = static_cast<float>(SafeAcos(forward.x));
-    return forward.y < 0.0f ? -heading : heading;
 }
 
 float ModelSpeedOf(const CPVehicle& car)
@@ -124,11 +106,11 @@ void FillNitro(CPVehicle& car)
 
 void CPLevel::Start()
 {
-    m_placeToFinish = 0;
+    m_race.placeToFinish = 0;
     ClearFinishingOrder();
-    m_raceOver = false;
-    m_finished = false;
-    m_accumulator = 0.0f;
+    m_race.over = false;
+    m_race.finished = false;
+    m_race.accumulator = 0.0f;
     g_FrameTime = 0.0f;
     StartTasks();
     BindViews();
@@ -137,14 +119,12 @@ void CPLevel::Start()
     m_stopped = false;
     if (m_levelMesh.IsSet())
         m_levelMesh->Activate(kCarActivationKey);
-    m_timeLimit = kStartTimeLimit;
-    m_timeLimitReported = false;
+    m_race.timeLimit = kStartTimeLimit;
+    m_race.timeLimitReported = false;
     SetNumberedCursor(0);
     if (g_GameState != nullptr)
     {
-        char money[64];
-        std::snprintf(money, sizeof money, "%.2f", static_cast<double>(g_GameState->GetMoney()));
-        Post("gamemenu", "set_money", money);
+        Post("gamemenu", "set_money", TwoDecimals(g_GameState->GetMoney()));
         Post("gamemenu", "init_game_interface");
         g_GameState->SetCurrentLapTime(0.0f);
         for (auto& [key, progress] : g_GameState->RaceProgress())
@@ -154,8 +134,8 @@ void CPLevel::Start()
         }
     }
     InitRaceProgress();
-    m_auxiliaryTimers = {0.0f, 0.0f};
-    m_lastRealTime = m_clock ? m_clock() : 0;
+    m_race.auxiliaryTimers = {0.0f, 0.0f};
+    m_race.lastRealTime = m_clock ? m_clock() : 0;
 }
 
 void CPLevel::StartTasks()
@@ -217,18 +197,18 @@ void CPLevel::SetCameraMode(int mode)
     CPVehicle* target = GetCameraTarget();
     if (target == nullptr)
         return;
-    m_camera->SnapYaw(HeadingOf(target->GetRotation()));
+    m_camera->SnapYaw(HeadingOf(ForwardOf(target->GetRotation())));
     target->SetEngineVolume(g_SoundVolume * m_camera->GetEngineVolumeFactor());
 }
 
 void CPLevel::Tick()
 {
     const float dt = UsableFrameTime(g_FrameTime);
-    if (!m_raceOver)
+    if (!m_race.over)
         DecideRaceEnd();
-    if (m_auxiliaryTimers[0] < kAuxiliaryTimerEnd)
-        m_auxiliaryTimers[0] += dt;
-    m_auxiliaryTimers[1] += dt;
+    if (m_race.auxiliaryTimers[0] < kAuxiliaryTimerEnd)
+        m_race.auxiliaryTimers[0] += dt;
+    m_race.auxiliaryTimers[1] += dt;
     CountDownCheckpoint(dt);
     if (m_rolling)
         TurnAutomaticCamera(dt);
@@ -236,7 +216,7 @@ void CPLevel::Tick()
     if (!m_rolling)
         StepPlayerCar(dt);
     if (const CPVehicle* target = GetCameraTarget())
-        m_carSpeed = ModelSpeedOf(*target);
+        m_race.carSpeed = ModelSpeedOf(*target);
     DriveOpponents(dt);
     FollowTrack();
     ApplyBoostArrows(dt);
@@ -249,10 +229,11 @@ void CPLevel::Tick()
 
 int CPLevel::PlayerPlace() const
 {
-    const auto found =
-        std::find(m_finishingOrder.begin(), m_finishingOrder.end(), kPlayerFinisherId);
-    return found == m_finishingOrder.end() ? -1
-                                           : static_cast<int>(found - m_finishingOrder.begin());
+    const auto found = std::find(m_progress.finishingOrder.begin(), m_progress.finishingOrder.end(),
+                                 kPlayerFinisherId);
+    return found == m_progress.finishingOrder.end()
+               ? -1
+               : static_cast<int>(found - m_progress.finishingOrder.begin());
 }
 
 void CPLevel::DecideRaceEnd()
@@ -267,17 +248,18 @@ void CPLevel::DecideRaceEnd()
     if (place >= 0)
     {
         Post("game_interface", "place", kPlaces[place]);
-        m_raceOver = true;
-        if (place == 0 && m_placeToFinish < 0)
+        m_race.over = true;
+        if (place == 0 && m_race.placeToFinish < 0)
             return;
-        EndRace(m_placeToFinish >= place);
+        EndRace(m_race.placeToFinish >= place);
         return;
     }
-    const bool allTaken = std::none_of(m_finishingOrder.begin(), m_finishingOrder.end(),
-                                       [](std::int32_t id) { return id == -1; });
+    const bool allTaken =
+        std::none_of(m_progress.finishingOrder.begin(), m_progress.finishingOrder.end(),
+                     [](std::int32_t id) { return id == -1; });
     if (allTaken)
     {
-        m_raceOver = true;
+        m_race.over = true;
         EndRace(false);
     }
 }
@@ -286,7 +268,7 @@ void CPLevel::EndRace(bool won)
 {
     Post("game_interface", "show_message", won ? "finish!" : "lost!");
     Post("jeep", "game_over");
-    m_finished = true;
+    m_race.finished = true;
 }
 
 // The last completed lap becomes the level's record when it beats it; a lap
@@ -299,47 +281,47 @@ void CPLevel::FinishTimeAttack()
     if (record == nullptr)
     {
         EndRace(true);
-        m_raceOver = true;
+        m_race.over = true;
         return;
     }
     const float lapTime = g_GameState->GetLapTime(g_GameState->GetCurrentLap() - 1);
     const bool taken =
-        g_GameState->OfferBestLap(m_levelNumber, lapTime, m_playerCarCopy, m_recordedRun);
+        g_GameState->OfferBestLap(m_levelNumber, lapTime, m_playerCarCopy, m_race.recordedRun);
     EndRace(taken);
-    m_raceOver = true;
+    m_race.over = true;
 }
 
 void CPLevel::CountDownCheckpoint(float dt)
 {
     const bool started = g_GameState != nullptr && g_GameState->IsLevelStarted();
-    if (!started || m_checkpointsPassed <= 0 || m_finished || m_raceOver || m_singleRace)
+    if (!started || m_race.checkpointsPassed <= 0 || m_race.finished || m_race.over || m_singleRace)
         return;
-    m_checkpointTimer -= dt;
-    if (m_checkpointTimer > 0.0f)
+    m_race.checkpointTimer -= dt;
+    if (m_race.checkpointTimer > 0.0f)
         return;
     Post("game_interface", "checkpoint", "timeout!,1");
     EndRace(false);
-    m_checkpointTimer = 0.0f;
-    m_raceOver = true;
+    m_race.checkpointTimer = 0.0f;
+    m_race.over = true;
 }
 
 void CPLevel::TurnAutomaticCamera(float dt)
 {
-    m_automaticCameraTimer += dt;
-    if (m_automaticCameraTimer <= kAutomaticCameraPeriod)
+    m_race.automaticCameraTimer += dt;
+    if (m_race.automaticCameraTimer <= kAutomaticCameraPeriod)
         return;
-    m_automaticCameraTimer = 0.0f;
+    m_race.automaticCameraTimer = 0.0f;
     if (EngineRand() % 2 == 0)
     {
         SetCameraMode(EngineRand() % 2);
         return;
     }
     const int choice = EngineRand() % 3;
-    if (choice == m_automaticCameraChoice || !m_camera)
+    if (choice == m_race.automaticCameraChoice || !m_camera)
         return;
-    m_automaticCameraChoice = choice;
-    m_cameraRotationClock = 0.0f;
-    m_automaticCameraSide = EngineRand() % 2 == 0 ? 1.0f : -1.0f;
+    m_race.automaticCameraChoice = choice;
+    m_race.cameraRotationClock = 0.0f;
+    m_race.automaticCameraSide = EngineRand() % 2 == 0 ? 1.0f : -1.0f;
     if (choice == 0)
         m_camera->SetYaw(m_playerHeading);
     else if (choice == 2)
@@ -349,11 +331,11 @@ void CPLevel::TurnAutomaticCamera(float dt)
 
 void CPLevel::SelectAutomaticCamera(int choice)
 {
-    if (choice == m_automaticCameraChoice)
+    if (choice == m_race.automaticCameraChoice)
         return;
-    m_automaticCameraChoice = choice;
-    m_cameraRotationClock = 0.0f;
-    m_automaticCameraSide = EngineRand() % 2 == 0 ? -1.0f : 1.0f;
+    m_race.automaticCameraChoice = choice;
+    m_race.cameraRotationClock = 0.0f;
+    m_race.automaticCameraSide = EngineRand() % 2 == 0 ? -1.0f : 1.0f;
     if (!m_camera)
         return;
     if (choice == 0)
@@ -363,33 +345,34 @@ void CPLevel::SelectAutomaticCamera(int choice)
 
 void CPLevel::AdvanceClocks(float dt)
 {
-    m_raceClock += dt;
-    m_timeLimit -= dt;
+    m_race.clock += dt;
+    m_race.timeLimit -= dt;
     const DWORD now = m_clock ? m_clock() : 0;
-    const float realElapsed = static_cast<float>(now - m_lastRealTime) * 0.001f;
-    m_lastRealTime = now;
+    const float realElapsed = static_cast<float>(now - m_race.lastRealTime) * 0.001f;
+    m_race.lastRealTime = now;
     UpdateRaceTimes(dt);
-    m_cameraRotationClock += realElapsed;
-    if (m_timeLimit < 0.0f && !m_timeLimitReported)
+    m_race.cameraRotationClock += realElapsed;
+    if (m_race.timeLimit < 0.0f && !m_race.timeLimitReported)
     {
-        m_timeLimit = 0.0f;
+        m_race.timeLimit = 0.0f;
         if (g_CommandDispatcher != nullptr)
             g_CommandDispatcher->SendByCategory("main", "level_failed", "");
-        m_timeLimitReported = true;
+        m_race.timeLimitReported = true;
     }
 }
 
 void CPLevel::StepPlayerCar(float dt)
 {
-    m_accumulator = std::min(m_accumulator + dt, kMaxFixedStepsPerTick / kFixedStepsPerSecond);
+    m_race.accumulator =
+        std::min(m_race.accumulator + dt, kMaxFixedStepsPerTick / kFixedStepsPerSecond);
     const int steps =
-        static_cast<int>(std::floor(m_accumulator * kFixedStepsPerSecond + kStepTolerance));
+        static_cast<int>(std::floor(m_race.accumulator * kFixedStepsPerSecond + kStepTolerance));
     for (int step = 0; step < steps; ++step)
     {
         if (m_playerCar.IsSet())
             m_playerCar->Update(kFixedStep);
     }
-    m_accumulator = std::max(0.0, m_accumulator - steps / kFixedStepsPerSecond);
+    m_race.accumulator = std::max(0.0, m_race.accumulator - steps / kFixedStepsPerSecond);
 }
 
 void CPLevel::DriveOpponents(float dt)
@@ -399,7 +382,7 @@ void CPLevel::DriveOpponents(float dt)
         const CPRefPtrT<CPVehicle> car = m_opponents[i];
         if (!car.IsSet())
             continue;
-        if (i < kTrackedOpponents || m_trafficReset)
+        if (i < CPProgressRecords::kTrackedOpponents || m_race.trafficReset)
         {
             if (g_AIManager != nullptr)
             {
@@ -410,7 +393,7 @@ void CPLevel::DriveOpponents(float dt)
             }
             car->Update(dt);
         }
-        if (i < kTrackedOpponents && g_GameState != nullptr)
+        if (i < CPProgressRecords::kTrackedOpponents && g_GameState != nullptr)
         {
             const D3DXVECTOR3& position = car->GetPosition();
             g_GameState->PanelPositions()[std::to_string(i)] = {position.x, position.y};
@@ -424,13 +407,13 @@ void CPLevel::FollowTrack()
     if (path == nullptr || path->GetLineCount() == 0 || !m_playerCar.IsSet())
         return;
     float radius = kTrackRadius;
-    m_trackDirection =
-        path->FindClosestLine(m_playerCar->GetPosition(), radius, 1, m_nearestPathLine, 0);
+    m_race.trackDirection =
+        path->FindClosestLine(m_playerCar->GetPosition(), radius, 1, m_race.nearestPathLine, 0);
 }
 
 void CPLevel::ApplyBoostArrows(float dt)
 {
-    m_boostCooldown = std::max(m_boostCooldown - dt, 0.0f);
+    m_race.boostCooldown = std::max(m_race.boostCooldown - dt, 0.0f);
     if (!m_playerCar.IsSet())
         return;
     const D3DXVECTOR3& player = m_playerCar->GetPosition();
@@ -441,10 +424,10 @@ void CPLevel::ApplyBoostArrows(float dt)
             continue;
         const CPRefPtrT<CPCar> model = m_playerCar->GetCar();
         const bool full = model.IsSet() && model->GetNitroReserve() == kFullNitro;
-        if (!full && m_boostCooldown == 0.0f)
+        if (!full && m_race.boostCooldown == 0.0f)
         {
             PlayFromStart("fast");
-            m_boostCooldown = kBoostCooldown;
+            m_race.boostCooldown = kBoostCooldown;
         }
         FillNitro(*m_playerCar);
         for (const CPRefPtrT<CPVehicle>& opponent : m_opponents)
@@ -464,23 +447,23 @@ void CPLevel::PassCheckpoints()
     for (int i = 0; i < count; ++i)
     {
         const Checkpoint& checkpoint = m_checkpoints[static_cast<std::size_t>(i)];
-        if (!checkpoint.object->GetBoundsBox().Contains(player) || i == m_lastCheckpoint ||
-            m_finished)
+        if (!checkpoint.object->GetBoundsBox().Contains(player) || i == m_race.lastCheckpoint ||
+            m_race.finished)
             continue;
-        const bool first = m_checkpointsPassed == 0;
-        ++m_checkpointsPassed;
+        const bool first = m_race.checkpointsPassed == 0;
+        ++m_race.checkpointsPassed;
         const std::string bonusText =
             g_GameState != nullptr ? g_GameState->GetInfoText("bonus_time") : std::string();
-        if (m_checkpointTimer > 0.0f)
+        if (m_race.checkpointTimer > 0.0f)
             Post("game_interface", "bonus_points",
-                 Format("time,%s,%f", bonusText, Tenths(m_checkpointTimer)));
-        m_checkpointTimer = checkpoint.time;
+                 Format("time,%s,%f", bonusText, Tenths(m_race.checkpointTimer)));
+        m_race.checkpointTimer = checkpoint.time;
         const int lap = g_GameState != nullptr ? g_GameState->GetCurrentLap() : 0;
-        if (!(lap == 3 && m_checkpointsPassed == count + 1))
+        if (!(lap == 3 && m_race.checkpointsPassed == count + 1))
             Post("game_interface", "checkpoint", first ? "checkpoint!,0" : "checkpoint!,1");
-        m_lastCheckpoint = i;
-        if (m_checkpointsPassed > count)
-            m_checkpointsPassed = 1;
+        m_race.lastCheckpoint = i;
+        if (m_race.checkpointsPassed > count)
+            m_race.checkpointsPassed = 1;
     }
 }
 
@@ -489,27 +472,27 @@ void CPLevel::UpdateCamera(float dt)
     if (!m_camera)
         return;
     CPCameraFollowInputs inputs;
-    inputs.automaticChoice = m_automaticCameraChoice;
+    inputs.automaticChoice = m_race.automaticCameraChoice;
     inputs.rolling = m_rolling;
-    inputs.automaticSide = m_automaticCameraSide;
-    inputs.rotationClock = m_cameraRotationClock;
+    inputs.automaticSide = m_race.automaticCameraSide;
+    inputs.rotationClock = m_race.cameraRotationClock;
     m_camera->Follow(inputs);
     m_playerHeading = m_camera->GetCarHeading();
     CPCameraFrame frame;
     frame.frameTime = dt;
-    frame.rotation = m_cameraTuning == 0.0f ? m_cameraRotationClock : 0.0f;
-    frame.finished = m_finished;
-    frame.trackDirection = m_trackDirection;
+    frame.rotation = m_race.cameraTuning == 0.0f ? m_race.cameraRotationClock : 0.0f;
+    frame.finished = m_race.finished;
+    frame.trackDirection = m_race.trackDirection;
     m_camera->Update(frame);
 }
 
 void CPLevel::RecordAndReplay()
 {
     if (const CPVehicle* target = GetCameraTarget();
-        target != nullptr && m_raceClock - m_lastSampleTime > kSamplePeriod)
+        target != nullptr && m_race.clock - m_race.lastSampleTime > kSamplePeriod)
     {
-        m_lastSampleTime = m_raceClock;
-        m_recordedRun.push_back({target->GetPosition(), target->GetRotation(), m_raceClock});
+        m_race.lastSampleTime = m_race.clock;
+        m_race.recordedRun.push_back({target->GetPosition(), target->GetRotation(), m_race.clock});
     }
     if (!m_recordObject.IsSet() || g_GameState == nullptr)
         return;
@@ -523,15 +506,16 @@ void CPLevel::RecordAndReplay()
 void CPLevel::ReplaySample(const std::vector<PRunSample>& run)
 {
     const auto last = static_cast<std::int32_t>(run.size()) - 1;
-    m_sampleIndex = std::clamp(m_sampleIndex, 0, last);
-    while (run[static_cast<std::size_t>(m_sampleIndex)].time < m_raceClock && m_sampleIndex < last)
-        ++m_sampleIndex;
-    const PRunSample& current = run[static_cast<std::size_t>(m_sampleIndex)];
-    if (current.time >= m_raceClock && m_sampleIndex > 0)
+    m_race.sampleIndex = std::clamp(m_race.sampleIndex, 0, last);
+    while (run[static_cast<std::size_t>(m_race.sampleIndex)].time < m_race.clock &&
+           m_race.sampleIndex < last)
+        ++m_race.sampleIndex;
+    const PRunSample& current = run[static_cast<std::size_t>(m_race.sampleIndex)];
+    if (current.time >= m_race.clock && m_race.sampleIndex > 0)
     {
-        const PRunSample& previous = run[static_cast<std::size_t>(m_sampleIndex - 1)];
+        const PRunSample& previous = run[static_cast<std::size_t>(m_race.sampleIndex - 1)];
         const float span = current.time - previous.time;
-        const float t = span > 0.0f ? (m_raceClock - previous.time) / span : 1.0f;
+        const float t = span > 0.0f ? (m_race.clock - previous.time) / span : 1.0f;
         const D3DXVECTOR3 position = previous.position + (current.position - previous.position) * t;
         m_recordObject->SetPosition(position.x, position.y, position.z);
         m_recordObject->SetRotation(current.rotation.x, current.rotation.y, current.rotation.z,
