@@ -1,6 +1,7 @@
 #include "career/PSaveSlot.h"
 #include "core/PLog.h"
 #include "platform/win32/FileMove.h"
+#include "tests/career/SaveSlotFixtures.h"
 #include "tests/script/CareerScriptTest.h"
 
 #include <filesystem>
@@ -11,19 +12,8 @@
 namespace
 {
 
-SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
-{
-    SYSTEMTIME time;
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    return time;
-}
-
-CPSaveSlot Save(const std::string& profile, const SYSTEMTIME& time = Time(2026, 1, 1, 0, 0, 0))
+CPSaveSlot Save(const std::string& profile,
+                const SYSTEMTIME& time = MakeSaveTime(2026, 1, 1, 0, 0, 0))
 {
     CPSaveSlot save;
     save.profileName = profile;
@@ -127,9 +117,10 @@ TEST_F(SaveGameScriptFunctionsTest, FullSlotsGiveWayToTheOneSavedLongestAgo)
 {
     // Slot 5 is the oldest as a whole date although its hour, minute and
     // second lie after slot 0's.
-    const SYSTEMTIME times[] = {Time(2026, 3, 2, 8, 0, 0), Time(2026, 3, 3, 8, 0, 0),
-                                Time(2026, 4, 1, 0, 0, 0), Time(2026, 3, 2, 8, 0, 1),
-                                Time(2027, 1, 1, 0, 0, 0), Time(2026, 3, 1, 23, 59, 59)};
+    const SYSTEMTIME times[] = {
+        MakeSaveTime(2026, 3, 2, 8, 0, 0), MakeSaveTime(2026, 3, 3, 8, 0, 0),
+        MakeSaveTime(2026, 4, 1, 0, 0, 0), MakeSaveTime(2026, 3, 2, 8, 0, 1),
+        MakeSaveTime(2027, 1, 1, 0, 0, 0), MakeSaveTime(2026, 3, 1, 23, 59, 59)};
     for (int slot = 0; slot < 6; ++slot)
         WriteSlot(slot, Save("p" + std::to_string(slot), times[slot]));
     StartCareer();
@@ -322,7 +313,7 @@ TEST_F(SaveGameScriptFunctionsTest, NewPlayerOverwritesSlotZeroOnlyWhenAllAreTak
 
 TEST_F(SaveGameScriptFunctionsTest, EveryNewCareerFillsOneSlot)
 {
-    WriteSlot(0, Save("real", Time(2020, 1, 1, 0, 0, 0)));
+    WriteSlot(0, Save("real", MakeSaveTime(2020, 1, 1, 0, 0, 0)));
     const std::string real = folder.ReadFile(SlotFile(0));
     const Texts profiles = {"anna", "boris", "clara", "dmitri"};
     for (const std::string& profile : profiles)
