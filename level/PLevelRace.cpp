@@ -229,11 +229,7 @@ void CPLevel::Tick()
 
 int CPLevel::PlayerPlace() const
 {
-    const auto found = std::find(m_progress.finishingOrder.begin(), m_progress.finishingOrder.end(),
-                                 kPlayerFinisherId);
-    return found == m_progress.finishingOrder.end()
-               ? -1
-               : static_cast<int>(found - m_progress.finishingOrder.begin());
+    return m_progress.PlaceOf(kPlayerFinisherId);
 }
 
 void CPLevel::DecideRaceEnd()

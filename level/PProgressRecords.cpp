@@ -10,3 +10,9 @@ void CPProgressRecords::EnterFinisher(std::int32_t id)
     if (empty != finishingOrder.end())
         *empty = id;
 }
+
+int CPProgressRecords::PlaceOf(std::int32_t id) const
+{
+    const auto found = std::find(finishingOrder.begin(), finishingOrder.end(), id);
+    return found == finishingOrder.end() ? -1 : static_cast<int>(found - finishingOrder.begin());
+}

@@ -23,6 +23,8 @@ struct CPProgressRecords
     // Writes the id into the first free place unless it holds a place
     // already; nothing when all three are taken.
     void EnterFinisher(std::int32_t id);
+    // The id's place in the finishing order (0 first), -1 without one.
+    int PlaceOf(std::int32_t id) const;
 
     std::vector<CPLine*> pathLines;
     std::array<std::int32_t, kSlots> opponentLastLine{};
