@@ -7,6 +7,7 @@
 #include "core/PCommandDispatcher.h"
 #include "core/PLog.h"
 #include "level/PLevel.h"
+#include "script/GameStateInts.h"
 #include "script/LapTimeParts.h"
 #include "script/ScriptBinding.h"
 
@@ -47,21 +48,6 @@ int PushLapTime(lua_State* L, float seconds)
     PushNumber(L, parts.seconds);
     PushNumber(L, parts.hundredths);
     return 3;
-}
-
-template <void (CPGameState::*Set)(std::int32_t)> int SetStateInt(lua_State* L)
-{
-    const std::int32_t value = ReadInt(L, 1);
-    if (CPGameState* state = GetGameState())
-        (state->*Set)(value);
-    return 0;
-}
-
-template <std::int32_t (CPGameState::*Get)() const> int PushStateInt(lua_State* L)
-{
-    const CPGameState* state = GetGameState();
-    PushNumber(L, state != nullptr ? (state->*Get)() : 0);
-    return 1;
 }
 
 template <void (CPLevel::*Set)(bool)> int SetLevelFlag(lua_State* L)

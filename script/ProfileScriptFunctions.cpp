@@ -4,6 +4,7 @@
 #include "career/PGameState.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
+#include "script/GameStateInts.h"
 #include "script/LapTimeParts.h"
 #include "script/ScriptBinding.h"
 
@@ -21,21 +22,6 @@ namespace
 
 constexpr std::int32_t kLightSidePlayer = 9;
 constexpr std::int32_t kDarkSidePlayer = 10;
-
-template <void (CPGameState::*Set)(std::int32_t)> int SetStateInt(lua_State* L)
-{
-    const std::int32_t value = ReadInt(L, 1);
-    if (CPGameState* state = GetGameState())
-        (state->*Set)(value);
-    return 0;
-}
-
-template <std::int32_t (CPGameState::*Get)() const> int PushStateInt(lua_State* L)
-{
-    const CPGameState* state = GetGameState();
-    PushNumber(L, state != nullptr ? (state->*Get)() : 0);
-    return 1;
-}
 
 template <void (CPGameState::*Set)(const std::string&)> int SetStateName(lua_State* L)
 {
