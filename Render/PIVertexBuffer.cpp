@@ -1,5 +1,6 @@
 #include "Render/PIVertexBuffer.h"
 
+#include "Render/IndexWrites.h"
 #include "Render/PRenderNode.h"
 #include "core/PLog.h"
 #include "platform/ole/ComRelease.h"
@@ -13,21 +14,6 @@ namespace
 constexpr const char* kSourceName = "Render\\PIVertexBuffer";
 constexpr int kVertexBytes = static_cast<int>(sizeof(CPRenderVertex));
 constexpr int kIndexBytes = static_cast<int>(sizeof(CPRenderIndex));
-
-// Turns every index outside [first, first + count) into `first`, so a node
-// that indexes past its own vertices draws a degenerate triangle instead of
-// reaching another node's vertices or past the buffer.
-void ClampIndices(CPRenderIndex* indices, int indexCount, int first, int count)
-{
-    const auto low = static_cast<CPRenderIndex>(first);
-    const int end = first + count;
-    std::for_each(indices, indices + indexCount,
-                  [&](CPRenderIndex& index)
-                  {
-                      if (index < first || index >= end)
-                          index = low;
-                  });
-}
 
 } // namespace
 
@@ -200,9 +186,10 @@ bool CPIVertexBuffer::WriteNode(CPRenderNode& node, int vertexCount, int indexCo
         node.GetIndexCount() > indexCount)
         return false;
     // Indices the fill leaves unwritten stay degenerate.
-    std::fill(m_indexCursor, m_indexCursor + indexCount, static_cast<CPRenderIndex>(baseIndex));
+    const auto indices = static_cast<std::size_t>(indexCount);
+    FillIndices(m_indexCursor, indices, static_cast<CPRenderIndex>(baseIndex));
     node.Fill(m_vertexCursor, m_indexCursor, static_cast<CPRenderIndex>(baseIndex), 1);
-    ClampIndices(m_indexCursor, indexCount, baseIndex, vertexCount);
+    ClampIndices(m_indexCursor, indices, baseIndex, vertexCount);
     m_vertexCursor += vertexCount;
     m_indexCursor += indexCount;
     m_indexCount += indexCount;

@@ -1,5 +1,6 @@
 #include "Render/PRenderObject.h"
 
+#include "Render/IndexWrites.h"
 #include "Render/PRender.h"
 #include "Render/RenderVertexTransform.h"
 #include "core/Globals.h"
@@ -56,8 +57,7 @@ void CPRenderObject::Fill(CPRenderVertex* vertices, CPRenderIndex* indices, int 
         return;
     RefreshWorldVerticesIfMoved();
     ApplyVertexEffects(m_effects, vertices, m_worldVertices.data(), count);
-    for (std::size_t k = 0; k < m_indices.size(); ++k)
-        indices[k] = static_cast<CPRenderIndex>(baseIndex + m_indices[k]);
+    OffsetIndices(m_indices.data(), m_indices.size(), baseIndex, indices);
 }
 
 void CPRenderObject::RefreshWorldVerticesIfMoved()
