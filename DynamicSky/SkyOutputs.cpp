@@ -1,8 +1,8 @@
 #include "DynamicSky/SkyOutputs.h"
 
+#include "DynamicSky/PSkyLightTarget.h"
 #include "Render/PRender.h"
 #include "core/Globals.h"
-#include "level/PLevel.h"
 
 #include <cmath>
 
@@ -20,6 +20,8 @@ DWORD ColourByte(float component)
     return static_cast<DWORD>(component);
 }
 
+const CPSkyLightTarget* s_lightTarget = nullptr;
+
 } // namespace
 
 D3DCOLOR PackSkyColour(float alpha, float red, float green, float blue)
@@ -35,6 +37,11 @@ float QuantiseLightComponent(float fraction)
     if (!(fraction > 0.0f))
         return 0.0f;
     return std::trunc(fraction * kFullByte + 0.5f) / 256.0f;
+}
+
+void SetSkyLightTarget(const CPSkyLightTarget* target)
+{
+    s_lightTarget = target;
 }
 
 void SetSkyAmbient(float red, float green, float blue)
@@ -57,9 +64,9 @@ void SetSkyFogColour(float red, float green, float blue)
 
 void SetSkyLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour)
 {
-    if (g_CurrentLevel == nullptr || g_Render == nullptr)
+    D3DLIGHT9 light;
+    if (s_lightTarget == nullptr || g_Render == nullptr || !s_lightTarget->GetLevelLight(light))
         return;
-    D3DLIGHT9 light = g_CurrentLevel->GetLight();
     if (D3DXVec3LengthSq(&direction) > 0.0f)
     {
         D3DXVECTOR3 normalised;
@@ -70,8 +77,7 @@ void SetSkyLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour)
         D3DCOLORVALUE{QuantiseLightComponent(colour.r), QuantiseLightComponent(colour.g),
                       QuantiseLightComponent(colour.b), 0.0f};
     light.Specular = light.Diffuse;
-    g_CurrentLevel->SetLight(light);
-    g_CurrentLevel->SubmitLight();
+    s_lightTarget->SetLevelLight(light);
     g_Render->SetLights();
 }
 

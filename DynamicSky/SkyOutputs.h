@@ -6,6 +6,12 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX9Math.h"
 
+class CPSkyLightTarget;
+
+// The level layer's light target, shared by every sky; none (the default)
+// makes SetSkyLight do nothing.
+void SetSkyLightTarget(const CPSkyLightTarget* target);
+
 // Components 0..255 (truncated), alpha 255, to CPRender::SetAmbient with
 // fractions component / 255. Nothing without a renderer.
 void SetSkyAmbient(float red, float green, float blue);

@@ -2,7 +2,7 @@
 // The records of the binary mesh, animated-mesh and part-animation files as
 // their readers return them, before any game object is made from them.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <cstdint>

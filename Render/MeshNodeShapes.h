@@ -7,8 +7,8 @@
 // shape and its pick box always turn the same way.
 
 #include "Render/MeshFileRecords.h"
-#include "Render/PRenderVertex.h"
 #include "core/POrientedBox.h"
+#include "core/PRenderVertex.h"
 
 #include <vector>
 

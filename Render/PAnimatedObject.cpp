@@ -268,6 +268,14 @@ bool CPAnimatedObject::HasAnimation(const std::string& name) const
     return found != m_animations.end() && found->second.Get() != nullptr;
 }
 
+void CPAnimatedObject::StartVisualAnimation(const CPAnimationRequest& request, bool restart)
+{
+    if (!restart && GetAnimationName() == request.name)
+        return;
+    if (HasAnimation(request.name))
+        PlayAnimation(request, g_TotalTime + request.startOffset);
+}
+
 void CPAnimatedObject::PlayAnimation(const CPAnimationRequest& request, double startTime)
 {
     const auto found = m_animations.find(request.name);

@@ -57,6 +57,14 @@ public:
     // Releases the old material and keeps the new one.
     virtual void SetMaterial(CPRefPtrT<CPMaterial> material);
 
+    // The game object's requests (CPGameObjectVisual).
+    CPAnimatedObject* AsAnimatedObject() override { return this; }
+    void SetVisualMaterial(const CPRefPtrT<CPMaterial>& material) override
+    {
+        SetMaterial(material);
+    }
+    void StartVisualAnimation(const CPAnimationRequest& request, bool restart) override;
+
     // Stores the animation under the name, replacing an earlier one; a null
     // animation is ignored. While the node has no live current animation, this
     // one becomes current and plays (not stopped) from the settings the node

@@ -2,7 +2,7 @@
 // One frame of a vertex animation: a complete vertex and index set and the
 // frame's position in its animation.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "Render/PAnimationManager.h"
 
-#include "Render/HeldObjects.h"
 #include "Render/PAnimation.h"
 #include "core/Globals.h"
+#include "core/HeldObjects.h"
 
 CPAnimationManager::~CPAnimationManager()
 {

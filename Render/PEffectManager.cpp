@@ -1,8 +1,8 @@
 #include "Render/PEffectManager.h"
 
-#include "Render/HeldObjects.h"
 #include "Render/PEffect.h"
 #include "core/Globals.h"
+#include "core/HeldObjects.h"
 #include "platform/ole/ComRelease.h"
 
 #include <iterator>

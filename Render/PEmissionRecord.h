@@ -4,9 +4,9 @@
 // lives for one call of the type's emit operation and owns its chain copy and
 // its reference on the object.
 
-#include "Render/PSpawnDescriptor.h"
 #include "core/PGameObject.h"
 #include "core/PHeldRef.h"
+#include "core/PSpawnDescriptor.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <cstdint>

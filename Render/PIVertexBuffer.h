@@ -10,9 +10,9 @@
 // a node writes outside its own vertices are turned into its first vertex.
 
 #include "Render/PMaterial.h"
-#include "Render/PRenderVertex.h"
 #include "core/PHeldRef.h"
 #include "core/PObjectHandles.h"
+#include "core/PRenderVertex.h"
 #include "core/PWeakRef.h"
 #include "platform/d3d9/D3D9.h"
 

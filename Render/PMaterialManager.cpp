@@ -1,12 +1,12 @@
 #include "Render/PMaterialManager.h"
 
-#include "Render/HeldObjects.h"
 #include "Render/PEffect.h"
 #include "Render/PEffectManager.h"
 #include "Render/PMaterial.h"
 #include "Render/PTextureBlock.h"
 #include "Render/PTextureManager.h"
 #include "core/Globals.h"
+#include "core/HeldObjects.h"
 
 CPMaterialManager::~CPMaterialManager()
 {

@@ -12,7 +12,7 @@
 // read gives zeros.
 
 #include "Render/MeshFileRecords.h"
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3d9/D3DTypes.h"
 
 #include <cstdint>

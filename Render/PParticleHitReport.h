@@ -4,7 +4,7 @@
 // A particle type keeps one per emission for as long as the particles fly;
 // once the object has ended, Report calls nothing.
 
-#include "Render/PSpawnDescriptor.h"
+#include "core/PSpawnDescriptor.h"
 #include "core/PWeakRef.h"
 
 struct CPEmissionRecord;

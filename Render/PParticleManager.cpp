@@ -1,13 +1,22 @@
 #include "Render/PParticleManager.h"
 
+#include "Render/PParticleFlames.h"
+#include "Render/PParticleSparks.h"
 #include "core/Globals.h"
 #include "core/PWeakRef.h"
 #include "core/Random.h"
+#include "world/PPhysicsWorld.h"
 
 namespace
 {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+
+// Game objects make their flames, and the physics world's collisions their
+// sparks, through the particle layer.
+[[maybe_unused]] const bool kFlamesAndSparksRegistered =
+    (CPGameObject::SetFlameMaker(&CPParticleFlames::Instance()),
+     CPPhysicsWorld::SetSparkEmitter(&CPParticleSparks::Instance()), true);
 
 } // namespace
 

@@ -8,9 +8,9 @@
 #include "Render/PEmitterRecord.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PParticleType.h"
-#include "Render/PSpawnDescriptor.h"
 #include "core/PHeldRef.h"
 #include "core/PRefPtr.h"
+#include "core/PSpawnDescriptor.h"
 
 #include <cstddef>
 #include <list>

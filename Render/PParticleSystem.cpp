@@ -227,6 +227,17 @@ CPSpawnDescriptor CPParticleSystem::MakeSpawn(const CPEmitterRecord& record,
     return spawn;
 }
 
+CPRefPtr CPParticleSystem::CopyVisualFor(CPGameObject* owner) const
+{
+    CPRefPtr clone;
+    Clone(clone);
+    auto* system = dynamic_cast<CPParticleSystem*>(clone.Get());
+    if (system == nullptr)
+        return {};
+    system->SetOwner(owner);
+    return system;
+}
+
 void CPParticleSystem::Clone(CPRefPtr& copy) const
 {
     auto* clone = new CPParticleSystem(GetOwner(), m_emitterNames);

@@ -8,9 +8,10 @@
 // and a system whose owner has ended finishes at its next update.
 
 #include "Render/PEmitterRecord.h"
-#include "Render/PSpawnDescriptor.h"
 #include "core/PGameObject.h"
+#include "core/PGameObjectVisual.h"
 #include "core/PHeldRef.h"
+#include "core/PSpawnDescriptor.h"
 #include "core/PTask.h"
 #include "core/PWeakRef.h"
 
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class CPParticleSystem : public CPTask
+class CPParticleSystem : public CPTask, public CPGameObjectVisual
 {
 public:
     static constexpr int kTag = 1;
@@ -45,6 +46,13 @@ public:
     // A system with the same owner, names, records, interval, lifetime,
     // damage and source.
     void Clone(CPRefPtr& copy) const override;
+
+    // The game object's requests (CPGameObjectVisual).
+    CPParticleSystem* AsParticleSystem() override { return this; }
+    CPTask* AsVisualTask() override { return this; }
+    // A clone emitting from `owner`.
+    CPRefPtr CopyVisualFor(CPGameObject* owner) const override;
+    void SetVisualOwner(CPGameObject* owner) override { SetOwner(owner); }
 
     // One emission: a descriptor per record, chained in record order, handed
     // to the particle manager. Only the first starts at the owner's position.

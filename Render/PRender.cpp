@@ -1,8 +1,8 @@
 #include "Render/PRender.h"
 
-#include "DynamicSky/PDynamicSky.h"
 #include "Render/MipFilter.h"
 #include "Render/PBaseCamera.h"
+#include "Render/PSkyMaker.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PDataFile.h"
@@ -114,7 +114,7 @@ CPRender::CPRender()
 
 CPRender::~CPRender()
 {
-    m_sky.reset();
+    EndSky();
     ReleaseStaticBuffers();
     ReleaseInterface(m_loadingBackground);
     ReleaseInterface(m_loadingBar);
@@ -208,19 +208,33 @@ void CPRender::DrawLoadingBar(int progress)
     m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ScreenVertex));
 }
 
+void CPRender::SetSkyMaker(const CPSkyMaker* maker)
+{
+    s_skyMaker = maker;
+}
+
 void CPRender::LoadSky(int number)
 {
-    m_sky.reset();
+    EndSky();
+    if (s_skyMaker == nullptr)
+        return;
     char fileName[32];
     std::snprintf(fileName, sizeof(fileName), "skyscape%d.txt", number);
-    m_sky = std::make_unique<CPDynamicSky>();
-    m_sky->Load(fileName);
+    m_skyMaker = s_skyMaker;
+    m_sky = m_skyMaker->MakeSky(fileName);
 }
 
 void CPRender::UpdateSky(float frameTime)
 {
     if (m_sky != nullptr)
-        m_sky->Update(frameTime);
+        m_skyMaker->UpdateSky(*m_sky, frameTime);
+}
+
+void CPRender::EndSky()
+{
+    if (m_sky != nullptr)
+        m_skyMaker->EndSky(m_sky);
+    m_sky = nullptr;
 }
 
 D3DXVECTOR3 CPRender::ProjectToScreen(const D3DXVECTOR3& point) const

@@ -7,10 +7,10 @@
 // a level and projects world points to screen pixels. Drawing a frame from
 // this state is the host's work.
 
-#include "Render/PRenderVertex.h"
 #include "Render/PStaticBuffer.h"
 #include "Render/PViewSlot.h"
 #include "core/PRefPtr.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx/D3DX9Math.h"
 
@@ -24,6 +24,7 @@
 class CPDynamicSky;
 class CPMaterial;
 class CPRenderQueue;
+class CPSkyMaker;
 class CPStaticBatch;
 
 class CPRender
@@ -61,8 +62,11 @@ public:
     // presents. The two textures are loaded on first use.
     void DrawLoadingScreen(int progress);
     // Ends the current sky and makes the one of "skyscape<number>.txt".
+    // The sky layer's maker of skies, shared by every renderer; none (the
+    // default) makes LoadSky make no sky.
+    static void SetSkyMaker(const CPSkyMaker* maker);
     void LoadSky(int number);
-    CPDynamicSky* GetSky() const { return m_sky.get(); }
+    CPDynamicSky* GetSky() const { return m_sky; }
     // The sky's frame (CPDynamicSky::Update); nothing without a sky.
     void UpdateSky(float frameTime);
     // Screen pixels of a world point through the view-projection matrix; z is 0.
@@ -150,6 +154,7 @@ public:
     int GetTuningParameterIndex() const { return m_tuningParameterIndex; }
 
 private:
+    void EndSky();
     CPViewSlot& FindOrMakeViewSlot(int key);
     void LoadLoadingTextures();
     void SetLoadingScreenStates();
@@ -191,7 +196,10 @@ private:
     int m_blurGridRows = 0;
     float m_radialBlurAmount = 0.0f;
     int m_maxAnisotropy = 0;
-    std::unique_ptr<CPDynamicSky> m_sky;
+    static inline const CPSkyMaker* s_skyMaker = nullptr;
+    // The sky and the maker that made it, which ends it.
+    CPDynamicSky* m_sky = nullptr;
+    const CPSkyMaker* m_skyMaker = nullptr;
     D3DXMATRIX m_viewProjection;
     D3DLIGHT9 m_directionalLight{};
     IDirect3DTexture9* m_loadingBackground = nullptr;

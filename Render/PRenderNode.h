@@ -6,15 +6,19 @@
 // the fill of that frame writes.
 
 #include "Render/PMaterial.h"
-#include "Render/PRenderVertex.h"
+#include "core/PGameObjectVisual.h"
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
+#include "core/PRenderVertex.h"
 
 class CPGameObject;
 
-class CPRenderNode : public CPObject
+class CPRenderNode : public CPObject, public CPGameObjectVisual
 {
 public:
+    CPRenderNode* AsRenderNode() override { return this; }
+    CPRefPtr CopyVisualFor(CPGameObject* owner) const override { return CopyFor(owner); }
+
     // True when the geometry lives in a shared static buffer and is not copied
     // into batches.
     virtual bool IsShared() const = 0;

@@ -10,15 +10,16 @@
 
 #include "Render/PMaterial.h"
 #include "Render/PRenderNode.h"
-#include "Render/PRenderVertex.h"
 #include "Render/PStaticBuffer.h"
 #include "Render/PVertexEffect.h"
 #include "core/PHeldRef.h"
 #include "core/POrientedBox.h"
+#include "core/PRenderVertex.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ public:
     void CopyIndices(CPRenderIndex* indices, int unused, int& firstIndex, int& lastIndex) override;
     CPRefPtrT<CPMaterial> GetMaterial() const override { return m_material.Ref(); }
     CPRefPtrT<CPRenderNode> CopyFor(CPGameObject* owner) const override;
+
+    // The game object's requests (CPGameObjectVisual).
+    CPRenderObject* AsRenderObject() override { return this; }
+    std::span<const CPRenderVertex> GetVisualVertices() const override { return m_vertices; }
+    void PlaceVisual(const D3DXMATRIX& world) override { SetWorldMatrix(world); }
+    void TransformVisual(const D3DXMATRIX& transform) override { TransformVertices(transform); }
+    void SetVisualMaterial(const CPRefPtrT<CPMaterial>& material) override
+    {
+        SetMaterial(material);
+    }
 
     // Makes this mesh a copy of `source`: geometry, material, shared flag and
     // name (the buffer fetched again from the renderer) and a clone of each

@@ -2,7 +2,6 @@
 
 #include "Render/PAnimatedObject.h"
 #include "Render/PMaterialManager.h"
-#include "Render/PPartAnimation.h"
 #include "Render/PRender.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSceneLoader.h"
@@ -14,6 +13,7 @@
 #include "core/PCommandDispatcher.h"
 #include "core/PFileFinder.h"
 #include "core/PGameObject.h"
+#include "core/PPartAnimation.h"
 #include "core/PScriptTask.h"
 #include "platform/win32/AsciiCase.h"
 

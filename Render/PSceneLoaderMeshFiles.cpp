@@ -8,12 +8,12 @@
 #include "Render/PMeshNodeBuilder.h"
 #include "Render/PMeshNodeReader.h"
 #include "Render/PMeshRecordReader.h"
-#include "Render/PPartAnimation.h"
 #include "Render/PPartAnimationReader.h"
 #include "Render/PSceneLoader.h"
 #include "Render/SceneText.h"
 #include "core/PDataFile.h"
 #include "core/PGameObject.h"
+#include "core/PPartAnimation.h"
 #include "platform/win32/AsciiCase.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // Static geometry shared by name through the renderer's cache: the device
 // buffers (managed pool) and system-memory copies of what they hold.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3d9/D3D9.h"
 
 #include <vector>

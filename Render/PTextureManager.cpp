@@ -1,9 +1,9 @@
 #include "Render/PTextureManager.h"
 
-#include "Render/HeldObjects.h"
 #include "Render/PTexture.h"
 #include "Render/PTextureBlock.h"
 #include "core/Globals.h"
+#include "core/HeldObjects.h"
 
 CPTextureManager::~CPTextureManager()
 {

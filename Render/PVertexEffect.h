@@ -4,7 +4,7 @@
 // its effects, applies them in order on every fill and clones them when the
 // node is copied.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // matrix with its translation, a normal by the upper 3x3 part (not
 // renormalised). The fourth column is ignored, so no division takes place.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <cstddef>

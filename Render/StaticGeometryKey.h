@@ -6,7 +6,7 @@
 // or in files of the same name) get different keys. Geometry without
 // vertices or without indices gets an empty key: there is nothing to share.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 
 #include <string>
 #include <vector>

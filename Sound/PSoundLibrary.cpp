@@ -1,6 +1,7 @@
 #include "Sound/PSoundLibrary.h"
 
 #include "core/GameFolderPath.h"
+#include "core/HeldObjects.h"
 #include "core/PLog.h"
 
 #include <utility>

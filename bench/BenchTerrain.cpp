@@ -1,6 +1,6 @@
 #include "bench/BenchTerrain.h"
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "world/KitConversions.h"
 
 #include <vector>

@@ -5,10 +5,10 @@
 
 #include "bench/RatioReporter.h"
 
-#include "Render/PRenderVertex.h"
 #include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/PGameObject.h"
+#include "core/PRenderVertex.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSensor.h"
 #include "platform/physics/PhysicsKitSimulator.h"

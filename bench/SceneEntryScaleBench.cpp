@@ -7,10 +7,10 @@
 //    names in other letter case.
 //  - "Lods": 200 "lod" entries per 1x, each naming the description itself.
 
-#include "Render/PPartAnimation.h"
 #include "Render/PSceneLoader.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
+#include "core/PPartAnimation.h"
 
 #include "bench/BenchSmoke.h"
 #include "bench/RatioReporter.h"

@@ -15,7 +15,6 @@
 
 #include "Render/PParticleManager.h"
 #include "Render/PRender.h"
-#include "Render/PSpawnDescriptor.h"
 #include "Sound/PSoundManager.h"
 #include "car/PCar.h"
 #include "car/PVehicle.h"
@@ -25,6 +24,7 @@
 #include "core/Globals.h"
 #include "core/PAABox.h"
 #include "core/PCommandDispatcher.h"
+#include "core/PSpawnDescriptor.h"
 #include "core/Random.h"
 #include "level/PLevel.h"
 #include "platform/physics/PhysicsKitRigidBody.h"

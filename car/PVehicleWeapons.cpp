@@ -22,7 +22,6 @@
 
 #include "Render/PParticleManager.h"
 #include "Render/PParticleState.h"
-#include "Render/PSpawnDescriptor.h"
 #include "car/PCar.h"
 #include "car/PVehicle.h"
 #include "career/PGameState.h"
@@ -31,6 +30,7 @@
 #include "core/Heading.h"
 #include "core/PCommandDispatcher.h"
 #include "core/PRayQuery.h"
+#include "core/PSpawnDescriptor.h"
 #include "core/Random.h"
 #include "level/PLevel.h"
 #include "weapons/PEffectPool.h"

@@ -1,21 +1,15 @@
 #include "core/PGameObject.h"
 
-#include "Render/PAnimatedObject.h"
-#include "Render/PPartAnimation.h"
-#include "Render/PParticleManager.h"
-#include "Render/PParticleSystem.h"
-#include "Render/PRenderObject.h"
-#include "car/PCar.h"
 #include "core/DecimalText.h"
 #include "core/Globals.h"
 #include "core/PCommandDispatcher.h"
+#include "core/PFlameMaker.h"
 #include "core/PObjectHandles.h"
+#include "core/PPartAnimation.h"
 #include "core/PRayQuery.h"
 #include "core/PScriptTask.h"
 #include "core/PTaskList.h"
 #include "core/XmlFile.h"
-#include "weapons/PWeaponComponent.h"
-#include "world/PPhysicData.h"
 
 #include <algorithm>
 #include <charconv>
@@ -69,17 +63,16 @@ bool HasOwnBox(const CPOrientedBox& box)
 // The box around an object's placed part boxes and its static mesh's vertices
 // in the world: the bounds box of an object without an own box. False,
 // leaving `box` alone, when the object has neither.
-bool GeometryBoxOf(const CPGameObject& object, CPAABox& box)
+bool GeometryBoxOf(const CPGameObject& object, const CPGameObjectVisual* mesh, CPAABox& box)
 {
     CPAABox geometry;
     if (!object.GetPartBoxes().empty())
         geometry.Merge(object.GetPartsBox());
-    if (const CPRenderObject* mesh = object.GetRenderObject();
-        mesh != nullptr && !mesh->GetVertices().empty())
+    if (mesh != nullptr && !mesh->GetVisualVertices().empty())
     {
         D3DXVECTOR3 low = geometry.minimum;
         D3DXVECTOR3 high = geometry.maximum;
-        for (const CPRenderVertex& vertex : mesh->GetVertices())
+        for (const CPRenderVertex& vertex : mesh->GetVisualVertices())
         {
             D3DXVECTOR3 world;
             D3DXVec3TransformCoord(&world, &vertex.position, &object.GetWorldMatrix());
@@ -110,10 +103,10 @@ CPGameObject::~CPGameObject()
     DetachFromParent();
     for (const auto& child : m_children)
         child->m_parent = nullptr;
-    if (CPParticleSystem* particles = GetParticleSystem())
+    if (CPGameObjectVisual* particles = ParticleVisual())
     {
-        particles->Finish();
-        particles->SetOwner(nullptr);
+        particles->AsVisualTask()->Finish();
+        particles->SetVisualOwner(nullptr);
     }
 }
 
@@ -393,24 +386,9 @@ void CPGameObject::SetReceiver(CPRefPtrT<CPScriptTask> receiver)
     m_receiver = receiver.Get();
 }
 
-CPMaterial* CPGameObject::GetShadowMaterial() const
-{
-    return m_shadowMaterial.Get();
-}
-
-CPMaterial* CPGameObject::GetFlameMaterial() const
-{
-    return m_flameMaterial.Get();
-}
-
 CPPartAnimation* CPGameObject::GetCurrentAnimation() const
 {
     return m_currentAnimation.Get();
-}
-
-CPPhysicData* CPGameObject::GetPhysicData() const
-{
-    return m_physicData.Get();
 }
 
 CPRefPtrT<CPScriptTask> CPGameObject::GetReceiver() const
@@ -553,8 +531,8 @@ void CPGameObject::FinishTransforms()
     m_boundsBox.UpdateCentre();
     m_transformChanged = true;
     m_transformsDirty = false;
-    if (CPRenderObject* mesh = GetRenderObject())
-        mesh->SetWorldMatrix(m_worldMatrix);
+    if (CPGameObjectVisual* mesh = MeshVisual())
+        mesh->PlaceVisual(m_worldMatrix);
 }
 
 // An object without an own box puts its geometry into the bounds box instead:
@@ -565,7 +543,7 @@ void CPGameObject::UpdateBoxes()
         PlaceBox(box, m_worldMatrix);
     PlaceBox(m_ownBox, m_worldMatrix);
     m_partsBox.FromOrientedBoxes(m_partBoxes);
-    if (HasOwnBox(m_ownBox) || !GeometryBoxOf(*this, m_boundsBox))
+    if (HasOwnBox(m_ownBox) || !GeometryBoxOf(*this, MeshVisual(), m_boundsBox))
         m_boundsBox.FromOrientedBox(m_ownBox);
 }
 
@@ -587,15 +565,15 @@ void CPGameObject::TransformRenderObjects(const D3DXMATRIX& transform)
 
 void CPGameObject::TransformOwnRenderObjects(const D3DXMATRIX& transform)
 {
-    CPRenderObject* mesh = GetRenderObject();
+    CPGameObjectVisual* mesh = MeshVisual();
     if (mesh == nullptr)
         return;
-    mesh->TransformVertices(transform);
+    mesh->TransformVisual(transform);
     ForEachFollower(
         [&transform](CPGameObject& follower)
         {
-            if (CPRenderObject* followerMesh = follower.GetRenderObject())
-                followerMesh->TransformVertices(transform);
+            if (CPGameObjectVisual* followerMesh = follower.MeshVisual())
+                followerMesh->TransformVisual(transform);
         });
 }
 
@@ -657,36 +635,68 @@ int CPGameObject::GetVisualKind() const
     return m_visual.Get() != nullptr ? m_visualKind : kEmptyRoot;
 }
 
+CPGameObjectVisual* CPGameObject::VisualOfKind(int kind) const
+{
+    return m_visualKind == kind ? dynamic_cast<CPGameObjectVisual*>(m_visual.Get()) : nullptr;
+}
+
 CPRenderNode* CPGameObject::GetRenderNode() const
 {
     if (m_visualKind < kStaticMesh || m_visualKind > kSprite)
         return nullptr;
-    return dynamic_cast<CPRenderNode*>(m_visual.Get());
+    CPGameObjectVisual* visual = VisualOfKind(m_visualKind);
+    return visual != nullptr ? visual->AsRenderNode() : nullptr;
 }
 
 CPRenderObject* CPGameObject::GetRenderObject() const
 {
-    return m_visualKind == kStaticMesh ? dynamic_cast<CPRenderObject*>(m_visual.Get()) : nullptr;
+    CPGameObjectVisual* visual = VisualOfKind(kStaticMesh);
+    return visual != nullptr ? visual->AsRenderObject() : nullptr;
 }
 
 CPAnimatedObject* CPGameObject::GetAnimatedObject() const
 {
-    return m_visualKind == kAnimatedMesh ? dynamic_cast<CPAnimatedObject*>(m_visual.Get())
-                                         : nullptr;
+    CPGameObjectVisual* visual = VisualOfKind(kAnimatedMesh);
+    return visual != nullptr ? visual->AsAnimatedObject() : nullptr;
 }
 
 CPParticleSystem* CPGameObject::GetParticleSystem() const
 {
-    return m_visualKind == kParticleSystem ? dynamic_cast<CPParticleSystem*>(m_visual.Get())
-                                           : nullptr;
+    CPGameObjectVisual* visual = VisualOfKind(kParticleSystem);
+    return visual != nullptr ? visual->AsParticleSystem() : nullptr;
 }
 
-void CPGameObject::SetPhysicData(CPPhysicData* physicData)
+CPGameObjectVisual* CPGameObject::NodeVisual() const
+{
+    return GetRenderNode() != nullptr ? VisualOfKind(m_visualKind) : nullptr;
+}
+
+CPGameObjectVisual* CPGameObject::MeshVisual() const
+{
+    return GetRenderObject() != nullptr ? VisualOfKind(kStaticMesh) : nullptr;
+}
+
+CPGameObjectVisual* CPGameObject::AnimatedVisual() const
+{
+    return GetAnimatedObject() != nullptr ? VisualOfKind(kAnimatedMesh) : nullptr;
+}
+
+CPGameObjectVisual* CPGameObject::ParticleVisual() const
+{
+    return GetParticleSystem() != nullptr ? VisualOfKind(kParticleSystem) : nullptr;
+}
+
+void CPGameObject::SetPhysicData(CPGameObjectBody* physicData)
 {
     m_physicData = physicData;
 }
 
-void CPGameObject::SetCar(CPCar* car)
+CPPhysicData* CPGameObject::GetPhysicData() const
+{
+    return m_physicData.IsSet() ? m_physicData->AsPhysicData() : nullptr;
+}
+
+void CPGameObject::SetCar(CPRefPtrT<CPCar> car)
 {
     m_car = car;
 }
@@ -696,12 +706,12 @@ CPRefPtrT<CPCar> CPGameObject::GetCar() const
     return m_car;
 }
 
-void CPGameObject::SetShadowMaterial(CPMaterial* material)
+void CPGameObject::SetShadowMaterial(CPRefPtrT<CPMaterial> material)
 {
     m_shadowMaterial = material;
 }
 
-void CPGameObject::SetFlameMaterial(CPMaterial* material)
+void CPGameObject::SetFlameMaterial(CPRefPtrT<CPMaterial> material)
 {
     m_flameMaterial = material;
 }
@@ -720,10 +730,10 @@ void CPGameObject::ApplyOwnMaterial()
 {
     if (!m_flameMaterial.IsSet())
         return;
-    if (CPRenderObject* mesh = GetRenderObject())
-        mesh->SetMaterial(m_flameMaterial);
-    else if (CPAnimatedObject* animated = GetAnimatedObject())
-        animated->SetMaterial(m_flameMaterial);
+    if (CPGameObjectVisual* mesh = MeshVisual())
+        mesh->SetVisualMaterial(m_flameMaterial);
+    else if (CPGameObjectVisual* animated = AnimatedVisual())
+        animated->SetVisualMaterial(m_flameMaterial);
 }
 
 // Activation and events
@@ -746,8 +756,8 @@ bool CPGameObject::BeginActivation(int key)
         return false;
     m_active = true;
     Schedule(m_currentAnimation.Get(), key);
-    if (CPParticleSystem* particles = GetParticleSystem(); particles != nullptr && m_visible)
-        Schedule(particles, key);
+    if (CPGameObjectVisual* particles = ParticleVisual(); particles != nullptr && m_visible)
+        Schedule(particles->AsVisualTask(), key);
     return true;
 }
 
@@ -776,8 +786,8 @@ bool CPGameObject::BeginDeactivation()
 {
     if (!m_active)
         return false;
-    if (CPParticleSystem* particles = GetParticleSystem())
-        particles->Finish();
+    if (CPGameObjectVisual* particles = ParticleVisual())
+        particles->AsVisualTask()->Finish();
     m_active = false;
     if (CPPartAnimation* animation = m_currentAnimation.Get())
         animation->Finish();
@@ -835,13 +845,8 @@ void CPGameObject::StartAnimation(const CPAnimationRequest& request, bool restar
 
 void CPGameObject::StartOwnAnimation(const CPAnimationRequest& request, bool restart)
 {
-    CPAnimatedObject* animated = GetAnimatedObject();
-    if (animated == nullptr)
-        return;
-    if (!restart && animated->GetAnimationName() == request.name)
-        return;
-    if (animated->HasAnimation(request.name))
-        animated->PlayAnimation(request, g_TotalTime + request.startOffset);
+    if (CPGameObjectVisual* animated = AnimatedVisual())
+        animated->StartVisualAnimation(request, restart);
 }
 
 // Hits and the weapon component
@@ -881,23 +886,30 @@ void CPGameObject::AttachFlame()
 
 void CPGameObject::AttachOwnFlame()
 {
-    if (m_flameType < 0 || g_ParticleManager == nullptr)
+    if (m_flameType < 0 || s_flameMaker == nullptr)
         return;
-    CPRefPtrT<CPParticleSystem> flame = g_ParticleManager->ClonePrototype(m_flameType);
-    if (!flame.IsSet())
+    const CPRefPtr flame = s_flameMaker->MakeFlame(m_flameType);
+    auto* visual = dynamic_cast<CPGameObjectVisual*>(flame.Get());
+    CPTask* task = visual != nullptr ? visual->AsVisualTask() : nullptr;
+    if (task == nullptr)
         return;
-    AddFlameChild(flame);
+    AddFlameChild(flame, *visual, *task);
     m_flameType = -1;
 }
 
-void CPGameObject::AddFlameChild(CPRefPtrT<CPParticleSystem> flame)
+void CPGameObject::SetFlameMaker(const CPFlameMaker* maker)
 {
-    flame->SetKey(kFlameTaskKey);
+    s_flameMaker = maker;
+}
+
+void CPGameObject::AddFlameChild(const CPRefPtr& flame, CPGameObjectVisual& visual, CPTask& task)
+{
+    task.SetKey(kFlameTaskKey);
     if (g_TaskList != nullptr)
-        g_TaskList->AddTask(flame.Get());
+        g_TaskList->AddTask(&task);
     auto* flameObject = new CPGameObject(kFlameName);
     flameObject->SetVisual(flame.Get(), kParticleSystem);
-    flame->SetOwner(flameObject);
+    visual.SetVisualOwner(flameObject);
     AddChild(flameObject);
     m_flames.push_back({flameObject, flame.Get()});
     const D3DXVECTOR3 position = m_position;
@@ -953,7 +965,7 @@ void CPGameObject::CopyFrom(CPRefPtrT<CPGameObject> source)
             copies.pop_back();
             copy->CopyPlacementAndFlagsFrom(from);
             if (from.m_physicData.IsSet())
-                copy->m_physicData = from.m_physicData->CopyFor(copy);
+                copy->m_physicData = from.m_physicData->CopyBodyFor(copy);
             if (!copies.empty())
                 copies.back()->AddChild(copy);
         });
@@ -979,7 +991,7 @@ void CPGameObject::DeleteTree(CPRefPtrT<CPGameObject>& root)
     for (const CPRefPtrT<CPGameObject>& object : objects)
     {
         parts.emplace_back(object->GetVisual());
-        parts.emplace_back(object->GetPhysicData());
+        parts.emplace_back(object->m_physicData.Get());
         owned.emplace_back(object.Get());
     }
     objects.clear();
@@ -1013,18 +1025,10 @@ void CPGameObject::CopyVisualFrom(const CPGameObject& source)
 {
     m_visualKind = source.GetVisualKind();
     m_visual = nullptr;
-    if (const CPRenderNode* node = source.GetRenderNode())
-        m_visual = node->CopyFor(this).Get();
-    else if (const CPParticleSystem* particles = source.GetParticleSystem())
-    {
-        CPRefPtr clone;
-        particles->Clone(clone);
-        if (auto* system = dynamic_cast<CPParticleSystem*>(clone.Get()))
-        {
-            system->SetOwner(this);
-            m_visual = system;
-        }
-    }
+    if (const CPGameObjectVisual* node = source.NodeVisual())
+        m_visual = node->CopyVisualFor(this).Get();
+    else if (const CPGameObjectVisual* particles = source.ParticleVisual())
+        m_visual = particles->CopyVisualFor(this).Get();
     m_shadowMaterial = source.m_shadowMaterial;
 }
 

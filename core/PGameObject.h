@@ -27,6 +27,9 @@
 
 #include "core/PAABox.h"
 #include "core/PAnimationRequest.h"
+#include "core/PGameObjectBody.h"
+#include "core/PGameObjectVisual.h"
+#include "core/PGameObjectWeapon.h"
 #include "core/PHeldRef.h"
 #include "core/POrientedBox.h"
 #include "core/PRefPtr.h"
@@ -47,12 +50,12 @@ class CPMaterial;
 class CPParticleSystem;
 class CPPartAnimation;
 class CPPhysicData;
+class CPFlameMaker;
 class CPRayQuery;
 class CPRenderNode;
 class CPRenderObject;
 class CPScriptTask;
 class CPTask;
-class CPWeaponComponent;
 
 class CPGameObject : public CPObject
 {
@@ -235,24 +238,35 @@ public:
     CPObject* GetVisual() const { return m_visual.Get(); }
     int GetVisualKind() const;
     // The visual as a render node (kinds 0 to 3), static mesh, animated mesh
-    // or particle system; null when the visual is not of that kind.
+    // or particle system; null when the visual is not of that kind. The
+    // visual's own classes answer (CPGameObjectVisual).
     CPRenderNode* GetRenderNode() const;
     CPRenderObject* GetRenderObject() const;
     CPAnimatedObject* GetAnimatedObject() const;
     CPParticleSystem* GetParticleSystem() const;
 
-    void SetPhysicData(CPPhysicData* physicData);
+    // The physics data (a CPPhysicData), moved and turned with the object.
+    void SetPhysicData(CPGameObjectBody* physicData);
     CPPhysicData* GetPhysicData() const;
-    void SetCar(CPCar* car);
+    void SetCar(CPRefPtrT<CPCar> car);
     CPRefPtrT<CPCar> GetCar() const;
-    // Not owned.
-    void SetWeaponComponent(CPWeaponComponent* weapon) { m_weapon = weapon; }
-    CPWeaponComponent* GetWeaponComponent() const { return m_weapon; }
+    // The weapon component (a CPWeaponComponent), told of hits, animation ends
+    // and report frames. Not owned.
+    void SetWeaponComponent(CPGameObjectWeapon* weapon) { m_weapon = weapon; }
+    CPGameObjectWeapon* GetWeaponComponent() const { return m_weapon; }
 
-    void SetShadowMaterial(CPMaterial* material);
-    CPMaterial* GetShadowMaterial() const;
-    void SetFlameMaterial(CPMaterial* material);
-    CPMaterial* GetFlameMaterial() const;
+    // The materials are the render layer's CPMaterial; the getters are
+    // templates only so that they compile where that class is known.
+    void SetShadowMaterial(CPRefPtrT<CPMaterial> material);
+    template <class Material = CPMaterial> Material* GetShadowMaterial() const
+    {
+        return static_cast<Material*>(m_shadowMaterial.CPRefPtr::Get());
+    }
+    void SetFlameMaterial(CPRefPtrT<CPMaterial> material);
+    template <class Material = CPMaterial> Material* GetFlameMaterial() const
+    {
+        return static_cast<Material*>(m_flameMaterial.CPRefPtr::Get());
+    }
     // Gives the flame material, when set, to a static or animated mesh visual,
     // then does the same on every child.
     void ApplyMaterial();
@@ -293,6 +307,9 @@ public:
     // of the flame prototype, running under key 200. Then the same on every
     // child. The flame ends with the object.
     void AttachFlame();
+    // The particle layer's maker of flames, shared by every object; none (the
+    // default) makes AttachFlame attach nothing.
+    static void SetFlameMaker(const CPFlameMaker* maker);
 
     // Description: "Data\Descriptions\<file name>" as an XML document.
     const std::string& GetDescriptionFile() const { return m_descriptionFile; }
@@ -319,7 +336,7 @@ private:
     struct Flame
     {
         CPWeakRef<CPGameObject> object;
-        CPWeakRef<CPParticleSystem> emitter;
+        CPWeakRef<CPObject> emitter;
     };
     struct TransformStep;
     class DownwardSearch;
@@ -357,7 +374,15 @@ private:
     void PostIdentityEvent(const std::string& command) const;
     void StartOwnAnimation(const CPAnimationRequest& request, bool restart);
     void AttachOwnFlame();
-    void AddFlameChild(CPRefPtrT<CPParticleSystem> flame);
+    void AddFlameChild(const CPRefPtr& flame, CPGameObjectVisual& visual, CPTask& task);
+    // The visual as its interface when it is of `kind`, else null.
+    CPGameObjectVisual* VisualOfKind(int kind) const;
+    // The visual as its interface when GetRenderNode, GetRenderObject,
+    // GetAnimatedObject or GetParticleSystem gives it, else null.
+    CPGameObjectVisual* NodeVisual() const;
+    CPGameObjectVisual* MeshVisual() const;
+    CPGameObjectVisual* AnimatedVisual() const;
+    CPGameObjectVisual* ParticleVisual() const;
     void EndFlames();
     void CopyOwnPartsFrom(const CPGameObject& source);
     void CopyBoxesFrom(const CPGameObject& source);
@@ -394,7 +419,7 @@ private:
     std::string m_parameters;
     std::string m_descriptionFile;
     std::string m_loadName;
-    CPWeaponComponent* m_weapon = nullptr;
+    CPGameObjectWeapon* m_weapon = nullptr;
     CPRefPtrT<CPMaterial> m_shadowMaterial;
     CPRefPtrT<CPMaterial> m_flameMaterial;
     std::vector<D3DXVECTOR3> m_lineKeyPoints;
@@ -402,9 +427,10 @@ private:
     bool m_castsShadow = true;
     CPWeakRef<CPObject> m_visual;
     int m_visualKind = kEmptyRoot;
-    CPRefPtrT<CPPhysicData> m_physicData;
+    CPRefPtrT<CPGameObjectBody> m_physicData;
     CPRefPtrT<CPCar> m_car;
     std::vector<Flame> m_flames; // the flames this object made
+    static inline const CPFlameMaker* s_flameMaker = nullptr;
     // Set once the object follows a leader (an attached record after the
     // first); never cleared, so it may only overstate.
     bool m_isFollower = false;

@@ -7,8 +7,8 @@
 // The screen that owns the element is held by address and serial, so an
 // element never reaches a screen that has ended.
 
-#include "Render/PRenderVertex.h"
 #include "core/PObject.h"
+#include "core/PRenderVertex.h"
 #include "core/PWeakRef.h"
 
 #include <array>

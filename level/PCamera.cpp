@@ -1,11 +1,11 @@
 #include "level/PCamera.h"
 
-#include "Render/HeldObjects.h"
 #include "Render/PRender.h"
 #include "core/ConfigSettings.h"
 #include "core/GeometryHelpers.h"
 #include "core/Globals.h"
 #include "core/Heading.h"
+#include "core/HeldObjects.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,7 @@
 #include "level/PLevel.h"
 
+#include "DynamicSky/PDynamicSkyMaker.h"
+#include "DynamicSky/SkyOutputs.h"
 #include "Render/PAnimatedObject.h"
 #include "Render/PMaterial.h"
 #include "Render/PMaterialManager.h"
@@ -27,6 +29,7 @@
 #include "level/PCamera.h"
 #include "level/PLevelBranch.h"
 #include "level/PLevelFile.h"
+#include "level/PLevelSkyLight.h"
 #include "level/PLevelTickTask.h"
 #include "platform/audio/MMSystem.h"
 #include "world/PPhysicData.h"
@@ -80,6 +83,7 @@ void PlayIdle(CPGameObject& object)
 CPLevel::CPLevel() : m_clock([] { return timeGetTime(); })
 {
     g_CurrentLevel = this;
+    SetSkyLightTarget(&CPLevelSkyLight::Instance());
 }
 
 CPLevel::~CPLevel()
@@ -587,6 +591,7 @@ void CPLevel::ResetOpponentManager()
 // The sky of the level's number ("skyscape<number>.txt").
 void CPLevel::LoadSky()
 {
+    CPRender::SetSkyMaker(&CPDynamicSkyMaker::Instance());
     if (g_Render != nullptr)
         g_Render->LoadSky(m_levelNumber);
 }

@@ -15,8 +15,8 @@
 // bytes left and by kMaxSegments, the number of lines by kMaxLineSteps (the debug mesh's 16-bit
 // indices reach 3 x kMaxLineSteps vertices). A segment whose measure is 0 is never divided by.
 
-#include "Render/PRenderVertex.h"
 #include "core/PGameObject.h"
+#include "core/PRenderVertex.h"
 #include "level/PLine.h"
 #include "platform/d3dx/D3DX9Math.h"
 

@@ -1,7 +1,7 @@
 #include "script/ScriptObjectOwner.h"
 
-#include "Render/PPartAnimation.h"
 #include "core/PLog.h"
+#include "core/PPartAnimation.h"
 #include "world/PPhysicData.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 
 #include "core/PAnimationRequest.h"
 #include "core/PGameObject.h"
+#include "core/PGameObjectWeapon.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
 
@@ -24,7 +25,7 @@
 class CPActionHook;
 class CPAxisFrame;
 
-class CPWeaponComponent
+class CPWeaponComponent : public CPGameObjectWeapon
 {
 public:
     // The blow or shot of one attack animation. Melee: the offset runs from
@@ -58,13 +59,13 @@ public:
     virtual void SetAction(const std::string& name, bool once, bool restart,
                            std::int32_t reportFrame);
     // A play-once animation of the owner ended: chooses the next action.
-    virtual void OnAnimationEnd();
+    void OnAnimationEnd() override;
     // The running animation reached its report frame: delivers the blow or
     // the shot.
-    virtual void Update();
+    void Update() override;
     // The owner was hit at `point` from `direction`.
-    virtual void OnHit(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount,
-                       bool noEffect, bool oilOnly);
+    void OnHit(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, float amount, bool noEffect,
+               bool oilOnly) override;
 
     // Configuration.
     void SetActionHook(CPActionHook* hook) { m_hook = hook; }

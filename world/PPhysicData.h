@@ -7,6 +7,7 @@
 // Every mass given to it is divided by the mass scale ("weight_div"). As a kit
 // controller of its rigid body it can hold the body's velocities fixed.
 
+#include "core/PGameObjectBody.h"
 #include "core/PObject.h"
 #include "core/PRefPtr.h"
 #include "core/PWeakRef.h"
@@ -23,7 +24,7 @@ class PhysicsKitAnimatedBody;
 class PhysicsKitBody;
 class PhysicsKitRigidBody;
 
-class CPPhysicData : public CPObject, public PhysicsKitControllerCallback
+class CPPhysicData : public CPGameObjectBody, public PhysicsKitControllerCallback
 {
 public:
     // The owner holds the data; the data holds a weak reference on it.
@@ -50,12 +51,18 @@ public:
     // Moves the body (the animated one when there is one, else the rigid one);
     // nothing without a body, or while the data places its object at the
     // rigid body. The owner's own position is not touched.
-    virtual void SetPosition(float x, float y, float z);
+    void SetPosition(float x, float y, float z) override;
     // Rotates the body in the same way.
-    virtual void SetRotation(float x, float y, float z, float w);
+    void SetRotation(float x, float y, float z, float w) override;
     // New physics data for `owner` with this one's shape and collision
     // shapes, without a body.
     virtual CPRefPtrT<CPPhysicData> CopyFor(CPGameObject* owner) const;
+    // The game object's requests (CPGameObjectBody).
+    CPPhysicData* AsPhysicData() override { return this; }
+    CPRefPtrT<CPGameObjectBody> CopyBodyFor(CPGameObject* owner) const override
+    {
+        return CopyFor(owner).Get();
+    }
 
     // Moves and turns the object (and its followers) to the rigid body's pose
     // without writing that pose back into the body, which the simulation

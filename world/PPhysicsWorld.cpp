@@ -1,12 +1,11 @@
 #include "world/PPhysicsWorld.h"
 
-#include "Render/PParticleManager.h"
-#include "Render/PSpawnDescriptor.h"
 #include "Sound/PSoundManager.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
 #include "core/PLog.h"
+#include "core/PSpawnDescriptor.h"
 #include "core/Random.h"
 #include "core/UnitVector.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"
@@ -17,6 +16,7 @@
 #include "world/PCarModelMaker.h"
 #include "world/PCollisionCar.h"
 #include "world/PPhysicData.h"
+#include "world/PSparkEmitter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +243,11 @@ void CPPhysicsWorld::SetCarModelMaker(const CPCarModelMaker* maker)
     s_carModelMaker = maker;
 }
 
+void CPPhysicsWorld::SetSparkEmitter(const CPSparkEmitter* emitter)
+{
+    s_sparkEmitter = emitter;
+}
+
 void CPPhysicsWorld::CreateCar(CPGameObject* object, bool withSounds)
 {
     if (object != nullptr && s_carModelMaker != nullptr)
@@ -361,7 +366,7 @@ void CPPhysicsWorld::FollowBody(CPGameObject& object)
     object.UpdateTransforms();
 }
 
-void CPPhysicsWorld::AddMesh(CPRenderNode* mesh)
+void CPPhysicsWorld::AddMesh(CPWeakRef<CPRenderNode> mesh)
 {
     m_meshes.emplace_back(mesh);
 }
@@ -617,13 +622,13 @@ CPGameObject* CPPhysicsWorld::CarObjectOf(const PhysicsKitBody* body) const
 void CPPhysicsWorld::EmitSparks(const D3DXVECTOR3& position, const D3DXVECTOR3&,
                                 const D3DXVECTOR3& velocity, int count)
 {
-    CPParticleManager* particles = GetParticleManager();
-    if (particles == nullptr)
+    const CPSparkEmitter* sparks = s_sparkEmitter;
+    if (sparks == nullptr || !sparks->CanEmit())
         return;
     count = std::min(count, kShortParticleBudget - std::max(g_ShortParticleCount, 0));
     for (int spark = 0; spark < count; ++spark)
     {
         ++g_ShortParticleCount;
-        particles->Emit(Spark(position, velocity));
+        sparks->Emit(Spark(position, velocity));
     }
 }

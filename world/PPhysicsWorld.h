@@ -18,9 +18,8 @@
 // were supplied for the new level (BuildTerrain and AddMesh are called before
 // Create).
 
-#include "Render/PRenderNode.h"
-#include "Render/PRenderVertex.h"
 #include "core/PRefPtr.h"
+#include "core/PRenderVertex.h"
 #include "core/PTask.h"
 #include "core/PWeakRef.h"
 #include "platform/d3dx/D3DX9Math.h"
@@ -37,6 +36,8 @@
 class CPCarModelMaker;
 class CPGameObject;
 class CPPhysicData;
+class CPRenderNode;
+class CPSparkEmitter;
 class PhysicsKitBody;
 class PhysicsKitRigidBody;
 class PhysicsKitSimulator;
@@ -101,6 +102,9 @@ public:
     // The car layer's maker of car models, shared by every physics world;
     // none (the default) makes CreateCar and DriveCar do nothing.
     static void SetCarModelMaker(const CPCarModelMaker* maker);
+    // The particle layer's spark emitter, shared by every physics world; none
+    // (the default) makes collisions spark nothing.
+    static void SetSparkEmitter(const CPSparkEmitter* emitter);
     // Gives the object a new physical car model in its car slot and builds it.
     void CreateCar(CPGameObject* object, bool withSounds);
     // Hands the inputs to the object's car model; nothing without one.
@@ -132,7 +136,7 @@ public:
     std::size_t GetBodyCount() const { return m_bodyHolders.size(); }
 
     // The mesh list holds weak references: a mesh that ends reads as null.
-    void AddMesh(CPRenderNode* mesh);
+    void AddMesh(CPWeakRef<CPRenderNode> mesh);
     const std::vector<CPWeakRef<CPRenderNode>>& GetMeshes() const { return m_meshes; }
 
     // Terrain.
@@ -195,6 +199,7 @@ private:
     CPGameObject* CarObjectOf(const PhysicsKitBody* body) const;
 
     static inline const CPCarModelMaker* s_carModelMaker = nullptr;
+    static inline const CPSparkEmitter* s_sparkEmitter = nullptr;
     std::unique_ptr<PhysicsKitSimulator> m_simulator;
     bool m_invalidFrameTimeReported = false;
     float m_parkingDepth = kFirstParkingDepth;

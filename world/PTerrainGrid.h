@@ -10,7 +10,7 @@
 // The grid answers which triangles may touch a body (a fixed-size candidate
 // list, without heap allocation) and how high the ground is near a point.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3dx/D3DX9Math.h"
 #include "platform/physics/PhysicsKitTypes.h"
 #include "world/PTerrainCandidates.h"

@@ -8,12 +8,12 @@
 
 #include "Render/PAnimatedObject.h"
 #include "Render/PMaterial.h"
-#include "Render/PPartAnimation.h"
 #include "Render/PParticleManager.h"
 #include "Render/PParticleSystem.h"
 #include "Render/PRenderObject.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
+#include "core/PPartAnimation.h"
 #include "core/PScriptTask.h"
 #include "core/PWeakRef.h"
 #include "weapons/PWeaponComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Builds animation blocks byte by byte, little-endian, for the loader tests.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 
 #include <bit>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // test leaves alive (game objects first, as they point at the others), and
 // builders of owners and vertices.
 
-#include "Render/PRenderVertex.h"
 #include "core/Globals.h"
 #include "core/PGameObject.h"
 #include "core/PObject.h"
+#include "core/PRenderVertex.h"
 #include "core/PWeakRef.h"
 
 #include "tests/support/NewObjectSweep.h"

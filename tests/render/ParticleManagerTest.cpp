@@ -1,6 +1,6 @@
 #include "Render/PParticleManager.h"
 #include "Render/PParticleSystem.h"
-#include "Render/PSpawnDescriptor.h"
+#include "core/PSpawnDescriptor.h"
 #include "core/Random.h"
 
 #include "tests/render/ParticleTestTypes.h"

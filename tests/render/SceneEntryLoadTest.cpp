@@ -5,8 +5,8 @@
 
 #include "tests/render/SceneLoaderFixture.h"
 
-#include "Render/PPartAnimation.h"
 #include "Render/PSprite.h"
+#include "core/PPartAnimation.h"
 
 #include "tests/support/AnimatedMeshFileBuilder.h"
 #include "tests/support/FileOpenCounter.h"

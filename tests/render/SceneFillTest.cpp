@@ -8,9 +8,9 @@
 
 #include "Render/PAnimatedObject.h"
 #include "Render/PLight.h"
-#include "Render/PPartAnimation.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSprite.h"
+#include "core/PPartAnimation.h"
 #include "world/PPhysicData.h"
 
 #include "tests/support/AnimatedMeshFileBuilder.h"

@@ -1,10 +1,10 @@
 #include "tests/render/SceneLoaderFixture.h"
 
 #include "Render/PLight.h"
-#include "Render/PPartAnimation.h"
 #include "Render/PRenderObject.h"
 #include "Render/PSprite.h"
 #include "Render/StaticGeometryKey.h"
+#include "core/PPartAnimation.h"
 #include "core/PScriptTask.h"
 
 #include "tests/support/LittleEndianBytes.h"

@@ -3,11 +3,11 @@
 
 #include "Render/PAnimatedObject.h"
 #include "Render/PAnimation.h"
-#include "Render/PPartAnimation.h"
 #include "career/PGameState.h"
 #include "core/Globals.h"
 #include "core/PDataFile.h"
 #include "core/PObjectHandles.h"
+#include "core/PPartAnimation.h"
 #include "tests/render/AnimationBlock.h"
 #include "tests/script/ObjectScriptFixture.h"
 #include "tests/support/TempFolder.h"

@@ -6,7 +6,7 @@
 // any value; Truncated cuts the file short.
 
 #include "Render/MeshFileRecords.h"
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // draw record holds, placed by the record's world transform. For tests that
 // look for a mesh where its object stands.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3d9/D3DDrawRecord.h"
 #include "platform/d3dx/D3DX9Math.h"
 

@@ -3,7 +3,7 @@
 // files byte by byte, little-endian, for fixtures made in code.
 
 #include "Render/MeshFileRecords.h"
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 //                                   .Add(wheel).Bytes();
 
 #include "Render/MeshFileRecords.h"
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "platform/d3dx/D3DX9Math.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "tests/support/RaceHost.h"
 
-#include "Render/PPartAnimation.h"
 #include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/Globals.h"
+#include "core/PPartAnimation.h"
 #include "tests/support/LevelFileBuilder.h"
 #include "weapons/PEffectPoolTask.h"
 

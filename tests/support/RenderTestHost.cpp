@@ -1,5 +1,6 @@
 #include "tests/support/RenderTestHost.h"
 
+#include "DynamicSky/PDynamicSkyMaker.h"
 #include "Render/PIVBlock.h"
 #include "Render/PRenderObject.h"
 #include "Render/PTexture.h"
@@ -22,6 +23,7 @@ RenderTestHost::RenderTestHost(int width, int height)
     g_ScreenWidth = width;
     g_ScreenHeight = height;
     g_Render = m_render.get();
+    CPRender::SetSkyMaker(&CPDynamicSkyMaker::Instance());
     m_render->SetDevice(m_device);
     D3DCAPS9 caps{};
     m_device->GetDeviceCaps(&caps);

@@ -5,7 +5,7 @@
 // the shot stands.
 
 #include "Render/PRenderObject.h"
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 #include "tests/support/DrawnPoints.h"
 #include "tests/weapons/CombatFixture.h"
 #include "weapons/PProjectileShot.h"

@@ -3,11 +3,11 @@
 // created physics world, flat terrain meshes and settings put back afterwards.
 
 #include "Render/PMaterial.h"
-#include "Render/PPartAnimation.h"
-#include "Render/PRenderVertex.h"
 #include "car/PCar.h"
 #include "core/ConfigSettings.h"
 #include "core/PGameObject.h"
+#include "core/PPartAnimation.h"
+#include "core/PRenderVertex.h"
 #include "platform/physics/PhysicsKitAnimatedBody.h"
 #include "platform/physics/PhysicsKitRigidBody.h"
 #include "platform/physics/PhysicsKitSimulator.h"

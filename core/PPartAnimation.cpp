@@ -1,4 +1,4 @@
-#include "Render/PPartAnimation.h"
+#include "core/PPartAnimation.h"
 
 #include "core/Globals.h"
 #include "core/PGameObject.h"

@@ -1,4 +1,4 @@
-#include "Render/PSpawnDescriptor.h"
+#include "core/PSpawnDescriptor.h"
 
 #include <utility>
 
