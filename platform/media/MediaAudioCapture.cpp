@@ -2,12 +2,6 @@
 
 #include "platform/media/internal/AudioCaptureState.h"
 
-AudioCaptureState& CaptureState()
-{
-    static AudioCaptureState state;
-    return state;
-}
-
 MediaAudioCapture::MediaAudioCapture()
 {
     AudioCaptureState& state = CaptureState();
