@@ -12,3 +12,30 @@ set(ENGINE_LAYERS
     "car level weapons"
     "script"
 )
+
+# check_engine_library_layers(): fails the configure step when an engine
+# library (engine_<folder in lower case>) links a library of a higher layer.
+function(check_engine_library_layers)
+    set(number 0)
+    set(libraries)
+    foreach(layer IN LISTS ENGINE_LAYERS)
+        string(REPLACE " " ";" folders "${layer}")
+        foreach(folder IN LISTS folders)
+            string(TOLOWER "engine_${folder}" library)
+            set(layer_of_${library} ${number})
+            if(TARGET ${library})
+                list(APPEND libraries ${library})
+            endif()
+        endforeach()
+        math(EXPR number "${number} + 1")
+    endforeach()
+    foreach(library IN LISTS libraries)
+        get_target_property(links ${library} LINK_LIBRARIES)
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(DEFINED layer_of_${link} AND layer_of_${link} GREATER layer_of_${library})
+                message(FATAL_ERROR "${library} links ${link}, a library of a higher layer")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
