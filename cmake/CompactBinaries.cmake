@@ -1,4 +1,4 @@
-# Keeps the build trees small: every test program links the whole engine, so
+# Keeps the build trees small: the test programs share much of the engine, so
 # debug sections and relocations would otherwise be repeated in each of them.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
