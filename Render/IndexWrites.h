@@ -2,7 +2,7 @@
 // Index writes of the batch fill. Nodes are small, so the loops run in fixed
 // blocks that the compiler turns into vector code, with a short tail.
 
-#include "Render/PRenderVertex.h"
+#include "core/PRenderVertex.h"
 
 #include <cstddef>
 
